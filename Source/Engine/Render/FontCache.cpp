@@ -1,5 +1,6 @@
 #include "Engine/Render/FontCache.h"
 
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/FreeTypeFace.h"
 #include "Engine/Render/TextRunCache.h"
@@ -86,11 +87,7 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     }
     if (Atlases.empty() || PenY + PH > AtlasSize)
     {
-        Atlases.push_back(std::make_shared<FRenderTexture>(MakeCoveragePage(AtlasSize)));
-        // The first shelf starts right of the white block and its gutter.
-        PenX = WhiteBlockSize + 1;
-        PenY = 0;
-        RowHeight = WhiteBlockSize + 1;
+        StartAtlas(std::make_shared<FRenderTexture>(MakeCoveragePage(AtlasSize)));
     }
     OutX = PenX + 1;
     OutY = PenY + 1;
@@ -100,8 +97,28 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     return true;
 }
 
+void FFontCache::StartAtlas(TSharedPtr<FRenderTexture> Page)
+{
+    Atlases.push_back(std::move(Page));
+    // The first shelf starts right of the white block and its gutter.
+    PenX = WhiteBlockSize + 1;
+    PenY = 0;
+    RowHeight = WhiteBlockSize + 1;
+}
+
+bool FFontCache::AdoptFirstAtlas(const TSharedPtr<FRenderTexture>& Page)
+{
+    if (!Atlases.empty() || !Page || Page->GetWidth() != AtlasSize || Page->GetHeight() != AtlasSize)
+    {
+        return false;
+    }
+    StartAtlas(Page);
+    return true;
+}
+
 FImage FFontCache::MakeCoveragePage(int32 Size)
 {
+    FScopedStartSpan Span("coverage pages made");
     FImage Page(Size, Size, 255, 255, 255, 0);
     for (int32 Y = 0; Y < WhiteBlockSize; ++Y)
     {
@@ -167,6 +184,7 @@ const FGlyphEntry& FFontCache::GetGlyph(FSizeCache& Size, char32_t Character)
 
 FGlyphEntry& FFontCache::Rasterise(FSizeCache& Size, char32_t Character)
 {
+    FScopedStartSpan Span("glyphs rasterised");
     FGlyphEntry& Entry = Size.Glyphs[Character];
     FFontFaceImpl& Impl = Size.Face->GetImpl();
     if (!Impl.SetPointSize(Size.PointSize))

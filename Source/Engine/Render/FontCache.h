@@ -75,6 +75,10 @@ public:
     const TSharedPtr<FRenderTexture>& GetNewestAtlas() const;
     /// Drops every glyph and atlas (faces stay open), and the text runs drawn from them.
     void Clear();
+    /// Takes Page (an empty coverage page AtlasSize square, MakeCoveragePage's) as the first
+    /// atlas page, which the first glyph would otherwise make: a start makes it beside the
+    /// map's load. False, and Page unused, once there is a page or for a page of another size.
+    bool AdoptFirstAtlas(const TSharedPtr<FRenderTexture>& Page);
 
     /// Decodes UTF-8 into code points; invalid bytes become U+FFFD.
     static TArray<char32_t> DecodeUtf8(FStringView Text);
@@ -93,6 +97,8 @@ private:
     FSizeCache& SizeFor(const FFontFace& Face, int32 PointSize);
     FGlyphEntry& Rasterise(FSizeCache& Size, char32_t Character);
     bool Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<FRenderTexture>& OutAtlas);
+    /// Puts glyphs on Page from now on, its first shelf right of the white block.
+    void StartAtlas(TSharedPtr<FRenderTexture> Page);
 
     TMap<FSizeKey, TUniquePtr<FSizeCache>, FSizeKeyHash> Sizes;
     TArray<TSharedPtr<FRenderTexture>> Atlases;

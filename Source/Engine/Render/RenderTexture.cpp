@@ -72,9 +72,13 @@ void FRenderTexture::MarkChanged(int32 X, int32 Y, int32 W, int32 H)
     ++Revision;
     if (int32(Changes.size()) == ChangeLogSize)
     {
+        FChange& Next = Changes[1];
+        const FChange& Oldest = Changes[0];
+        Next = {Oldest.FirstRevision, Next.Revision, std::min(Oldest.X0, Next.X0), std::min(Oldest.Y0, Next.Y0), std::max(Oldest.X1, Next.X1),
+                std::max(Oldest.Y1, Next.Y1)};
         Changes.erase(Changes.begin());
     }
-    Changes.push_back({Revision, X0, Y0, X1, Y1});
+    Changes.push_back({Revision, Revision, X0, Y0, X1, Y1});
 }
 
 bool FRenderTexture::GetChangedRect(uint64 Since, int32& OutX, int32& OutY, int32& OutW, int32& OutH) const
@@ -85,7 +89,7 @@ bool FRenderTexture::GetChangedRect(uint64 Since, int32& OutX, int32& OutY, int3
         return Since == Revision;
     }
     // Every revision after Since must be in the log, or some change is not known.
-    if (Changes.empty() || Changes.front().Revision > Since + 1)
+    if (Changes.empty() || Changes.front().FirstRevision > Since + 1)
     {
         return false;
     }

@@ -45,9 +45,10 @@ public:
     bool IsLinearFilter() const { return bLinearFilter; }
 
 private:
+    /// The revisions FirstRevision to Revision changed only pixels within the rectangle.
     struct FChange
     {
-        uint64 Revision = 0;
+        uint64 FirstRevision = 0, Revision = 0;
         int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     };
     static constexpr int32 ChangeLogSize = 64;
@@ -55,7 +56,9 @@ private:
     FImage Image;
     uint64 Id;
     uint64 Revision = 1;
-    /// The last changes, oldest first; a whole-picture change empties it.
+    /// The changes since the last whole-picture one, oldest first, the oldest two merged into
+    /// one rectangle once there are ChangeLogSize (a page of new glyphs still goes up as the
+    /// part they fill, not whole); a whole-picture change empties it.
     TArray<FChange> Changes;
     bool bLinearFilter = true;
     bool bRenderTarget = false;

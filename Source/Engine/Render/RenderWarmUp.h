@@ -34,6 +34,9 @@ struct FRenderWarmUp
     TArray<FRenderScene> Pictures;
     /// Tiles of every blend mode, textured with nearest and linear filtering.
     UCanvas Canvas;
+    /// Textures the first frames draw with, uploaded before the pictures are drawn (the HUD's
+    /// empty glyph and text-run pages: megabytes a first frame would otherwise upload).
+    TArray<TSharedPtr<FRenderTexture>> Textures;
 
     /// The pictures for frames drawn at Quality (FRenderScene::Quality, 0 to 3).
     static FRenderWarmUp Make(int32 Quality);

@@ -207,6 +207,10 @@ public:
         {
             return;
         }
+        for (const TSharedPtr<FRenderTexture>& Texture : Pictures.Textures)
+        {
+            Textures.Get(Texture);
+        }
         const auto Stop = [&ShouldStop] { return ShouldStop && ShouldStop(); };
         Scene.WarmUp(Pictures.Pictures, Frame, W, H, Stop);
         if (!Stop())

@@ -1,8 +1,10 @@
 #include "Engine/Render/RendererStart.h"
 
 #include "Engine/Core/StartTimes.h"
+#include "Engine/Render/FontCache.h"
 #include "Engine/Render/Private/RenderDevice.h"
 #include "Engine/Render/TerrainDetailTexture.h"
+#include "Engine/Render/TextRunCache.h"
 
 #include <pthread.h>
 
@@ -36,7 +38,10 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
     // The GL libraries read the environment while the game thread may read it too; it is
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
-    Thread = std::thread([this, Settings]() mutable {
+    GlyphPage = std::make_shared<FRenderTexture>();
+    TextRunPage = std::make_shared<FRenderTexture>();
+    const int32 TextRunPageSize = FTextRunCache::Get().GetPageSize();
+    Thread = std::thread([this, Settings, TextRunPageSize]() mutable {
         pthread_setname_np(pthread_self(), "RendererStart");
         FScopedStartSpan Span("renderer made beside the start");
         // The ground's detail picture and its mip levels are painted on the processor while
@@ -46,6 +51,13 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
             pthread_setname_np(pthread_self(), "GroundDetail");
             FScopedStartSpan DetailSpan("ground detail painted");
             TerrainDetail::MipLevels();
+        });
+        // And the HUD's first glyph and text-run pages, tens of megabytes of white a first
+        // frame would otherwise fill and upload.
+        std::thread Pages([this, TextRunPageSize] {
+            pthread_setname_np(pthread_self(), "CoveragePages");
+            GlyphPage->SetImage(FFontCache::MakeCoveragePage(FFontCache::AtlasSize));
+            TextRunPage->SetImage(FFontCache::MakeCoveragePage(TextRunPageSize));
         });
         if (bWindow)
         {
@@ -82,6 +94,7 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
             Renderer = IRenderer::CreateWithFallback(Settings);
         }
         Detail.join();
+        Pages.join();
         if (!Renderer)
         {
             return;
@@ -90,6 +103,7 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
         // later for it than one picture's drawing. It warms the level the first frames will
         // likely draw at, since the player's settings are not read yet.
         WarmUp = FRenderWarmUp::Make(FRenderWarmUp::StartLevel(bWindow, Renderer->GetDescription()));
+        WarmUp.Textures = {GlyphPage, TextRunPage};
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();
@@ -143,6 +157,13 @@ TUniquePtr<IRenderer> FRendererStart::Take()
     {
         FScopedStartSpan Span("renderer waited for");
         Thread.join();
+    }
+    if (GlyphPage)
+    {
+        FFontCache::Get().AdoptFirstAtlas(GlyphPage);
+        FTextRunCache::Get().AdoptPage(TextRunPage);
+        GlyphPage.reset();
+        TextRunPage.reset();
     }
     return std::move(Renderer);
 }

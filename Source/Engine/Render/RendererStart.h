@@ -35,7 +35,10 @@ public:
 
     /// Waits until the renderer is made and hands it to the calling thread, which makes every
     /// call on it from then on; a warm-up still under way stops after the picture it is
-    /// drawing. Null after the first call, and for a window whose programs could not be built.
+    /// drawing. The HUD's first glyph and text-run pages, made and uploaded beside the start,
+    /// go to the font caches that have none yet (FFontCache::AdoptFirstAtlas,
+    /// FTextRunCache::AdoptPage). Null after the first call, and for a window whose programs
+    /// could not be built.
     TUniquePtr<IRenderer> Take();
 
     /// What is known before the renderer is: whether it draws into a window, the frame's size
@@ -64,6 +67,10 @@ private:
     /// as long as the game does not yet want the renderer.
     FRenderWarmUp WarmUp;
     std::atomic<bool> bWanted{false};
+    /// The empty glyph atlas and text-run pages the first frame's HUD draws into: made on the
+    /// game thread (so they take the same ids at every start), painted and uploaded on the
+    /// start's, and handed to the caches by Take.
+    TSharedPtr<FRenderTexture> GlyphPage, TextRunPage;
     bool bWindow = false;
     /// Written by the start's thread before bWindowOpened is set, and never after.
     FIntPoint FrameSize;

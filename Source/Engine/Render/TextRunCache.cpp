@@ -1,4 +1,6 @@
 #include "Engine/Render/TextRunCache.h"
+
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Render/FontCache.h"
 
 #include <algorithm>
@@ -117,7 +119,22 @@ const TSharedPtr<FRenderTexture>& FTextRunCache::GetOrMakePage()
 
 void FTextRunCache::MakePage()
 {
-    Page = std::make_shared<FRenderTexture>(FFontCache::MakeCoveragePage(PageSize));
+    StartPage(std::make_shared<FRenderTexture>(FFontCache::MakeCoveragePage(PageSize)));
+}
+
+bool FTextRunCache::AdoptPage(const TSharedPtr<FRenderTexture>& NewPage)
+{
+    if (Page || !NewPage || NewPage->GetWidth() != PageSize || NewPage->GetHeight() != PageSize)
+    {
+        return false;
+    }
+    StartPage(NewPage);
+    return true;
+}
+
+void FTextRunCache::StartPage(TSharedPtr<FRenderTexture> NewPage)
+{
+    Page = std::move(NewPage);
     Shelves.clear();
     // The first shelf starts below the white block and its gutter.
     NextShelfY = FFontCache::WhiteBlockSize + 1;
@@ -263,6 +280,7 @@ bool FTextRunCache::FindOrAdd(const FCanvasGlyph* Glyphs, int32 Count, float TX,
 
 bool FTextRunCache::Build(FEntry& Entry, bool bMayEvict)
 {
+    FScopedStartSpan Span("text runs built");
     // The run's box in pixels from its corner.
     int32 BoxW = 1, BoxH = 1;
     for (const FKeyGlyph& K : Entry.Glyphs)

@@ -76,6 +76,10 @@ public:
     const TSharedPtr<FRenderTexture>& GetPage() const { return Page; }
     /// The page, made (empty) when there is none yet.
     const TSharedPtr<FRenderTexture>& GetOrMakePage();
+    /// Takes Page (an empty coverage page GetPageSize() square, FFontCache::MakeCoveragePage's)
+    /// as the page the first run would otherwise make: a start makes it beside the map's load.
+    /// False, and Page unused, once there is a page or for a page of another size.
+    bool AdoptPage(const TSharedPtr<FRenderTexture>& NewPage);
     /// True when Texture is the page; OutU/OutV then name the centre of its white block.
     bool GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const;
 
@@ -130,6 +134,8 @@ private:
     bool Allocate(int32 W, int32 H, bool bMayEvict, int32& OutShelf, int32& OutX, int32& OutY);
     void DropShelf(int32 Shelf);
     void MakePage();
+    /// Puts runs on NewPage from now on, its first shelf below the white block.
+    void StartPage(TSharedPtr<FRenderTexture> NewPage);
 
     int32 PageSize;
     TSharedPtr<FRenderTexture> Page;

@@ -1,9 +1,12 @@
 #include "RenderTestUtil.h"
 
 #include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/FontAssets.h"
+#include "Engine/Render/FontCache.h"
 #include "Engine/Render/PostProcessSettings.h"
 #include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/RendererStart.h"
+#include "Engine/Render/TextRunCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,4 +216,61 @@ TEST(RendererStart, TheWarmUpsFirstPictureIsDrawnUnmeteredAsASitesFirstFramesAre
             EXPECT_TRUE(FAutoExposure::NeedsMetering(Post(Pieces.Pictures[I]))) << "picture " << I;
         }
     }
+}
+
+// The HUD's first glyph and text-run pages are made and uploaded beside the start: once the
+// renderer is taken the caches hold them, as empty as pages made on first use, the first text
+// goes onto them and draws what text on pages made then draws. Caches that have pages keep them.
+TEST(RendererStart, TheHUDsFirstPagesAreMadeBesideTheStartAndHandedOverWithTheRenderer)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    TSharedPtr<FFontFace> Face = FFontAssets::DefaultFont("Regular");
+    ASSERT_TRUE(Face);
+    FFontCache& Fonts = FFontCache::Get();
+    FTextRunCache& Runs = FTextRunCache::Get();
+    const auto DrawText = [&Face](IRenderer& Renderer) {
+        UCanvas Canvas(Renderer.GetWidth(), Renderer.GetHeight());
+        Canvas.DrawText(*Face, 14, "Pit 3: 12.5 m deep, 4 finds", 20, 40, {1, 1, 1, 1});
+        Canvas.DrawText(*Face, 22, "Shift ends in 3 min", 20, 90, {1, 0.8f, 0.2f, 1});
+        Renderer.RenderFrame(RenderTest::DarkScene(), &Canvas);
+        return *Renderer.ReadLastFrame();
+    };
+    FString Error;
+    Fonts.Clear();
+    TUniquePtr<IRenderer> Here = IRenderer::Create(Offscreen320x180(), Error);
+    ASSERT_TRUE(Here) << Error;
+    const FImage Expected = DrawText(*Here);
+    Here.reset();
+
+    Fonts.Clear();
+    ASSERT_TRUE(Fonts.GetAtlases().empty());
+    ASSERT_FALSE(Runs.GetPage());
+    FRendererStart Start(Offscreen320x180());
+    TUniquePtr<IRenderer> Taken = Start.Take();
+    ASSERT_TRUE(Taken);
+    ASSERT_EQ(Fonts.GetAtlases().size(), 1u) << "the glyph page came with the renderer";
+    const TSharedPtr<FRenderTexture> GlyphPage = Fonts.GetAtlases()[0];
+    const TSharedPtr<FRenderTexture> RunPage = Runs.GetPage();
+    ASSERT_TRUE(RunPage) << "and the text-run page";
+    EXPECT_TRUE(GlyphPage->GetImage().Pixels == FFontCache::MakeCoveragePage(FFontCache::AtlasSize).Pixels);
+    EXPECT_TRUE(RunPage->GetImage().Pixels == FFontCache::MakeCoveragePage(Runs.GetPageSize()).Pixels);
+
+    const FImage Got = DrawText(*Taken);
+    EXPECT_EQ(Fonts.GetAtlases().size(), 1u);
+    EXPECT_EQ(Fonts.GetAtlases()[0], GlyphPage) << "the glyphs went onto the page handed over";
+    EXPECT_EQ(Runs.GetPage(), RunPage);
+    EXPECT_GT(Runs.GetRunCount(), 0);
+    EXPECT_TRUE(Got.Pixels == Expected.Pixels) << "the same text as on pages made when it was first drawn";
+    Taken.reset();
+
+    FRendererStart Again(Offscreen320x180());
+    EXPECT_TRUE(Again.Take());
+    EXPECT_EQ(Fonts.GetAtlases().size(), 1u);
+    EXPECT_EQ(Fonts.GetAtlases()[0], GlyphPage) << "a cache with a page keeps it";
+    EXPECT_EQ(Runs.GetPage(), RunPage);
+    Fonts.Clear();
 }

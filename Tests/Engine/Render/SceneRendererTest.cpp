@@ -1,6 +1,7 @@
 #include "RenderTestUtil.h"
 #include "OffscreenTestRenderer.h"
 
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Image/ImageUtils.h"
 
 #include <cmath>
@@ -1065,4 +1066,105 @@ TEST(SceneRenderer, AClosedMeshDrawsTheSamePictureAndShadowAsAnOpenOneEvenMirror
                 << "only where a face turned away once won a depth tie along an outline";
         }
     }
+}
+
+namespace
+{
+// A fresh renderer at LOW (whose sun's map holds every caster around the camera) over a floor,
+// a lit cube in view, and a row of cubes behind the camera whose shadows fall away from the view.
+FRenderScene CubesAroundTheCamera()
+{
+    FRenderScene Scene;
+    Scene.Quality = 0;
+    Scene.Camera.Location = {-300, 0, 120};
+    Scene.Camera.Forward = {1, 0, -0.25f};
+    FRenderPrimitive Floor;
+    Floor.Mesh = RenderTest::MakeCube({0.5f, 0.5f, 0.45f, 1.0f});
+    Floor.LocalToWorld = FRenderMatrix::Translation({0, 0, -50}) * FRenderMatrix::Scale({40, 40, 0.5f});
+    Scene.Primitives.push_back(Floor);
+    for (int32 I = 0; I < 6; ++I)
+    {
+        FRenderPrimitive Cube;
+        // Each its own mesh, so the frame uploads several at once.
+        Cube.Mesh = RenderTest::MakeCube({0.8f, 0.3f + 0.1f * float(I), 0.2f, 1.0f});
+        Cube.LocalToWorld = FRenderMatrix::Translation(I == 0 ? FRenderVec3{200, 0, 50} : FRenderVec3{-1200, -600 + 240.0f * float(I), 50});
+        Scene.Primitives.push_back(Cube);
+    }
+    return Scene;
+}
+
+// A renderer of its own, which has drawn nothing yet.
+TUniquePtr<IRenderer> NewOffscreen320x180(FString& OutError)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    return IRenderer::Create(Settings, OutError);
+}
+} // namespace
+
+// The view's first frame, which a start waits for, draws into the sun's map only the casters
+// whose shadow lands in view; the next frame draws the whole box round the camera, as every
+// frame after it keeps it. The picture is the same either way.
+TEST(SceneRenderer, AViewsFirstFrameDrawsOnlyTheShadowCastersItsViewShowsAndTheNextTheWholeBox)
+{
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = NewOffscreen320x180(Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    const FRenderScene Scene = CubesAroundTheCamera();
+    Renderer->RenderFrame(Scene, nullptr);
+    const FRenderFrameStats First = Renderer->GetLastFrameStats();
+    const FImage FirstPicture = *Renderer->ReadLastFrame();
+    Renderer->RenderFrame(Scene, nullptr);
+    const FRenderFrameStats Second = Renderer->GetLastFrameStats();
+    const FImage SecondPicture = *Renderer->ReadLastFrame();
+    Renderer->RenderFrame(Scene, nullptr);
+    const FRenderFrameStats Third = Renderer->GetLastFrameStats();
+
+    EXPECT_EQ(First.ShadowMapsDrawn, 1);
+    EXPECT_EQ(First.ShadowCasters, 2) << "the floor and the cube in view";
+    EXPECT_EQ(Second.ShadowMapsDrawn, 1) << "the whole box, drawn the frame after";
+    EXPECT_EQ(Second.ShadowCasters, 7) << "the floor and every cube round the camera";
+    EXPECT_EQ(Third.ShadowMapsDrawn, 0) << "and kept from then on";
+    EXPECT_TRUE(FirstPicture.Pixels == SecondPicture.Pixels) << "the casters left out shadow nothing in view";
+}
+
+// A frame's new meshes are laid out together in one pass over the workers, and make the
+// buffers they would have made one frame at a time: the picture is the same.
+TEST(SceneRenderer, AFramesNewMeshesAreLaidOutTogetherAndDrawWhatOneAtATimeDraws)
+{
+    FString Error;
+    TUniquePtr<IRenderer> Together = NewOffscreen320x180(Error);
+    if (!Together)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    FRenderScene Scene = CubesAroundTheCamera();
+    Scene.Quality = 3;
+    Scene.Camera.Forward = {-1, 0, -0.25f};
+    FStartTimes::Begin();
+    Together->RenderFrame(Scene, nullptr);
+    int32 Passes = 0;
+    FStartTimes::SecondsOf("vertices laid out", &Passes);
+    EXPECT_EQ(Passes, 1) << "the seven new meshes in one pass";
+    EXPECT_EQ(Together->GetLastFrameStats().PrimitivesDrawn, 6);
+    Together->RenderFrame(Scene, nullptr);
+    const FImage Expected = *Together->ReadLastFrame();
+    Together.reset();
+
+    TUniquePtr<IRenderer> OneAtATime = NewOffscreen320x180(Error);
+    ASSERT_TRUE(OneAtATime) << Error;
+    FRenderScene Growing = Scene;
+    Growing.Primitives.clear();
+    for (const FRenderPrimitive& P : Scene.Primitives)
+    {
+        Growing.Primitives.push_back(P);
+        OneAtATime->RenderFrame(Growing, nullptr);
+    }
+    OneAtATime->RenderFrame(Growing, nullptr);
+    EXPECT_TRUE(OneAtATime->ReadLastFrame()->Pixels == Expected.Pixels);
 }

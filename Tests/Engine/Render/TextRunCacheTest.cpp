@@ -255,3 +255,35 @@ TEST(RenderTexture, ChangedRectanglesAddUpUntilTheWholePictureChanges)
     EXPECT_FALSE(Texture.GetChangedRect(Middle, X, Y, W, H)) << "a whole-picture change goes up whole";
     EXPECT_FALSE(Texture.GetChangedRect(Texture.GetRevision() + 1, X, Y, W, H));
 }
+
+// A first frame puts two hundred glyphs on a fresh page: the changes past the log's length
+// merge into its oldest, so what changed since any revision is still told (a rectangle holding
+// at least every change after it), and the page goes up as the part the glyphs fill.
+TEST(RenderTexture, ManyChangedRectanglesMergeIntoTheOldestInsteadOfSendingTheWholePicture)
+{
+    FRenderTexture Texture(FImage(1024, 1024, 0, 0, 0, 0));
+    const uint64 Start = Texture.GetRevision();
+    uint64 AfterHundred = 0;
+    for (int32 Glyph = 0; Glyph < 200; ++Glyph)
+    {
+        // Shelves of 20 glyphs, 12 x 16 pixels each, from the top.
+        Texture.MarkChanged(8 + 13 * (Glyph % 20), 17 * (Glyph / 20), 12, 16);
+        AfterHundred = Glyph == 99 ? Texture.GetRevision() : AfterHundred;
+    }
+    EXPECT_EQ(Texture.GetRevision(), Start + 200);
+    int32 X = 0, Y = 0, W = 0, H = 0;
+    ASSERT_TRUE(Texture.GetChangedRect(Start, X, Y, W, H)) << "told, not the whole picture";
+    EXPECT_EQ(X, 8);
+    EXPECT_EQ(Y, 0);
+    EXPECT_EQ(W, 13 * 19 + 12);
+    EXPECT_EQ(H, 17 * 9 + 16);
+    // The last sixty-three changes are kept apart: since the hundredth, shelves 5 to 9 at most.
+    ASSERT_TRUE(Texture.GetChangedRect(AfterHundred, X, Y, W, H));
+    EXPECT_EQ(Y + H, 17 * 9 + 16) << "down to the last shelf";
+    EXPECT_LE(Y, 17 * 5) << "and from the sixth shelf up, at least";
+    ASSERT_TRUE(Texture.GetChangedRect(Texture.GetRevision() - 1, X, Y, W, H));
+    EXPECT_EQ(X, 8 + 13 * 19);
+    EXPECT_EQ(Y, 17 * 9);
+    EXPECT_EQ(W, 12);
+    EXPECT_EQ(H, 16);
+}

@@ -3,6 +3,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/LightUnits.h"
@@ -399,38 +400,117 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     {
         return &Gpu;
     }
-    FScopedStartSpan Span("meshes uploaded");
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
     Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
     Gpu.bClosed = Mesh->bClosed;
-    TArray<FGpuVertex> Vertices;
-    for (const FRenderMeshSection& Section : Mesh->Sections)
-    {
-        if (!Section.IsConsistent())
-        {
-            UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).",
-                   Section.Positions.size());
-            Gpu.Sections.push_back(FGpuSection{});
-            continue;
-        }
-        Vertices.clear();
-        AppendVertices(Section, nullptr, nullptr, Vertices);
-        TArray<uint32> Triangles = Section.Triangles;
-        TArray<ClosedSurface::FPiece> Pieces;
-        // A mesh that says it is closed keeps its own winding, which its culling counts on.
-        const bool bFoundClosed = !Mesh->bClosed && ClosedSurface::Wind(Section, Triangles, Pieces);
-        TArray<FBatchMember> Clusters;
-        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Triangles, Clusters));
-        Out.Clusters = std::move(Clusters);
-        Out.bFoundClosed = bFoundClosed;
-        Out.ClosedPieces = std::move(Pieces);
-        Out.bVisible = Section.bVisible;
-        Gpu.Sections.push_back(Out);
-    }
+    // The sections are made by FinishUploads, with the frame's other new meshes.
+    PendingUploads.push_back({&Gpu, [Mesh](TArray<FSectionLayout>& Out) {
+                                  Out.resize(Mesh->Sections.size());
+                                  for (size_t Index = 0; Index < Mesh->Sections.size(); ++Index)
+                                  {
+                                      const FRenderMeshSection& Section = Mesh->Sections[Index];
+                                      FSectionLayout& Layout = Out[Index];
+                                      if (!Section.IsConsistent())
+                                      {
+                                          Layout.bSkipped = true;
+                                          Layout.SkippedVertices = Section.Positions.size();
+                                          continue;
+                                      }
+                                      AppendVertices(Section, nullptr, nullptr, Layout.Vertices);
+                                      TArray<uint32> Triangles = Section.Triangles;
+                                      // A mesh that says it is closed keeps its own winding, which its
+                                      // culling counts on.
+                                      Layout.Section.bFoundClosed =
+                                          !Mesh->bClosed && ClosedSurface::Wind(Section, Triangles, Layout.Section.ClosedPieces);
+                                      Layout.Indices = ClusterTriangles(Section, Triangles, Layout.Section.Clusters);
+                                      Layout.Section.bVisible = Section.bVisible;
+                                  }
+                              },
+                              {}});
     return &Gpu;
+}
+
+void FGLSceneRenderer::FinishUploads()
+{
+    if (PendingUploads.empty())
+    {
+        return;
+    }
+    TArray<FPendingUpload> Pending = std::move(PendingUploads);
+    PendingUploads.clear();
+    {
+        FScopedStartSpan Span("vertices laid out");
+        ParallelFor(int32(Pending.size()), [&Pending](int32 Index) { Pending[size_t(Index)].Lay(Pending[size_t(Index)].Layouts); });
+    }
+    // The buffers are made empty and mapped here, filled on the workers, and let go of here
+    // again: the game thread does not copy their bytes.
+    struct FFill
+    {
+        GLuint Buffer = 0;
+        void* Into = nullptr;
+        const void* From = nullptr;
+        size_t Bytes = 0;
+    };
+    TArray<FFill> Fills;
+    {
+        FScopedStartSpan Span("meshes uploaded");
+        auto Map = [&Fills](GLuint Buffer, const void* From, size_t Bytes) {
+            if (Bytes == 0)
+            {
+                return;
+            }
+            glBindBuffer(GL_COPY_WRITE_BUFFER, Buffer);
+            void* Into = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), GL_MAP_WRITE_BIT);
+            if (Into)
+            {
+                Fills.push_back({Buffer, Into, From, Bytes});
+            }
+            else
+            {
+                glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), From);
+            }
+        };
+        for (FPendingUpload& Upload : Pending)
+        {
+            for (FSectionLayout& Layout : Upload.Layouts)
+            {
+                if (Layout.bSkipped)
+                {
+                    UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).", Layout.SkippedVertices);
+                    Upload.Gpu->Sections.push_back(FGpuSection{});
+                    continue;
+                }
+                FGpuSection Out = MakeSection(Layout.Vertices.size(), Layout.Indices.size());
+                Map(Out.Vbo, Layout.Vertices.data(), Layout.Vertices.size() * sizeof(FGpuVertex));
+                Map(Out.Ebo, Layout.Indices.data(), Layout.Indices.size() * sizeof(uint32));
+                Out.Clusters = std::move(Layout.Section.Clusters);
+                Out.bFoundClosed = Layout.Section.bFoundClosed;
+                Out.ClosedPieces = std::move(Layout.Section.ClosedPieces);
+                Out.bVisible = Layout.Section.bVisible;
+                Upload.Gpu->Sections.push_back(std::move(Out));
+            }
+        }
+    }
+    {
+        FScopedStartSpan Span("mesh buffers filled");
+        ParallelFor(int32(Fills.size()), [&Fills](int32 Index) {
+            const FFill& Fill = Fills[size_t(Index)];
+            std::memcpy(Fill.Into, Fill.From, Fill.Bytes);
+        });
+    }
+    for (const FFill& Fill : Fills)
+    {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, Fill.Buffer);
+        if (glUnmapBuffer(GL_COPY_WRITE_BUFFER) != GL_TRUE)
+        {
+            // The mapping was lost (the driver says its contents are undefined): sent again.
+            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Fill.Bytes), Fill.From);
+        }
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
@@ -478,20 +558,20 @@ void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const F
     }
 }
 
-FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices)
+FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(size_t NumVertices, size_t NumIndices)
 {
     FGpuSection Out;
     glGenVertexArrays(1, &Out.Vao);
     glBindVertexArray(Out.Vao);
     glGenBuffers(1, &Out.Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(NumVertices * sizeof(FGpuVertex)), nullptr, GL_STATIC_DRAW);
     glGenBuffers(1, &Out.Ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices.size() * sizeof(uint32)), Indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(NumIndices * sizeof(uint32)), nullptr, GL_STATIC_DRAW);
     PointVertexAttributes(4);
     glBindVertexArray(0);
-    Out.NumIndices = int32(Indices.size());
+    Out.NumIndices = int32(NumIndices);
     return Out;
 }
 
@@ -926,8 +1006,6 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     }
     BatchPrimitives.clear();
     BatchPrimitives.reserve(Cells.size());
-    TArray<FGpuVertex> Vertices;
-    TArray<uint32> Indices;
     for (auto& [CellKey, Cell] : Cells)
     {
         // The whole cell changes detail at once, by the distance to its nearest point.
@@ -957,42 +1035,43 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Batch.LastUsedFrame = FrameCounter;
         if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
         {
-            FScopedStartSpan Span("ground batches built");
             FreeMesh(Batch.Gpu);
             ++Stats.BatchesBuilt;
-            Vertices.clear();
-            Indices.clear();
-            TArray<FBatchMember> Members;
-            for (const FRenderPrimitive* P : Cell.Prims)
-            {
-                const FRenderMesh& Mesh = MeshOf(*P);
-                const FRenderMeshSection& Section = Mesh.Sections[0];
-                if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
-                {
-                    continue;
-                }
-                FBatchMember Member;
-                Member.FirstIndex = uint32(Indices.size());
-                Member.NumIndices = uint32(Section.Triangles.size());
-                FRenderVec3 Min, Max;
-                Mesh.GetRevisionBounds(Min, Max);
-                WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
-                Members.push_back(Member);
-                const uint32 Base = uint32(Vertices.size());
-                const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
-                AppendVertices(Section, &P->LocalToWorld, bGround ? P->CustomData : nullptr, Vertices);
-                for (const uint32 Index : Section.Triangles)
-                {
-                    Indices.push_back(Base + Index);
-                }
-            }
-            Batch.Gpu.Sections.push_back(MakeSection(Vertices, Indices));
-            Batch.Members = std::move(Members);
+            Batch.Members.clear();
             Batch.Gpu.Id = Key;
             Batch.Gpu.Revision = Hash;
             Batch.Gpu.BoundsMin = Cell.Min;
             Batch.Gpu.BoundsMax = Cell.Max;
             Batch.ContentHash = Hash;
+            // Merged by FinishUploads, with the frame's other new meshes and batches.
+            PendingUploads.push_back({&Batch.Gpu, [Prims = Cell.Prims, MeshOf, &Batch](TArray<FSectionLayout>& Out) {
+                                          FScopedStartSpan Span("ground batches built");
+                                          FSectionLayout& Layout = Out.emplace_back();
+                                          for (const FRenderPrimitive* P : Prims)
+                                          {
+                                              const FRenderMesh& Mesh = MeshOf(*P);
+                                              const FRenderMeshSection& Section = Mesh.Sections[0];
+                                              if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
+                                              {
+                                                  continue;
+                                              }
+                                              FBatchMember Member;
+                                              Member.FirstIndex = uint32(Layout.Indices.size());
+                                              Member.NumIndices = uint32(Section.Triangles.size());
+                                              FRenderVec3 Min, Max;
+                                              Mesh.GetRevisionBounds(Min, Max);
+                                              WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
+                                              Batch.Members.push_back(Member);
+                                              const uint32 Base = uint32(Layout.Vertices.size());
+                                              const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
+                                              AppendVertices(Section, &P->LocalToWorld, bGround ? P->CustomData : nullptr, Layout.Vertices);
+                                              for (const uint32 Index : Section.Triangles)
+                                              {
+                                                  Layout.Indices.push_back(Base + Index);
+                                              }
+                                          }
+                                      },
+                                      {}});
         }
         FRenderPrimitive& BP = BatchPrimitives.emplace_back();
         BP.Materials = Cell.First->Materials;
@@ -1589,9 +1668,12 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     Sweep.Dir = Dir;
     Sweep.Length = ZHi - ZLo;
     Sweep.Margin = Texel * 6.0f;
-    if (bShadowAroundCamera)
+    // Every caster in the box is drawn, so that turning the view needs no new map; but the
+    // view's first frame, which a start waits for, draws only the casters whose shadow lands in
+    // view, and the next frame draws the map whole.
+    const bool bFirstOwnFrame = ActiveShadowView == 0 && ViewFrames == 1;
+    if (bShadowAroundCamera && !bFirstOwnFrame)
     {
-        // Every caster in the box is drawn, so that turning the view needs no new map.
         Sweep.NumPlanes = 0;
     }
 
@@ -2329,6 +2411,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
     GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
+    FinishUploads();
     // The view's first frame has no occlusion answers yet: the ground cells wait until
     // everything else is drawn (a start inside the camp's hut sees little of them), those with
     // another cell in view above them until the others are, and each is drawn only if its box

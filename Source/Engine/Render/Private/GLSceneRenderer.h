@@ -264,7 +264,35 @@ private:
     /// transpose), with Look packed into UV3 when given.
     static void AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
                                TArray<FGpuVertex>& Out);
-    static FGpuSection MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices);
+    /// A section's vertex array over buffers of room for NumVertices and NumIndices, their
+    /// contents not yet given.
+    static FGpuSection MakeSection(size_t NumVertices, size_t NumIndices);
+    /// One section's buffers as laid out on the processor before they go to GL: its vertices
+    /// and indices, and what MakeSection's section then carries besides them (clusters, closed
+    /// pieces, visibility). Skipped: the section has no buffers (its streams did not match).
+    struct FSectionLayout
+    {
+        TArray<FGpuVertex> Vertices;
+        TArray<uint32> Indices;
+        FGpuSection Section;
+        bool bSkipped = false;
+        size_t SkippedVertices = 0;
+    };
+    /// A mesh or merged batch asked for this frame whose buffers are not made yet: Lay fills
+    /// its sections' layouts (on any thread, touching nothing else but what it was given), and
+    /// FinishUploads hands them to GL.
+    struct FPendingUpload
+    {
+        FGpuMesh* Gpu = nullptr;
+        TFunction<void(TArray<FSectionLayout>&)> Lay;
+        TArray<FSectionLayout> Layouts;
+    };
+    /// Laying out the vertices is most of an upload, and a new view's first frame has hundreds
+    /// (every piece and ground cell in sight): they are laid out on the workers together, then
+    /// made into buffers in the order they were asked for, so every buffer takes the name and
+    /// the bytes it would have taken one at a time. Run before anything reads the sections.
+    TArray<FPendingUpload> PendingUploads;
+    void FinishUploads();
     struct FHdrTarget
     {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;

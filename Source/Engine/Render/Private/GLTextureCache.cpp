@@ -1,5 +1,7 @@
 #include "Engine/Render/Private/GLTextureCache.h"
 
+#include "Engine/Core/StartTimes.h"
+
 FGLTextureCache::~FGLTextureCache()
 {
     for (auto& [Id, Entry] : Entries)
@@ -41,6 +43,7 @@ GLuint FGLTextureCache::Get(const TSharedPtr<FRenderTexture>& Texture)
     {
         return Entry.Name;
     }
+    FScopedStartSpan Span("textures uploaded");
     const FImage& Image = Texture->GetImage();
     if (!Entry.Name)
     {
