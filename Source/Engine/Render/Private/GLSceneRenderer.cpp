@@ -100,7 +100,7 @@ struct FShownRows
     int32 TargetLo = 0, TargetHi = 0;
     float ShareLo = 0.0f, ShareHi = 1.0f;
 
-    FShownRows(const FRenderScene& Scene, int32 Width, int32 Height, int32 SceneHeight, bool bFlipY, int32 MarginRows)
+    FShownRows(const FRenderScene& Scene, int32 Height, int32 SceneHeight, bool bFlipY, int32 MarginRows)
         : SceneHi(SceneHeight), TargetHi(Height)
     {
         const int32 Top = std::clamp(Scene.CoveredTopRows, 0, Height);
@@ -2301,7 +2301,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // out of the view (the shadows still take the whole view, so they fall as they would).
     // Smoothed edges and a sharp upscale read a few scene pixels round each one, plain scaling
     // one.
-    const FShownRows Shown(Scene, Width, Height, SceneHeight, bFlipY, Quality.bSmoothEdges ? 6 : 2);
+    const FShownRows Shown(Scene, Height, SceneHeight, bFlipY, Quality.bSmoothEdges ? 6 : 2);
     FFrustumPlane Planes[6];
     ExtractPlanes(ViewProjection, Planes);
     std::copy(std::begin(Planes), std::end(Planes), std::begin(ViewPlanes));
