@@ -36,6 +36,16 @@ void UCanvas::Reset(int32 SizeX, int32 SizeY)
     Indices.clear();
     TranslationStack.clear();
     RunPin.Release();
+    CoveredTopRows = 0;
+    CoveredBottomRows = 0;
+}
+
+void UCanvas::CoverRows(float TopPx, float BottomPx)
+{
+    // A row is covered whole when the bar reaches past its far edge.
+    const auto Rows = [this](float Px) { return std::isfinite(Px) ? int32(std::clamp(std::floor(Px), 0.0f, ClipY)) : 0; };
+    CoveredTopRows = std::max(CoveredTopRows, Rows(TopPx));
+    CoveredBottomRows = std::max(CoveredBottomRows, Rows(BottomPx));
 }
 
 FRenderVec2 UCanvas::GetTranslation() const

@@ -75,6 +75,13 @@ public:
 
     /// Empties the drawing list and the transform stack for a new frame of the given size.
     void Reset(int32 SizeX, int32 SizeY);
+    /// Notes that the frame's top TopPx and bottom BottomPx pixels are painted over with opaque
+    /// bars (a letterbox): the scene behind them never shows. Only the rows a bar covers whole
+    /// count; a second call keeps the larger of each. Reset forgets them.
+    void CoverRows(float TopPx, float BottomPx);
+    /// The rows at the top and at the bottom that opaque bars cover whole this frame.
+    int32 GetCoveredTopRows() const { return CoveredTopRows; }
+    int32 GetCoveredBottomRows() const { return CoveredBottomRows; }
 
     void DrawTile(const FCanvasTileItem& Tile);
     void DrawItem(const FCanvasTileItem& Tile) { DrawTile(Tile); }
@@ -124,6 +131,8 @@ private:
     TArray<FCanvasBatch> Batches;
     TArray<FCanvasVertex> Vertices;
     TArray<uint32> Indices;
+    int32 CoveredTopRows = 0;
+    int32 CoveredBottomRows = 0;
     TArray<FRenderVec2> TranslationStack;
     // Consecutive items mostly share a colour; the last encoding is kept.
     FRenderColor LastLinear{-1, -1, -1, -1};

@@ -246,6 +246,9 @@ bool FGameViewport::Draw(UWorld* World)
     {
         return false;
     }
+    // What the HUD paints over whole (a letterbox's bars) need not be lit behind it.
+    Scene.CoveredTopRows = Canvas.GetCoveredTopRows();
+    Scene.CoveredBottomRows = Canvas.GetCoveredBottomRows();
     Renderer->RenderFrame(Scene, &Canvas);
     const int32 LogEvery = CVarLogFrameStats.GetValueOnGameThread();
     if (LogEvery > 0 && ++FramesDrawn % uint64(LogEvery) == 0)

@@ -10,13 +10,15 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
     {
     case 0:
         // A 1280 x 720 frame lit at 640 x 360: a quarter of the pixels, one shadow texel each.
+        // There most far triangles cover a pixel or two, and each still costs the rasteriser a
+        // block of them: grass and dressing end nearer and the ground coarsens sooner.
         Q.ScenePercentage = 50.0f;
         Q.ShadowMapSize = 1024;
         Q.ShadowDistanceShare = 0.6f;
-        Q.ViewDistanceShare = 0.6f;
+        Q.ViewDistanceShare = 0.4f;
         Q.InstanceLodShare = 1.0f;
-        Q.GroundLodShare = 0.5f;
-        Q.GroundFarLodShare = 0.5f;
+        Q.GroundLodShare = 0.3f;
+        Q.GroundFarLodShare = 0.3f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
         Q.ShadowCascades = 1;

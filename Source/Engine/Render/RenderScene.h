@@ -203,6 +203,11 @@ struct FRenderScene
     /// The overall quality level the scene is drawn at, 0 (LOW) to 3 (EPIC): what each level
     /// costs is FRenderQuality::ForLevel's.
     int32 Quality = 3;
+    /// Rows of the target at its top and at its bottom that what is drawn over the scene covers
+    /// whole with opaque bars (a letterbox): the scene is lit only in the band between them, and
+    /// whatever lies wholly outside that band of the view is left out (its shadow is kept).
+    int32 CoveredTopRows = 0;
+    int32 CoveredBottomRows = 0;
 
     static constexpr int32 MaxLocalLights = 16;
 };

@@ -329,6 +329,11 @@ float AZorvMenuHUD::DrawLetterbox(float T)
         UIContext.FillRect(Left, H - Bar, W, Bar, {0, 0, 0, 1});
         UIContext.FillGradientRect(Left, Bar, W, 0.06f * H, {0, 0, 0, 0.35f}, {0, 0, 0, 0.35f}, {0, 0, 0, 0}, {0, 0, 0, 0});
         UIContext.FillGradientRect(Left, H - Bar - 0.06f * H, W, 0.06f * H, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0.35f}, {0, 0, 0, 0.35f});
+        // The scene behind the bars never shows: the renderer lights only the band between.
+        if (UIContext.Canvas)
+        {
+            UIContext.Canvas->CoverRows(Bar * UIContext.UIScale, Bar * UIContext.UIScale);
+        }
     }
     return Bar;
 }

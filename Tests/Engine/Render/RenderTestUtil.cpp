@@ -108,4 +108,15 @@ FRenderScene DarkScene()
     Scene.Camera = FRenderCamera::FromRotation({-500, 0, 0}, 0, 0, 90);
     return Scene;
 }
+
+FRenderPostVolume ExposureRange(const char* Name, float MinEV100, float MaxEV100)
+{
+    FRenderPostVolume Volume;
+    Volume.Name = Name;
+    Volume.BlendWeight = 1;
+    Volume.Settings.bOverride_AutoExposureMinBrightness = Volume.Settings.bOverride_AutoExposureMaxBrightness = true;
+    Volume.Settings.AutoExposureMinBrightness = MinEV100;
+    Volume.Settings.AutoExposureMaxBrightness = MaxEV100;
+    return Volume;
+}
 } // namespace RenderTest

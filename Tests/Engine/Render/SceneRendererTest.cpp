@@ -51,13 +51,7 @@ void LightByAHeadLampInTheMine(IRenderer& Renderer, FRenderScene& Scene, const F
     Lamp.OuterConeDeg = 55;
     Lamp.Color = {1.f, 0.54f, 0.2f, 1};
     Scene.LocalLights.push_back(Lamp);
-    FRenderPostVolume Mine;
-    Mine.Name = "Mine";
-    Mine.BlendWeight = 1;
-    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
-    Mine.Settings.AutoExposureMinBrightness = -2;
-    Mine.Settings.AutoExposureMaxBrightness = 8;
-    Scene.PostVolumes.push_back(Mine);
+    Scene.PostVolumes.push_back(RenderTest::ExposureRange("Mine", -2, 8));
     for (int32 Frame = 0; Frame < 12; ++Frame)
     {
         Scene.WorldSeconds = Frame * 0.5;

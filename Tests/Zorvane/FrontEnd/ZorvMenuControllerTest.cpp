@@ -491,6 +491,31 @@ TEST_F(ZorvMenuControllerTest, LetterboxFramesATwoPointTwoPicture)
     Hud->UIContext.EndFrame();
 }
 
+// The renderer is told which rows the bars cover whole, so it lights only the band between.
+TEST_F(ZorvMenuControllerTest, LetterboxTellsTheCanvasTheRowsItsBarsCoverWhole)
+{
+    struct FBarCase
+    {
+        int32 Width, Height;
+        float T;
+        int32 Rows;
+    };
+    // 1280 x 720: 69.1 pixels; halfway in, eased to half of that, 34.5; not yet in: none.
+    for (const FBarCase& C : {FBarCase{1920, 1080, 1.f, 103}, FBarCase{1280, 720, 1.f, 69}, FBarCase{1280, 720, 0.5f, 34},
+                              FBarCase{1280, 720, 0.f, 0}})
+    {
+        SCOPED_TRACE(C.Height * 10 + int32(C.T * 2));
+        UCanvas Sized(C.Width, C.Height);
+        Hud->UIContext.BeginFrame(Hud, &Sized);
+        Hud->DrawLetterbox(C.T);
+        Hud->UIContext.EndFrame();
+        EXPECT_EQ(Sized.GetCoveredTopRows(), C.Rows);
+        EXPECT_EQ(Sized.GetCoveredBottomRows(), C.Rows);
+        Sized.Reset(C.Width, C.Height);
+        EXPECT_EQ(Sized.GetCoveredTopRows(), 0) << "a new frame starts uncovered";
+    }
+}
+
 TEST(ZorvMenuControllerStatic, ShreddingOnDiskRunsBehindTheWriterAndReportsTheResult)
 {
     const FZorvMenuSiteStore Store = FZorvMenuSiteStore::OnDisk();

@@ -18,8 +18,9 @@
 
 namespace
 {
-// The six planes of a view-projection matrix, pointing inwards.
-void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
+// The six planes of a view-projection matrix, pointing inwards; the bottom and top ones at
+// BottomNdc and TopNdc of the picture's height (-1 and 1: its edges).
+void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6], float BottomNdc = -1.0f, float TopNdc = 1.0f)
 {
     auto Row = [&M](int32 R, float V[4]) {
         for (int32 C = 0; C < 4; ++C)
@@ -37,6 +38,14 @@ void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
         const float* Src = (I < 2) ? R0 : (I < 4) ? R1 : R2;
         const float Sign = (I % 2 == 0) ? 1.0f : -1.0f;
         Out[I] = {R3[0] + Sign * Src[0], R3[1] + Sign * Src[1], R3[2] + Sign * Src[2], R3[3] + Sign * Src[3]};
+        if (I == 2 && BottomNdc != -1.0f)
+        {
+            Out[I] = {R1[0] - BottomNdc * R3[0], R1[1] - BottomNdc * R3[1], R1[2] - BottomNdc * R3[2], R1[3] - BottomNdc * R3[3]};
+        }
+        else if (I == 3 && TopNdc != 1.0f)
+        {
+            Out[I] = {TopNdc * R3[0] - R1[0], TopNdc * R3[1] - R1[1], TopNdc * R3[2] - R1[2], TopNdc * R3[3] - R1[3]};
+        }
         const float Len = std::sqrt(Out[I].A * Out[I].A + Out[I].B * Out[I].B + Out[I].C * Out[I].C);
         if (Len > 0)
         {
@@ -79,6 +88,44 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     const float SZ = LocalToWorld.TransformVector({0, 0, 1}).Length();
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
+
+// The rows of a frame that show between the bars a letterbox paints over it, in GL's order
+// (from the bottom row up to the row past the top one): the scene's rows lit, with a margin of
+// the pixels the tone pass and the scaling read round each shown one, so the band looks as it
+// would in a whole frame; the target's rows that show; the share of the scene's height they
+// take (which the exposure meter reads).
+struct FShownRows
+{
+    bool bBanded = false;
+    int32 SceneLo = 0, SceneHi = 0;
+    int32 TargetLo = 0, TargetHi = 0;
+    float ShareLo = 0.0f, ShareHi = 1.0f;
+
+    FShownRows(const FRenderScene& Scene, int32 Height, int32 SceneHeight, bool bFlipY, int32 MarginRows)
+        : SceneHi(SceneHeight), TargetHi(Height)
+    {
+        const int32 Top = std::clamp(Scene.CoveredTopRows, 0, Height);
+        const int32 Bottom = std::clamp(Scene.CoveredBottomRows, 0, Height - Top);
+        bBanded = (Top > 0 || Bottom > 0) && Top + Bottom < Height;
+        if (!bBanded)
+        {
+            return;
+        }
+        // The scene's rows counted from its top, as the bars are.
+        const float Rows = float(SceneHeight) / float(Height);
+        const int32 FromTop = std::max(0, int32(std::floor(float(Top) * Rows)) - MarginRows);
+        const int32 ToTop = std::min(SceneHeight, int32(std::ceil(float(Height - Bottom) * Rows)) + MarginRows);
+        SceneLo = SceneHeight - ToTop;
+        SceneHi = SceneHeight - FromTop;
+        // A flipped target holds the picture's top row first.
+        TargetLo = bFlipY ? Top : Bottom;
+        TargetHi = Height - (bFlipY ? Bottom : Top);
+        ShareLo = float(Bottom) / float(Height);
+        ShareHi = float(Height - Top) / float(Height);
+    }
+    float SceneLoNdc(int32 SceneHeight) const { return bBanded ? 2.0f * float(SceneLo) / float(SceneHeight) - 1.0f : -1.0f; }
+    float SceneHiNdc(int32 SceneHeight) const { return bBanded ? 2.0f * float(SceneHi) / float(SceneHeight) - 1.0f : 1.0f; }
+};
 
 // A sampler object filtering with Min and Mag, wrapping with Wrap across both axes.
 GLuint MakeSampler(GLint Min, GLint Mag, GLint Wrap)
@@ -2125,11 +2172,11 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             }
             else if (Item.Batch)
             {
-                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
+                Triangles = DrawBatchRuns(*Item.Batch, ShownPlanes);
             }
             else if (!S.Clusters.empty())
             {
-                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
+                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm);
             }
             else
             {
@@ -2332,9 +2379,19 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         FRenderMatrix::PerspectiveHorizontal(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f), Aspect, std::max(Camera.NearCm, 0.1f),
                                              std::max(Camera.FarCm, Camera.NearCm + 1.0f));
     ViewProjection = Projection * View;
+    // Between a letterbox's bars only the band shows: what lies wholly above or below it is left
+    // out of the view (the shadows still take the whole view, so they fall as they would).
+    // Smoothed edges and a sharp upscale read a few scene pixels round each one, plain scaling
+    // one.
+    const FShownRows Shown(Scene, Height, SceneHeight, bFlipY, Quality.bSmoothEdges ? 6 : 2);
     FFrustumPlane Planes[6];
     ExtractPlanes(ViewProjection, Planes);
     std::copy(std::begin(Planes), std::end(Planes), std::begin(ViewPlanes));
+    if (Shown.bBanded)
+    {
+        ExtractPlanes(ViewProjection, Planes, Shown.SceneLoNdc(SceneHeight), Shown.SceneHiNdc(SceneHeight));
+    }
+    std::copy(std::begin(Planes), std::end(Planes), std::begin(ShownPlanes));
 
     // Gather what is visible: frustum and distance culling per primitive. Fog that takes the
     // sky's colour and is complete beyond its end distance hides everything there exactly, so
@@ -2505,6 +2562,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, SceneWidth, SceneHeight);
+    if (Shown.bBanded)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, Shown.SceneLo, SceneWidth, Shown.SceneHi - Shown.SceneLo);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -2667,6 +2729,17 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindFramebuffer(GL_FRAMEBUFFER, ToneFramebuffer);
     glViewport(0, 0, ToneWidth, ToneHeight);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    // The tone pass maps the shown rows alone: at the scene's size those lit, at the target's
+    // those that show.
+    const auto ScissorShown = [&Shown, &ToneWidth, &Width](bool bSceneRows) {
+        if (Shown.bBanded)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, bSceneRows ? Shown.SceneLo : Shown.TargetLo, bSceneRows ? ToneWidth : Width,
+                      bSceneRows ? Shown.SceneHi - Shown.SceneLo : Shown.TargetHi - Shown.TargetLo);
+        }
+    };
     // The eye's adaptation: metered from this frame only where the settings let it move. A
     // picture with no volumes at all (an item's preview) leaves the eye as the view had it.
     float EV100 = FAutoExposure::TargetEV100(1.0f, Post);
@@ -2679,7 +2752,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         // The frame's own view follows the meter a frame late, as the eye lags anyway; a first
         // frame, a cut (time not running on) and a preview take their own picture's reading.
         const bool bLate = ShadowView == 0 && std::isfinite(Step) && Step > 0.0f;
-        const float Mean = MeterFrame(Hdr, ShadowView == 0, bLate, Bright);
+        // The eye meters what shows (the bars' rows hold no scene).
+        const float Mean = MeterFrame(Hdr, ShadowView == 0, bLate, Bright, Shown.ShareLo, Shown.ShareHi);
         Exposure = Adaptation.Advance(Mean, Post, Step, Bright);
         EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
@@ -2720,6 +2794,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindSampler(4, TexelSampler);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(EmptyVao);
+    ScissorShown(bToneAtSceneSize);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindSampler(4, 0);
@@ -2727,14 +2802,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.LdrFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFramebuffer);
+        ScissorShown(false);
         glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, bFlipY ? Height : 0, Width, bFlipY ? 0 : Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
     }
+    glDisable(GL_SCISSOR_TEST);
     PassTimer.End(Stats.PostGpuMs);
 }
 
-float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright)
+float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright, float ShareLo, float ShareHi)
 {
     if (!MeterFramebuffer)
     {
@@ -2753,6 +2830,7 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate
     MeterProgram.Use();
     MeterProgram.Set("uHdr", 0);
     MeterProgram.Set2("uCell", 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
+    MeterProgram.Set2("uRows", ShareLo, ShareHi);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);

@@ -398,8 +398,9 @@ private:
     /// and in OutBright the light of its bright end: the cell the brightest twentieth begins at.
     /// bView: the frame's own view, whose reading is sent back for its next frame; bLate (its
     /// frames in steady play) takes the reading its frame before sent back, when there is one,
-    /// instead of waiting for this frame's.
-    float MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright);
+    /// instead of waiting for this frame's. The cells spread over the rows from ShareLo to
+    /// ShareHi of the height (from the bottom): what shows between a letterbox's bars.
+    float MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright, float ShareLo = 0.0f, float ShareHi = 1.0f);
     /// The meter's picture of the view's last frame on its way back: read into a pixel buffer
     /// behind a fence, taken by the next frame.
     struct FMeterRead
@@ -438,8 +439,11 @@ private:
     TArray<FRenderPrimitive> BatchPrimitives;
     int32 FramesSinceCollect = 0;
     FRenderMatrix ViewProjection;
-    /// The view's frustum planes this frame (batches draw only their members inside them).
+    /// The view's frustum planes this frame (the shadows are cast into it).
     FFrustumPlane ViewPlanes[6] = {};
+    /// The part of it that shows between a letterbox's bars (all of it without one): batches
+    /// and clustered meshes draw only their members inside it.
+    FFrustumPlane ShownPlanes[6] = {};
     float ViewAspect = 1.0f;
     /// Beyond this distance the fog hides everything this frame (1e30: nowhere).
     float FogCullDistanceCm = 1e30f;

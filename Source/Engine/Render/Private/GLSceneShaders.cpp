@@ -672,6 +672,8 @@ const char* MeterFragmentSource = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uHdr;
 uniform vec2 uCell;
+// The share of the frame's height the cells spread over, from its bottom: what shows.
+uniform vec2 uRows;
 out vec4 oColor;
 void main()
 {
@@ -681,7 +683,9 @@ void main()
     {
         for (int X = 0; X < 4; ++X)
         {
-            vec3 C = textureLod(uHdr, Corner + (vec2(X, Y) + 0.5) * 0.25 * uCell, 0.0).rgb;
+            vec2 At = Corner + (vec2(X, Y) + 0.5) * 0.25 * uCell;
+            At.y = uRows.x + At.y * (uRows.y - uRows.x);
+            vec3 C = textureLod(uHdr, At, 0.0).rgb;
             Sum += min(dot(max(C, vec3(0.0)), vec3(0.2126, 0.7152, 0.0722)), 60000.0);
         }
     }
