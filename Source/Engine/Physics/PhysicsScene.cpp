@@ -277,15 +277,8 @@ bool KeepOutOfSolidBehindFaces(btManifoldPoint& Point, const btCollisionObjectWr
     }
     const btConvexShape& Convex = *static_cast<const btConvexShape*>(BodyWrap->getCollisionShape());
     const btTransform& BodyTransform = BodyWrap->getWorldTransform();
-    const btVector3 FaceCorner = FaceWrap->getWorldTransform() * Face.m_vertices1[0];
-    // A body whose middle is already behind the plane is not one a landing drove in (a body on a
-    // ledge lies behind the plane of the wall below it): Bullet's own answer stands for it.
-    if ((BodyTransform.getOrigin() - FaceCorner).dot(Normal) <= 0)
-    {
-        return false;
-    }
     const btVector3 Deepest = BodyTransform * Convex.localGetSupportingVertex(BodyTransform.getBasis().transpose() * -Normal);
-    const btScalar Depth = (Deepest - FaceCorner).dot(Normal);
+    const btScalar Depth = (Deepest - FaceWrap->getWorldTransform() * Face.m_vertices1[0]).dot(Normal);
     const btVector3 OnFace = Deepest - Normal * Depth;
     Point.m_normalWorldOnB = Out;
     Point.m_distance1 = Depth;

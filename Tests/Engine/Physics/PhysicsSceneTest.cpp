@@ -734,3 +734,45 @@ TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
         EXPECT_EQ(Sunk, 0) << "finds of half extent " << Half.X << " x " << Half.Y << " x " << Half.Z << " went through the floor";
     }
 }
+
+// A body at rest on a ledge of solid ground near its edge stays where it lies: it is behind
+// the plane of the steep face below the edge, but not in it, and nothing pushes it over.
+TEST(PhysicsScene, ABodyAtRestBesideALedgesEdgeIsNotPushedOverIt)
+{
+    const auto Ledge = [](double X, double) { return X < 0.0 ? 100.0 : 0.0; };
+    FTestGridMesh Step = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), Ledge);
+    for (size_t Corner = 0; Corner + 2 < Step.Indices.size(); Corner += 3)
+    {
+        std::swap(Step.Indices[Corner + 1], Step.Indices[Corner + 2]);
+    }
+    const struct
+    {
+        FPhysicsShapeDesc Shape;
+        double HalfX, HalfZ;
+    } Bodies[] = {{FPhysicsShapeDesc::MakeSphere(10.0), 10.0, 10.0}, {FPhysicsShapeDesc::MakeBox(FVector(12.8, 10.1, 3.5)), 12.8, 3.5}};
+    for (const auto& Body : Bodies)
+    {
+        for (const double Gap : {0.5, 2.0, 4.0})
+        {
+            FPhysicsScene Scene;
+            FPhysicsBodyDesc Ground;
+            Ground.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Step.Positions, Step.Indices));
+            Ground.Collision = Profile("BlockAll");
+            Ground.bStatic = true;
+            Ground.bSolidBehindFaces = true;
+            Scene.CreateBody(Ground);
+            // The edge's top is at x = -25 (the grid's step falls over one cell).
+            const double X = -25.0 - Body.HalfX - Gap;
+            FPhysicsBodyDesc D = ItemDesc(FVector(X, 0.0, 100.0 + Body.HalfZ + 0.2));
+            D.Shape = Body.Shape;
+            const FPhysicsBodyHandle Item = Scene.CreateBody(D);
+            for (int32 Frame = 0; Frame < 60; ++Frame)
+            {
+                Scene.Step(1.0 / 60.0);
+            }
+            const FVector At = Scene.GetBodyTransform(Item).Translation;
+            EXPECT_NEAR(At.X, X, 1.0) << "half " << Body.HalfX << " gap " << Gap;
+            EXPECT_GT(At.Z, 99.0) << "half " << Body.HalfX << " gap " << Gap;
+        }
+    }
+}

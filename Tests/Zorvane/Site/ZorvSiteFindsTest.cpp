@@ -69,6 +69,15 @@ TEST(ZorvFinds, PickWalksTheDropsWithAResource)
     EXPECT_EQ(ZorvFinds::PickDrop({{nullptr, 1.f}}, 0.f, 0.5f), -1);
 }
 
+// The ground's height under a point: a line down from 50 m above it onto the terrain.
+double GroundUnder(UWorld* World, const FVector& At)
+{
+    FHitResult Hit;
+    const bool bHit = World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 5000), At - FVector(0, 0, 5000), ECC_WorldStatic);
+    EXPECT_TRUE(bHit) << "no ground under " << At.X << " " << At.Y;
+    return bHit ? Hit.ImpactPoint.Z : 0.0;
+}
+
 class ZorvSiteFindsTest : public ::testing::Test
 {
 protected:
@@ -151,6 +160,23 @@ protected:
         Terrain->NodeCandidatesPerChunk = Candidates;
         Terrain->FinishSpawning(FTransform::Identity);
         return Terrain;
+    }
+
+    /// A seed-42 site streamed in, with a closed round cave of Radius blasted 6 m under the
+    /// ground at (300, 300) and its colliders in; gives the ground's height there.
+    double SiteWithCave(AZorvSiteTerrain*& OutTerrain, float Radius)
+    {
+        OutTerrain = PlaceTerrain(42, 0);
+        OutTerrain->FinishStreaming();
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        OutTerrain->FinishPendingColliders();
+        const double Surface = GroundUnder(World, FVector(300, 300, 0));
+        FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(FVector(300, 300, Surface - 600.0), Radius);
+        OutTerrain->ApplyOpAuthority(Cave);
+        OutTerrain->FinishPendingRemesh();
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        OutTerrain->FinishPendingColliders();
+        return Surface;
     }
 
     /// A sphere dug out by a tool that cuts anything.
@@ -998,15 +1024,6 @@ TEST_F(ZorvSiteFindsTest, AnEditLooksAgainOnlyAtTheFindsItsVoxelsReach)
     EXPECT_GT(Looked, 0);
 }
 
-// The ground's height under a point: a line down from 50 m above it onto the terrain.
-double GroundUnder(UWorld* World, const FVector& At)
-{
-    FHitResult Hit;
-    const bool bHit = World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 5000), At - FVector(0, 0, 5000), ECC_WorldStatic);
-    EXPECT_TRUE(bHit) << "no ground under " << At.X << " " << At.Y;
-    return bHit ? Hit.ImpactPoint.Z : 0.0;
-}
-
 // A find a dig lets go while the workers have not built the dug chunk's new collider yet waits
 // where it lay: the hollow under it has no floor until then, and a find thrown into it would
 // fall on through the rock for ever. Once the collider is in, the find is thrown as ever and
@@ -1094,17 +1111,8 @@ TEST_F(ZorvSiteFindsTest, AFindIsLetGoClearOfTheHollowsWall)
 // out into the cave, never on through into the rock behind the floor.
 TEST_F(ZorvSiteFindsTest, ThinFindsThrownAboutACaveStayInIt)
 {
-    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    Terrain->FinishStreaming();
-    World->Tick(LEVELTICK_All, 1.f / 60.f);
-    Terrain->FinishPendingColliders();
-    const double Surface = GroundUnder(World, FVector(300, 300, 0));
-    const FVector Middle(300, 300, Surface - 600.0);
-    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(Middle, 150.f);
-    Terrain->ApplyOpAuthority(Cave);
-    Terrain->FinishPendingRemesh();
-    World->Tick(LEVELTICK_All, 1.f / 60.f);
-    Terrain->FinishPendingColliders();
+    AZorvSiteTerrain* Terrain = nullptr;
+    const FVector Middle(300, 300, SiteWithCave(Terrain, 150.f) - 600.0);
     UZorvResourceDef* Ammonite = Registry->FindResource(FName("Ammonite"));
     ASSERT_NE(Ammonite, nullptr);
     FRandomStream Throws(70);
@@ -1139,17 +1147,9 @@ TEST_F(ZorvSiteFindsTest, ThinFindsThrownAboutACaveStayInIt)
 // yet is left alone.
 TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
 {
-    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    Terrain->FinishStreaming();
-    World->Tick(LEVELTICK_All, 1.f / 60.f);
-    Terrain->FinishPendingColliders();
+    AZorvSiteTerrain* Terrain = nullptr;
     // A closed cave 6 m down under (300, 300).
-    const double Surface = GroundUnder(World, FVector(300, 300, 0));
-    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(FVector(300, 300, Surface - 600.0), 200.f);
-    Terrain->ApplyOpAuthority(Cave);
-    Terrain->FinishPendingRemesh();
-    World->Tick(LEVELTICK_All, 1.f / 60.f);
-    Terrain->FinishPendingColliders();
+    const double Surface = SiteWithCave(Terrain, 200.f);
     const double Floor = Terrain->GetSiteFloorWorldZ();
     EXPECT_DOUBLE_EQ(Floor, -2440.0 * 25.0) << "the site floor, 610 m down";
     // An item falling through rock (under the site's floor or under the cave's) is put back as
