@@ -688,6 +688,24 @@ TEST(PhysicsScene, AStillKinematicBodyLetsWhatRestsOnItSleepAndMovingItWakesThem
     EXPECT_TRUE(Scene.IsBodyAwake(Box));
 }
 
+namespace
+{
+// Ground that is the skin of solid rock, wound as the ground mesher winds its faces (fronts up).
+void AddSolidGround(FPhysicsScene& Scene, FTestGridMesh Mesh)
+{
+    for (size_t Corner = 0; Corner + 2 < Mesh.Indices.size(); Corner += 3)
+    {
+        std::swap(Mesh.Indices[Corner + 1], Mesh.Indices[Corner + 2]);
+    }
+    FPhysicsBodyDesc Ground;
+    Ground.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Mesh.Positions, Mesh.Indices));
+    Ground.Collision = Profile("BlockAll");
+    Ground.bStatic = true;
+    Ground.bSolidBehindFaces = true;
+    Scene.CreateBody(Ground);
+}
+} // namespace
+
 // Thin loose finds thrown into a dug hollow land on its bowl-shaped floor, often tipped onto an
 // edge that a hard landing leaves deep in the floor's triangles. Over ground that is the skin of
 // solid rock every one of them is pushed back out on the open side and stays in the hollow:
@@ -696,12 +714,7 @@ TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
 {
     constexpr double Radius = 150.0;
     const auto FloorAt = [](double X, double Y) { return Radius - std::sqrt(Radius * Radius - FMath::Min(X * X + Y * Y, Radius * Radius * 0.999)); };
-    FTestGridMesh Bowl = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), FloorAt);
-    // Wound as the ground mesher winds its faces, fronts up into the hollow.
-    for (size_t Corner = 0; Corner + 2 < Bowl.Indices.size(); Corner += 3)
-    {
-        std::swap(Bowl.Indices[Corner + 1], Bowl.Indices[Corner + 2]);
-    }
+    const FTestGridMesh Bowl = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), FloorAt);
     // An ammonite, a trilobite and a bone fragment: a few centimetres thick, a hand across.
     const FVector Finds[] = {FVector(12.8, 10.1, 3.5), FVector(4.2, 7.8, 3.0), FVector(9.0, 3.0, 3.0)};
     FRandomStream Throws(70);
@@ -711,12 +724,7 @@ TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
         for (int32 Drop = 0; Drop < 80; ++Drop)
         {
             FPhysicsScene Scene;
-            FPhysicsBodyDesc Ground;
-            Ground.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Bowl.Positions, Bowl.Indices));
-            Ground.Collision = Profile("BlockAll");
-            Ground.bStatic = true;
-            Ground.bSolidBehindFaces = true;
-            Scene.CreateBody(Ground);
+            AddSolidGround(Scene, Bowl);
             // Let go up to 2.5 m over the floor and thrown as a dig throws them: 120 cm/s any way, 150 up.
             FPhysicsBodyDesc D = ItemDesc(FVector(Throws.FRandRange(-100.0, 100.0), Throws.FRandRange(-100.0, 100.0), Throws.FRandRange(150.0, 250.0)));
             D.Shape = FPhysicsShapeDesc::MakeBox(Half);
@@ -740,11 +748,7 @@ TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
 TEST(PhysicsScene, ABodyAtRestBesideALedgesEdgeIsNotPushedOverIt)
 {
     const auto Ledge = [](double X, double) { return X < 0.0 ? 100.0 : 0.0; };
-    FTestGridMesh Step = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), Ledge);
-    for (size_t Corner = 0; Corner + 2 < Step.Indices.size(); Corner += 3)
-    {
-        std::swap(Step.Indices[Corner + 1], Step.Indices[Corner + 2]);
-    }
+    const FTestGridMesh Step = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), Ledge);
     const struct
     {
         FPhysicsShapeDesc Shape;
@@ -755,12 +759,7 @@ TEST(PhysicsScene, ABodyAtRestBesideALedgesEdgeIsNotPushedOverIt)
         for (const double Gap : {0.5, 2.0, 4.0})
         {
             FPhysicsScene Scene;
-            FPhysicsBodyDesc Ground;
-            Ground.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Step.Positions, Step.Indices));
-            Ground.Collision = Profile("BlockAll");
-            Ground.bStatic = true;
-            Ground.bSolidBehindFaces = true;
-            Scene.CreateBody(Ground);
+            AddSolidGround(Scene, Step);
             // The edge's top is at x = -25 (the grid's step falls over one cell).
             const double X = -25.0 - Body.HalfX - Gap;
             FPhysicsBodyDesc D = ItemDesc(FVector(X, 0.0, 100.0 + Body.HalfZ + 0.2));
