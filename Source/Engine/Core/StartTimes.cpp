@@ -125,15 +125,17 @@ void FStartTimes::Begin()
 }
 
 FScopedStartSpan::FScopedStartSpan(const char* InName)
-    : Name(InName)
-    , Start(FPlatformTime::Seconds())
-    , CpuStart(FPlatformTime::ThreadSeconds())
+    // Spans stand in paths that run every frame once the start is over (a glyph, a text run, a
+    // mesh upload): with nothing noting they read no clock.
+    : Name(FStartTimes::IsNoting() ? InName : nullptr)
+    , Start(Name ? FPlatformTime::Seconds() : 0.0)
+    , CpuStart(Name ? FPlatformTime::ThreadSeconds() : 0.0)
 {
 }
 
 FScopedStartSpan::~FScopedStartSpan()
 {
-    if (FStartTimes::IsNoting())
+    if (Name && FStartTimes::IsNoting())
     {
         FStartTimes::Note(Name, Start, FPlatformTime::Seconds(), FPlatformTime::ThreadSeconds() - CpuStart);
     }
