@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Physics/CollisionProfile.h"
+#include "Engine/Physics/MeshContactAlgorithm.h"
 #include "Engine/Physics/PhysicsSceneSweep.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
@@ -342,6 +343,7 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
     btDefaultCollisionConstructionInfo Info;
     Info.m_defaultMaxPersistentManifoldPoolSize = 512;
     Info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    Info.m_customCollisionAlgorithmMaxElementSize = FMeshContactAlgorithm::GetElementSize();
     return Info;
 }
 } // namespace
@@ -372,6 +374,10 @@ protected:
 struct FPhysicsSceneImpl
 {
     FPhysicsSceneSettings Settings;
+    /// Walks of a mesh's tree by the bodies' contacts with triangle meshes.
+    int64 MeshTreeWalks = 0;
+    FMeshContactAlgorithm::FCreateFunc MeshContactConvexFirst;
+    FMeshContactAlgorithm::FCreateFunc MeshContactMeshFirst;
     btDefaultCollisionConfiguration Config{SmallCollisionPools()};
     btCollisionDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
@@ -389,6 +395,12 @@ struct FPhysicsSceneImpl
 
     FPhysicsSceneImpl(const FPhysicsSceneSettings& InSettings) : Settings(InSettings)
     {
+        if (Settings.bKeepMeshTriangles)
+        {
+            MeshContactConvexFirst.TreeWalks = &MeshTreeWalks;
+            MeshContactMeshFirst.TreeWalks = &MeshTreeWalks;
+            FMeshContactAlgorithm::Register(Dispatcher, MeshContactConvexFirst, MeshContactMeshFirst);
+        }
         World.setGravity(btVector3(0, 0, btScalar(Settings.GravityZ * CmToM)));
         World.getPairCache()->setOverlapFilterCallback(&Filter);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);
@@ -2118,4 +2130,9 @@ double FPhysicsScene::GetGravityZ() const
 const FPhysicsSceneSettings& FPhysicsScene::GetSettings() const
 {
     return Impl->Settings;
+}
+
+int64 FPhysicsScene::GetNumMeshTreeWalks() const
+{
+    return Impl->MeshTreeWalks;
 }

@@ -174,6 +174,10 @@ struct FPhysicsSceneSettings
     double FixedStepSeconds = 1.0 / 60.0;
     /// At most this many steps a frame (time beyond is dropped so a hitch cannot snowball).
     int32 MaxSubSteps = 6;
+    /// A body touching a triangle mesh keeps the mesh's triangles round it from step to step
+    /// and walks the mesh's tree again only once it leaves them. The contacts, and so every
+    /// motion, are the same either way; false walks the tree every step (for comparison).
+    bool bKeepMeshTriangles = true;
 };
 
 class FPhysicsScene
@@ -316,6 +320,9 @@ public:
     const TArray<FPhysicsContactEvent>& GetContactEvents() const;
     double GetGravityZ() const;
     const FPhysicsSceneSettings& GetSettings() const;
+    /// How often the bodies' contacts with triangle meshes have walked a mesh's tree (each
+    /// pair walks once and again only when its body leaves the triangles it kept).
+    int64 GetNumMeshTreeWalks() const;
 
 private:
     TUniquePtr<FPhysicsSceneImpl> Impl;

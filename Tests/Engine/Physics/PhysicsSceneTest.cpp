@@ -775,3 +775,107 @@ TEST(PhysicsScene, ABodyAtRestBesideALedgesEdgeIsNotPushedOverIt)
         }
     }
 }
+
+namespace
+{
+/// Bumpy ground sloping down along +X, as two colliders side by side (two chunks).
+void AddBumpyGround(FPhysicsScene& Scene)
+{
+    const auto Height = [](double X, double Y) { return 18.0 * std::sin(X / 55.0) * std::cos(Y / 40.0) - 0.25 * X; };
+    for (uint64 Chunk = 0; Chunk < 2; ++Chunk)
+    {
+        const FTestGridMesh M = MakeGridMesh(16, 25.0, FVector(-400.0 + 400.0 * double(Chunk), -200, 0), Height);
+        AddGround(Scene, FPhysicsTriangleMesh::Build(M.Positions, M.Indices), Chunk + 1);
+    }
+}
+} // namespace
+
+TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
+{
+    struct FCase
+    {
+        const char* Name;
+        FPhysicsShapeDesc Shape;
+        FVector Start;
+        FVector Velocity;
+    };
+    const FCase Cases[] = {
+        {"ball rolling down across both colliders", FPhysicsShapeDesc::MakeSphere(12.0), FVector(-330, 10, 120), FVector(260, 35, 0)},
+        {"slow ball", FPhysicsShapeDesc::MakeSphere(20.0), FVector(-250, -60, 110), FVector(30, 0, 0)},
+        {"box tumbling", FPhysicsShapeDesc::MakeBox(FVector(15, 10, 7)), FVector(-300, 40, 140), FVector(180, -20, 0)},
+        {"capsule", FPhysicsShapeDesc::MakeCapsule(8.0, 22.0), FVector(-280, -30, 150), FVector(150, 60, 0)},
+        {"hull", FPhysicsShapeDesc::MakeConvex({FVector(-12, -9, -6), FVector(14, -8, -5), FVector(0, 13, -7), FVector(2, 1, 11), FVector(-5, 4, 9)}),
+         FVector(-320, 0, 130), FVector(200, 0, 0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TArray<FTransform> Paths[2];
+        int64 Walks[2] = {0, 0};
+        for (int32 Run = 0; Run < 2; ++Run)
+        {
+            FPhysicsSceneSettings Settings;
+            Settings.bKeepMeshTriangles = Run == 0;
+            FPhysicsScene Scene(Settings);
+            AddBumpyGround(Scene);
+            FPhysicsBodyDesc D = ItemDesc(Case.Start);
+            D.Shape = Case.Shape;
+            D.bUseCCD = false;
+            D.Transform.Rotation = FQuat(FVector(0.3, 1, 0.2).GetSafeNormal(), 0.7);
+            const FPhysicsBodyHandle Body = Scene.CreateBody(D);
+            Scene.SetLinearVelocity(Body, Case.Velocity);
+            for (int32 Step = 0; Step < 300; ++Step)
+            {
+                Scene.Step(1.0 / 60.0);
+                Paths[Run].push_back(Scene.GetBodyTransform(Body));
+            }
+            Walks[Run] = Scene.GetNumMeshTreeWalks();
+        }
+        // Bit for bit the same motion, step by step.
+        for (size_t Step = 0; Step < Paths[0].size(); ++Step)
+        {
+            const FTransform& A = Paths[0][Step];
+            const FTransform& B = Paths[1][Step];
+            ASSERT_TRUE(A.Translation == B.Translation && A.Rotation.X == B.Rotation.X && A.Rotation.Y == B.Rotation.Y &&
+                        A.Rotation.Z == B.Rotation.Z && A.Rotation.W == B.Rotation.W)
+                << "step " << Step << ": " << A.Translation.ToString() << " against " << B.Translation.ToString();
+        }
+        // The body did meet the ground and travel over it, and the kept triangles were used:
+        // far fewer walks than the 300 steps (and both colliders).
+        const FVector End = Paths[0].back().Translation;
+        EXPECT_GT(End.X - Case.Start.X, 60.0);
+        EXPECT_LT(End.Z, Case.Start.Z - 40.0);
+        EXPECT_GT(Walks[0], 0);
+        EXPECT_LT(Walks[0], 150);
+        EXPECT_EQ(Walks[1], 0);
+    }
+}
+
+TEST(PhysicsScene, BodyOnAMeshWalksTheMeshTreeAgainOnlyOnceItLeavesTheTrianglesItKept)
+{
+    FPhysicsScene Scene;
+    AddGround(Scene, BuildFlatGround(32, 25.0, FVector(-400, -400, 0)));
+    FPhysicsBodyDesc D = ItemDesc(FVector(-300, 0, 30));
+    D.Shape = FPhysicsShapeDesc::MakeSphere(15.0);
+    const FPhysicsBodyHandle Ball = Scene.CreateBody(D);
+    StepSeconds(Scene, 1.0);
+    const int64 Settled = Scene.GetNumMeshTreeWalks();
+    EXPECT_GE(Settled, 1);
+    // At rest and kept awake: the triangles kept on the first walk serve every step.
+    for (int32 Step = 0; Step < 120; ++Step)
+    {
+        Scene.WakeBody(Ball);
+        Scene.Step(1.0 / 60.0);
+    }
+    EXPECT_TRUE(Scene.IsBodyAwake(Ball));
+    EXPECT_EQ(Scene.GetNumMeshTreeWalks(), Settled);
+    // Rolled a few metres across: a new walk each time it has moved on beyond the kept box,
+    // which reaches 10 cm past the ball's own on every side.
+    Scene.SetLinearVelocity(Ball, FVector(400, 0, 0));
+    StepSeconds(Scene, 1.0);
+    const double Rolled = Scene.GetBodyTransform(Ball).Translation.X + 300.0;
+    const int64 Walks = Scene.GetNumMeshTreeWalks() - Settled;
+    EXPECT_GT(Rolled, 150.0);
+    EXPECT_GE(Walks, int64(Rolled / 20.0));
+    EXPECT_LE(Walks, int64(Rolled / 10.0) + 1);
+}

@@ -1,0 +1,215 @@
+#include "Engine/Physics/MeshContactAlgorithm.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btPoolAllocator.h>
+
+#include <new>
+
+FMeshContactAlgorithm::FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
+                                             const btCollisionObjectWrapper* Body1, bool bInSwapped, int64* InTreeWalks)
+    : btActivatingCollisionAlgorithm(Info, Body0, Body1), Callback(Info.m_dispatcher1, Body0, Body1, bInSwapped), bSwapped(bInSwapped),
+      TreeWalks(InTreeWalks)
+{
+}
+
+FMeshContactAlgorithm::~FMeshContactAlgorithm() = default;
+
+void FMeshContactAlgorithm::getAllContactManifolds(btManifoldArray& Manifolds)
+{
+    if (Callback.m_manifoldPtr)
+    {
+        Manifolds.push_back(Callback.m_manifoldPtr);
+    }
+}
+
+btScalar FMeshContactAlgorithm::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*)
+{
+    return btScalar(1);
+}
+
+void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Body0, const btCollisionObjectWrapper* Body1,
+                                             const btDispatcherInfo& DispatchInfo, btManifoldResult* ResultOut)
+{
+    const btCollisionObjectWrapper* ConvexWrap = bSwapped ? Body1 : Body0;
+    const btCollisionObjectWrapper* MeshWrap = bSwapped ? Body0 : Body1;
+    if (!MeshWrap->getCollisionShape()->isConcave() || !ConvexWrap->getCollisionShape()->isConvex())
+    {
+        return;
+    }
+    const btConcaveShape& Concave = *static_cast<const btConcaveShape*>(MeshWrap->getCollisionShape());
+    // The same calls, in the same order, as Bullet's convex-against-concave algorithm: only the
+    // source of the triangles differs.
+    ResultOut->setPersistentManifold(Callback.m_manifoldPtr);
+    Callback.setTimeStepAndCounters(Concave.getMargin(), DispatchInfo, ConvexWrap, MeshWrap, ResultOut);
+    Callback.m_manifoldPtr->setBodies(ConvexWrap->getCollisionObject(), MeshWrap->getCollisionObject());
+
+    const btVector3& BoxMin = Callback.getAabbMin();
+    const btVector3& BoxMax = Callback.getAabbMax();
+    btOptimizedBvh* Tree = Concave.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                               ? const_cast<btBvhTriangleMeshShape&>(static_cast<const btBvhTriangleMeshShape&>(Concave)).getOptimizedBvh()
+                               : nullptr;
+    unsigned short QueryMin[3], QueryMax[3];
+    bool bKept = false;
+    if (Tree && Tree->isQuantized())
+    {
+        const auto& Mesh = static_cast<const btBvhTriangleMeshShape&>(Concave);
+        Tree->quantizeWithClamp(QueryMin, BoxMin, 0);
+        Tree->quantizeWithClamp(QueryMax, BoxMax, 1);
+        const bool bInside = KeptMesh == &Mesh && KeptTree == Tree && QueryMin[0] >= KeptMin[0] && QueryMin[1] >= KeptMin[1] &&
+                             QueryMin[2] >= KeptMin[2] && QueryMax[0] <= KeptMax[0] && QueryMax[1] <= KeptMax[1] && QueryMax[2] <= KeptMax[2];
+        bKept = bInside || KeepTrianglesAround(Mesh, BoxMin, BoxMax);
+    }
+    if (bKept)
+    {
+        // A leaf lies inside every node above it, so the walk reaches exactly the leaves whose
+        // boxes meet the query: these, in the order the walk would meet them.
+        for (int I = 0; I < Kept.size(); ++I)
+        {
+            const FKeptTriangle& T = Kept[I];
+            if (testQuantizedAabbAgainstQuantizedAabb(QueryMin, QueryMax, T.QuantizedMin, T.QuantizedMax))
+            {
+                btVector3 Corners[3] = {T.Corners[0], T.Corners[1], T.Corners[2]};
+                Callback.processTriangle(Corners, T.Part, T.Index);
+            }
+        }
+    }
+    else
+    {
+        KeptMesh = nullptr;
+        KeptTree = nullptr;
+        Kept.resize(0);
+        if (TreeWalks)
+        {
+            ++*TreeWalks;
+        }
+        Concave.processAllTriangles(&Callback, BoxMin, BoxMax);
+    }
+    ResultOut->refreshContactPoints();
+    Callback.clearWrapperData();
+}
+
+bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Mesh, const btVector3& BoxMin, const btVector3& BoxMax)
+{
+    KeptMesh = nullptr;
+    KeptTree = nullptr;
+    Kept.resize(0);
+    const btStridingMeshInterface* Interface = Mesh.getMeshInterface();
+    btOptimizedBvh* Tree = const_cast<btBvhTriangleMeshShape&>(Mesh).getOptimizedBvh();
+    if (!Interface || !Tree)
+    {
+        return false;
+    }
+    if (TreeWalks)
+    {
+        ++*TreeWalks;
+    }
+    const btVector3 Margin(KeptMarginM, KeptMarginM, KeptMarginM);
+    Tree->quantizeWithClamp(KeptMin, BoxMin - Margin, 0);
+    Tree->quantizeWithClamp(KeptMax, BoxMax + Margin, 1);
+    const btVector3& Scaling = Interface->getScaling();
+    const QuantizedNodeArray& Nodes = Tree->getQuantizedNodeArray();
+    if (Nodes.size() == 0)
+    {
+        KeptMesh = &Mesh;
+        KeptTree = Tree;
+        return true;
+    }
+    // The root's escape index is the number of nodes the tree uses (a lone leaf is the tree).
+    const int End = Nodes[0].isLeafNode() ? 1 : Nodes[0].getEscapeIndex();
+    int Node = 0;
+    while (Node < End)
+    {
+        const btQuantizedBvhNode& N = Nodes[Node];
+        const bool bMeets = testQuantizedAabbAgainstQuantizedAabb(KeptMin, KeptMax, N.m_quantizedAabbMin, N.m_quantizedAabbMax);
+        if (N.isLeafNode())
+        {
+            if (bMeets)
+            {
+                const int Part = N.getPartId();
+                const int Index = N.getTriangleIndex();
+                const unsigned char* VertexBase = nullptr;
+                const unsigned char* IndexBase = nullptr;
+                int NumVerts = 0, VertexStride = 0, IndexStride = 0, NumFaces = 0;
+                PHY_ScalarType VertexType = PHY_FLOAT, IndexType = PHY_INTEGER;
+                Interface->getLockedReadOnlyVertexIndexBase(&VertexBase, NumVerts, VertexType, VertexStride, &IndexBase, IndexStride, NumFaces,
+                                                            IndexType, Part);
+                const bool bReadable = VertexType == PHY_FLOAT && (IndexType == PHY_SHORT || IndexType == PHY_INTEGER);
+                if (bReadable)
+                {
+                    FKeptTriangle& T = Kept.expandNonInitializing();
+                    const unsigned char* Face = IndexBase + Index * IndexStride;
+                    for (int J = 2; J >= 0; --J)
+                    {
+                        const int Corner = IndexType == PHY_SHORT ? int(reinterpret_cast<const unsigned short*>(Face)[J])
+                                                                  : int(reinterpret_cast<const unsigned int*>(Face)[J]);
+                        const float* P = reinterpret_cast<const float*>(VertexBase + Corner * VertexStride);
+                        T.Corners[J] = btVector3(P[0] * Scaling.getX(), P[1] * Scaling.getY(), P[2] * Scaling.getZ());
+                    }
+                    for (int A = 0; A < 3; ++A)
+                    {
+                        T.QuantizedMin[A] = N.m_quantizedAabbMin[A];
+                        T.QuantizedMax[A] = N.m_quantizedAabbMax[A];
+                    }
+                    T.Part = Part;
+                    T.Index = Index;
+                }
+                Interface->unLockReadOnlyVertexBase(Part);
+                if (!bReadable)
+                {
+                    Kept.resize(0);
+                    return false;
+                }
+            }
+            ++Node;
+        }
+        else
+        {
+            Node += bMeets ? 1 : N.getEscapeIndex();
+        }
+    }
+    KeptMesh = &Mesh;
+    KeptTree = Tree;
+    return true;
+}
+
+btCollisionAlgorithm* FMeshContactAlgorithm::FCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& Info,
+                                                                                    const btCollisionObjectWrapper* Body0,
+                                                                                    const btCollisionObjectWrapper* Body1)
+{
+    void* Memory = Info.m_dispatcher1->allocateCollisionAlgorithm(int(sizeof(FMeshContactAlgorithm)));
+    return new (Memory) FMeshContactAlgorithm(Info, Body0, Body1, m_swapped, TreeWalks);
+}
+
+void FMeshContactAlgorithm::Register(btCollisionDispatcher& Dispatcher, FCreateFunc& ConvexFirst, FCreateFunc& MeshFirst)
+{
+    // The pool hands out blocks of its own size whatever is asked for: a pool too small for
+    // this algorithm leaves Bullet's in place.
+    btPoolAllocator* Pool = Dispatcher.getCollisionConfiguration()->getCollisionAlgorithmPool();
+    if (Pool && Pool->getElementSize() < GetElementSize())
+    {
+        return;
+    }
+    ConvexFirst.m_swapped = false;
+    MeshFirst.m_swapped = true;
+    for (int Type = 0; Type < CONCAVE_SHAPES_START_HERE; ++Type)
+    {
+        if (btBroadphaseProxy::isConvex(Type))
+        {
+            Dispatcher.registerCollisionCreateFunc(Type, TRIANGLE_MESH_SHAPE_PROXYTYPE, &ConvexFirst);
+            Dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, Type, &MeshFirst);
+        }
+    }
+}
+
+int FMeshContactAlgorithm::GetElementSize()
+{
+    return int(sizeof(FMeshContactAlgorithm));
+}

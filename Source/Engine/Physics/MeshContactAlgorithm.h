@@ -1,0 +1,86 @@
+#pragma once
+// FMeshContactAlgorithm: the contact of a convex body with a triangle mesh collider, as Bullet's
+// own convex-against-concave algorithm makes it, with the mesh's tree walked less often.
+//
+// Each step Bullet asks the mesh's tree for the triangles whose boxes meet the body's box, and
+// for a small body on a big chunk collider that walk costs more than the few triangles it
+// finds. This algorithm keeps, for its pair, the triangles that meet a box somewhat larger than
+// the body's; while the body's box stays inside that larger box (a pile at rest, a ball rolling
+// slowly), the triangles meeting the body's own box are picked from that list by the very test
+// the walk makes, in the tree's order. Every triangle then goes through Bullet's own triangle
+// contact, so the contacts, their order and the bodies' motion are exactly what Bullet's
+// algorithm gives. Meshes whose tree is not quantized are walked every step as Bullet does.
+//
+// Scene internals: created by the collision dispatcher (PhysicsScene.cpp registers it), game
+// thread only.
+
+#include "Engine/Core/CoreTypes.h"
+
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+class btBvhTriangleMeshShape;
+class btCollisionDispatcher;
+
+ATTRIBUTE_ALIGNED16(class) FMeshContactAlgorithm : public btActivatingCollisionAlgorithm
+{
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
+                          const btCollisionObjectWrapper* Body1, bool bSwapped, int64* TreeWalks);
+    ~FMeshContactAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* Body0, const btCollisionObjectWrapper* Body1, const btDispatcherInfo& DispatchInfo,
+                          btManifoldResult* ResultOut) override;
+    /// The discrete world never asks a pair for a time of impact (its continuous collision
+    /// sweeps the body instead); a pair that is asked reports none.
+    btScalar calculateTimeOfImpact(btCollisionObject* Body0, btCollisionObject* Body1, const btDispatcherInfo& DispatchInfo,
+                                   btManifoldResult* ResultOut) override;
+    void getAllContactManifolds(btManifoldArray& Manifolds) override;
+
+    /// Makes the algorithm for one pair; the scene keeps one for each order of the pair's bodies.
+    struct FCreateFunc : public btCollisionAlgorithmCreateFunc
+    {
+        /// Counts every walk of a mesh's tree made by the algorithms created (may be null).
+        int64* TreeWalks = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
+                                                       const btCollisionObjectWrapper* Body1) override;
+    };
+
+    /// Puts this algorithm in place of Bullet's for every convex shape against a triangle mesh
+    /// collider, in both orders, in the dispatcher's contact table (queries keep Bullet's own).
+    /// The create functions must outlive the dispatcher's use of them.
+    static void Register(btCollisionDispatcher& Dispatcher, FCreateFunc& ConvexFirst, FCreateFunc& MeshFirst);
+    /// The size the dispatcher's pool of algorithms must give each one to hold this one.
+    static int GetElementSize();
+
+    /// How far the kept box reaches beyond the body's box on every side, m.
+    static constexpr btScalar KeptMarginM = btScalar(0.1);
+
+private:
+    struct FKeptTriangle
+    {
+        btVector3 Corners[3];
+        uint16 QuantizedMin[3];
+        uint16 QuantizedMax[3];
+        int32 Part;
+        int32 Index;
+    };
+
+    /// Walks the mesh's quantized tree for the kept box round the body's box, keeping the
+    /// triangles it meets in the tree's order. False (nothing kept) for a mesh whose corners
+    /// are not floats with 16- or 32-bit indices.
+    bool KeepTrianglesAround(const btBvhTriangleMeshShape& Mesh, const btVector3& BoxMin, const btVector3& BoxMax);
+
+    btConvexTriangleCallback Callback;
+    bool bSwapped;
+    int64* TreeWalks;
+    const btBvhTriangleMeshShape* KeptMesh = nullptr;
+    const void* KeptTree = nullptr;
+    uint16 KeptMin[3] = {0, 0, 0};
+    uint16 KeptMax[3] = {0, 0, 0};
+    btAlignedObjectArray<FKeptTriangle> Kept;
+};
