@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -234,3 +235,67 @@ static void BM_PhysicsCharacterTick(benchmark::State& State)
     State.counters["walking"] = Worker.GetMovementMode() == EMoverMode::Walking ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PhysicsCharacterTick)->Unit(benchmark::kMicrosecond);
+
+// One step of 160 pile balls lying on a 4 x 4 patch of chunk colliders and kept awake, as the
+// strokes of a digging crew keep the piles beside them: Arg 1 keeps each pair's mesh
+// triangles between steps, Arg 0 walks the chunk's tree every step (the library's way).
+static void BM_PhysicsStepAwakePilesOnChunks(benchmark::State& State)
+{
+    FPhysicsSceneSettings Settings;
+    Settings.bKeepMeshTriangles = State.range(0) != 0;
+    FPhysicsScene Scene(Settings);
+    const FChunkMesh M = MakeChunkMesh(4);
+    const TSharedPtr<FPhysicsTriangleMesh> Ground = FPhysicsTriangleMesh::Build(M.Positions, M.Indices);
+    for (int32 y = 0; y < 4; ++y)
+    {
+        for (int32 x = 0; x < 4; ++x)
+        {
+            FPhysicsBodyDesc D;
+            D.Shape = FPhysicsShapeDesc::MakeTriangleMesh(Ground);
+            D.Transform = FTransform(FVector(x * 800.0, y * 800.0, 0.0));
+            D.Collision = ProfileSettings("BlockAll");
+            D.bStatic = true;
+            Scene.CreateBody(D);
+        }
+    }
+    TArray<FPhysicsBodyHandle> Piles;
+    for (int32 i = 0; i < 160; ++i)
+    {
+        FPhysicsBodyDesc D;
+        // Balls of 8 to 120 litres as the piles' (0.738 of the clod radius), damped as they are.
+        D.Shape = FPhysicsShapeDesc::MakeSphere(0.738 * std::cbrt((8.0 + double(i % 8) * 16.0) * 238.7324));
+        D.Transform = FTransform(FVector(150.0 + (i % 16) * 190.0, 150.0 + (i / 16) * 300.0, 780.0));
+        D.Collision = ProfileSettings("PhysicsActor");
+        D.bSimulatePhysics = true;
+        D.MassKg = 1.6 * (8.0 + double(i % 8) * 16.0);
+        D.LinearDamping = 0.35;
+        D.AngularDamping = 2.5;
+        Piles.push_back(Scene.CreateBody(D));
+    }
+    for (int32 i = 0; i < 180; ++i)
+    {
+        Scene.Step(1.0 / 60.0);
+    }
+    const int64 WalksBefore = Scene.GetNumMeshTreeWalks();
+    int64 Steps = 0;
+    for (auto _ : State)
+    {
+        if (Steps % 30 == 0)
+        {
+            for (const FPhysicsBodyHandle& Pile : Piles)
+            {
+                Scene.WakeBody(Pile);
+            }
+        }
+        Scene.Step(1.0 / 60.0);
+        ++Steps;
+    }
+    int32 Awake = 0;
+    for (const FPhysicsBodyHandle& Pile : Piles)
+    {
+        Awake += Scene.IsBodyAwake(Pile) ? 1 : 0;
+    }
+    State.counters["awake"] = double(Awake);
+    State.counters["walks_per_step"] = double(Scene.GetNumMeshTreeWalks() - WalksBefore) / double(std::max<int64>(Steps, 1));
+}
+BENCHMARK(BM_PhysicsStepAwakePilesOnChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -7,11 +7,64 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
 
 #include <new>
+
+namespace
+{
+/// Squared distance from P to the closest point of triangle ABC; zero for a sliver of no area,
+/// so that a sliver is always handed on.
+btScalar SquaredDistanceToTriangle(const btVector3& P, const btVector3* Corners)
+{
+    const btVector3& A = Corners[0];
+    const btVector3& B = Corners[1];
+    const btVector3& C = Corners[2];
+    const btVector3 AB = B - A, AC = C - A, AP = P - A;
+    if (AB.cross(AC).length2() < SIMD_EPSILON * SIMD_EPSILON)
+    {
+        return btScalar(0);
+    }
+    // The closest point by the triangle's regions: a corner, an edge or the face.
+    const btScalar D1 = AB.dot(AP), D2 = AC.dot(AP);
+    if (D1 <= 0 && D2 <= 0)
+    {
+        return AP.length2();
+    }
+    const btVector3 BP = P - B;
+    const btScalar D3 = AB.dot(BP), D4 = AC.dot(BP);
+    if (D3 >= 0 && D4 <= D3)
+    {
+        return BP.length2();
+    }
+    const btScalar VC = D1 * D4 - D3 * D2;
+    if (VC <= 0 && D1 >= 0 && D3 <= 0)
+    {
+        return (P - (A + AB * (D1 / (D1 - D3)))).length2();
+    }
+    const btVector3 CP = P - C;
+    const btScalar D5 = AB.dot(CP), D6 = AC.dot(CP);
+    if (D6 >= 0 && D5 <= D6)
+    {
+        return CP.length2();
+    }
+    const btScalar VB = D5 * D2 - D1 * D6;
+    if (VB <= 0 && D2 >= 0 && D6 <= 0)
+    {
+        return (P - (A + AC * (D2 / (D2 - D6)))).length2();
+    }
+    const btScalar VA = D3 * D6 - D5 * D4;
+    if (VA <= 0 && (D4 - D3) >= 0 && (D5 - D6) >= 0)
+    {
+        return (P - (B + (C - B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6))))).length2();
+    }
+    const btScalar Denominator = btScalar(1) / (VA + VB + VC);
+    return (P - (A + AB * (VB * Denominator) + AC * (VC * Denominator))).length2();
+}
+} // namespace
 
 FMeshContactAlgorithm::FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
                                              const btCollisionObjectWrapper* Body1, bool bInSwapped, int64* InTreeWalks)
@@ -69,12 +122,24 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
     }
     if (bKept)
     {
+        // A sphere touches a triangle only within its radius and the manifold's breaking
+        // distance of it: a triangle farther off gives no contact, and the library's triangle
+        // contact leaves nothing behind for one that gives none, so it need not be asked. The
+        // slack keeps rounding in this test from ever dropping a triangle the library would
+        // still have touched.
+        const bool bSphere = ConvexWrap->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        const btVector3 Centre = MeshWrap->getWorldTransform().inverseTimes(ConvexWrap->getWorldTransform()).getOrigin();
+        const btScalar Reach = bSphere ? static_cast<const btSphereShape*>(ConvexWrap->getCollisionShape())->getRadius() +
+                                             Callback.m_manifoldPtr->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold +
+                                             SphereSlackM
+                                       : btScalar(0);
         // A leaf lies inside every node above it, so the walk reaches exactly the leaves whose
         // boxes meet the query: these, in the order the walk would meet them.
         for (int I = 0; I < Kept.size(); ++I)
         {
             const FKeptTriangle& T = Kept[I];
-            if (testQuantizedAabbAgainstQuantizedAabb(QueryMin, QueryMax, T.QuantizedMin, T.QuantizedMax))
+            if (testQuantizedAabbAgainstQuantizedAabb(QueryMin, QueryMax, T.QuantizedMin, T.QuantizedMax) &&
+                (!bSphere || SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach))
             {
                 btVector3 Corners[3] = {T.Corners[0], T.Corners[1], T.Corners[2]};
                 Callback.processTriangle(Corners, T.Part, T.Index);

@@ -7,9 +7,11 @@
 // finds. This algorithm keeps, for its pair, the triangles that meet a box somewhat larger than
 // the body's; while the body's box stays inside that larger box (a pile at rest, a ball rolling
 // slowly), the triangles meeting the body's own box are picked from that list by the very test
-// the walk makes, in the tree's order. Every triangle then goes through Bullet's own triangle
-// contact, so the contacts, their order and the bodies' motion are exactly what Bullet's
-// algorithm gives. Meshes whose tree is not quantized are walked every step as Bullet does.
+// the walk makes, in the tree's order. For a sphere, a triangle farther from its centre than its
+// radius and the contact breaking distance is passed over (it could give no contact). Every
+// other triangle goes through Bullet's own triangle contact, so the contacts, their order and
+// the bodies' motion are exactly what Bullet's algorithm gives. Meshes whose tree is not
+// quantized are walked every step as Bullet does.
 //
 // Scene internals: created by the collision dispatcher (PhysicsScene.cpp registers it), game
 // thread only.
@@ -59,6 +61,9 @@ public:
 
     /// How far the kept box reaches beyond the body's box on every side, m.
     static constexpr btScalar KeptMarginM = btScalar(0.1);
+    /// Added to a sphere's reach before a triangle beyond it is passed over, m: far more than
+    /// the rounding of single floats at a site's distances from the origin.
+    static constexpr btScalar SphereSlackM = btScalar(0.005);
 
 private:
     struct FKeptTriangle
