@@ -798,10 +798,13 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
         FPhysicsShapeDesc Shape;
         FVector Start;
         FVector Velocity;
+        /// Bodies dropped together, a little apart, so that they land on each other too.
+        int32 Count = 1;
     };
     const FCase Cases[] = {
         {"ball rolling down across both colliders", FPhysicsShapeDesc::MakeSphere(12.0), FVector(-330, 10, 120), FVector(260, 35, 0)},
         {"slow ball", FPhysicsShapeDesc::MakeSphere(20.0), FVector(-250, -60, 110), FVector(30, 0, 0)},
+        {"heap of balls", FPhysicsShapeDesc::MakeSphere(14.0), FVector(-200, 0, 110), FVector(60, 10, 0), 9},
         {"box tumbling", FPhysicsShapeDesc::MakeBox(FVector(15, 10, 7)), FVector(-300, 40, 140), FVector(180, -20, 0)},
         {"capsule", FPhysicsShapeDesc::MakeCapsule(8.0, 22.0), FVector(-280, -30, 150), FVector(150, 60, 0)},
         {"hull", FPhysicsShapeDesc::MakeConvex({FVector(-12, -9, -6), FVector(14, -8, -5), FVector(0, 13, -7), FVector(2, 1, 11), FVector(-5, 4, 9)}),
@@ -818,35 +821,43 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
             Settings.bKeepMeshTriangles = Run == 0;
             FPhysicsScene Scene(Settings);
             AddBumpyGround(Scene);
-            FPhysicsBodyDesc D = ItemDesc(Case.Start);
-            D.Shape = Case.Shape;
-            D.bUseCCD = false;
-            D.Transform.Rotation = FQuat(FVector(0.3, 1, 0.2).GetSafeNormal(), 0.7);
-            const FPhysicsBodyHandle Body = Scene.CreateBody(D);
-            Scene.SetLinearVelocity(Body, Case.Velocity);
+            TArray<FPhysicsBodyHandle> Bodies;
+            for (int32 I = 0; I < Case.Count; ++I)
+            {
+                FPhysicsBodyDesc D = ItemDesc(Case.Start + FVector(double(I % 3) * 30.0, double(I / 3) * 30.0, double(I) * 25.0));
+                D.Shape = Case.Shape;
+                D.bUseCCD = false;
+                D.Transform.Rotation = FQuat(FVector(0.3, 1, 0.2).GetSafeNormal(), 0.7);
+                Bodies.push_back(Scene.CreateBody(D));
+                Scene.SetLinearVelocity(Bodies.back(), Case.Velocity);
+            }
             for (int32 Step = 0; Step < 300; ++Step)
             {
                 Scene.Step(1.0 / 60.0);
-                Paths[Run].push_back(Scene.GetBodyTransform(Body));
+                for (const FPhysicsBodyHandle& Body : Bodies)
+                {
+                    Paths[Run].push_back(Scene.GetBodyTransform(Body));
+                }
             }
             Walks[Run] = Scene.GetNumMeshTreeWalks();
         }
         // Bit for bit the same motion, step by step.
+        ASSERT_EQ(Paths[0].size(), Paths[1].size());
         for (size_t Step = 0; Step < Paths[0].size(); ++Step)
         {
             const FTransform& A = Paths[0][Step];
             const FTransform& B = Paths[1][Step];
             ASSERT_TRUE(A.Translation == B.Translation && A.Rotation.X == B.Rotation.X && A.Rotation.Y == B.Rotation.Y &&
                         A.Rotation.Z == B.Rotation.Z && A.Rotation.W == B.Rotation.W)
-                << "step " << Step << ": " << A.Translation.ToString() << " against " << B.Translation.ToString();
+                << "step " << Step / size_t(Case.Count) << ": " << A.Translation.ToString() << " against " << B.Translation.ToString();
         }
-        // The body did meet the ground and travel over it, and the kept triangles were used:
-        // far fewer walks than the 300 steps (and both colliders).
+        // The bodies did meet the ground and travel over it, and the kept triangles were used:
+        // far fewer walks than the 300 steps of each body (and each collider).
         const FVector End = Paths[0].back().Translation;
         EXPECT_GT(End.X - Case.Start.X, 60.0);
         EXPECT_LT(End.Z, Case.Start.Z - 40.0);
         EXPECT_GT(Walks[0], 0);
-        EXPECT_LT(Walks[0], 150);
+        EXPECT_LT(Walks[0], 150 * Case.Count);
         EXPECT_EQ(Walks[1], 0);
     }
 }
