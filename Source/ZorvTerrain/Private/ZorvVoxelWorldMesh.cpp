@@ -44,14 +44,16 @@ void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Bo
     const int32 Side = 32 + 2 * Border;
     const int32 Plane = Side * Side;
     const size_t Run = size_t(P.X1 - P.X0 + 1);
+    const int8* Density = Source.Density.Data();
+    const uint8* Material = Source.Material.Data();
     for (int32 Z = P.Z0; Z <= P.Z1; ++Z)
     {
         for (int32 Y = P.Y0; Y <= P.Y1; ++Y)
         {
             const int32 Src = FZorvVoxelChunk::LocalIndex(P.X0 & 31, Y & 31, Z & 31);
             const int32 Dst = (Z + Border) * Plane + (Y + Border) * Side + (P.X0 + Border);
-            CopyRun(D + Dst, Source.Density.data() + Src, Run);
-            CopyRun(M + Dst, Source.Material.data() + Src, Run);
+            CopyRun(D + Dst, Density + Src, Run);
+            CopyRun(M + Dst, Material + Src, Run);
         }
     }
 }
