@@ -829,7 +829,9 @@ TEST(ZorvTerrainBlob, HashIsTheSumOfChunkCrcsInAnyOrder)
         PutU32(Bytes, uint32(C.Z));
         Bytes.insert(Bytes.end(), reinterpret_cast<const uint8*>(Chunk->Density.Data()),
                      reinterpret_cast<const uint8*>(Chunk->Density.Data()) + 32768);
-        Bytes.insert(Bytes.end(), Chunk->Material.Data(), Chunk->Material.Data() + 32768);
+        TArray<uint8> Materials;
+        const uint8* Material = Chunk->Material.Read(Materials);
+        Bytes.insert(Bytes.end(), Material, Material + 32768);
         Expected += Crc(Bytes) * 0x9E3779B1u;
     }
     EXPECT_EQ(A->ComputeHash(), Expected);

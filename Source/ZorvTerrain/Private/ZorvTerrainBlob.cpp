@@ -109,7 +109,7 @@ template <typename T> bool ReadStreamedRuns(FZorvInflateReader& Reader, TArray<T
     return Written == ChunkVoxels && !Reader.HasOverrun();
 }
 
-// A chunk plane's runs read whole, then handed to the plane, which folds them when uniform.
+// A chunk plane's runs read whole, then handed to the plane.
 template <typename TReader, typename T> bool ReadPlane(TReader& Reader, TZorvVoxelPlane<T>& Plane)
 {
     TArray<T> Values;
@@ -171,8 +171,9 @@ bool EncodeChunkRecord(const FZorvVoxelChunk& Chunk, TArray<uint8>& OutRecord)
     OutRecord.clear();
     TArray<uint8> Payload;
     Payload.reserve(4096);
+    thread_local TArray<uint8> Materials;
     AppendRuns(reinterpret_cast<const uint8*>(Chunk.Density.Data()), Payload);
-    AppendRuns(Chunk.Material.Data(), Payload);
+    AppendRuns(Chunk.Material.Read(Materials), Payload);
 
     TArray<uint8> Stream;
     if (!CompressPayload(Payload, Stream) || Stream.empty() || Stream.size() > size_t(INT32_MAX) - 24)
@@ -299,6 +300,7 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
             bAllValid.store(false, std::memory_order_relaxed);
             return;
         }
+        Chunk->Compact();
         Chunk->Coord = Span.Coord;
         Chunk->bModified = true;
         Chunk->EditCount = 1;
@@ -387,6 +389,7 @@ bool DecodeLegacyBlob(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUni
             OutChunks.clear();
             return false;
         }
+        Chunk->Compact();
         Chunk->Coord = FIntVector(X, Y, Z);
         Chunk->bModified = true;
         Chunk->EditCount = 1;
@@ -434,7 +437,8 @@ uint32 HashChunk(const FZorvVoxelChunk& Chunk)
     PutU32(CoordBytes + 8, uint32(Chunk.Coord.Z));
     uint32 Crc = FCrc::MemCrc32(CoordBytes, 12);
     Crc = FCrc::MemCrc32(Chunk.Density.Data(), ChunkVoxels, Crc);
-    return FCrc::MemCrc32(Chunk.Material.Data(), ChunkVoxels, Crc);
+    thread_local TArray<uint8> Materials;
+    return FCrc::MemCrc32(Chunk.Material.Read(Materials), ChunkVoxels, Crc);
 }
 
 void SetRecordCompressHookForTests(FRecordCompressHook Hook)

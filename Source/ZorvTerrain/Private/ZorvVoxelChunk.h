@@ -39,11 +39,13 @@ struct FZorvVoxelChunk
     /// A chunk at Coord, every voxel density 0 and material 0, unmodified.
     explicit FZorvVoxelChunk(const FIntVector& InCoord) : Coord(InCoord) {}
 
-    /// Folds each plane whose voxels all hold one value (after the chunk was filled whole).
+    /// Holds each plane in the least room its values allow, after the chunk was filled whole:
+    /// densities as one value where they share it (the mesher and the ground queries read them
+    /// in bulk), materials also packed into codes.
     void Compact()
     {
         Density.Compact();
-        Material.Compact();
+        Material.Pack();
     }
     /// Heap bytes the chunk's voxels hold.
     size_t BytesHeld() const { return Density.BytesHeld() + Material.BytesHeld(); }

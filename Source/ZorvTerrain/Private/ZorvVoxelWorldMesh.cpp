@@ -45,6 +45,7 @@ void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Bo
     const int32 Plane = Side * Side;
     const size_t Run = size_t(P.X1 - P.X0 + 1);
     const int8* Density = Source.Density.Data();
+    // Packed materials are decoded run by run; the rest are copied as they lie.
     const uint8* Material = Source.Material.Data();
     for (int32 Z = P.Z0; Z <= P.Z1; ++Z)
     {
@@ -53,7 +54,14 @@ void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Bo
             const int32 Src = FZorvVoxelChunk::LocalIndex(P.X0 & 31, Y & 31, Z & 31);
             const int32 Dst = (Z + Border) * Plane + (Y + Border) * Side + (P.X0 + Border);
             CopyRun(D + Dst, Density + Src, Run);
-            CopyRun(M + Dst, Material + Src, Run);
+            if (Material)
+            {
+                CopyRun(M + Dst, Material + Src, Run);
+            }
+            else
+            {
+                Source.Material.CopyRun(Src, int32(Run), M + Dst);
+            }
         }
     }
 }
