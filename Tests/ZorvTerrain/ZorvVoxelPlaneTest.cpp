@@ -76,9 +76,12 @@ TEST(ZorvVoxelPlane, PackCodesAFewValuesInTheLeastBits)
     struct FCase
     {
         int32 Values;
-        size_t BytesHeld; // 32768 voxels of 2 or 4 bits, or the whole array
+        size_t BytesHeld;
     };
-    const FCase Cases[] = {{1, 0}, {2, 8192}, {4, 8192}, {5, 16384}, {16, 16384}, {17, 32768}, {32, 32768}};
+    // 32768 codes of 2 or 4 bits and the 1 KiB table of what each code byte reads as, or the
+    // whole array.
+    constexpr size_t Table = 1024;
+    const FCase Cases[] = {{1, 0}, {2, 8192 + Table}, {4, 8192 + Table}, {5, 16384 + Table}, {16, 16384 + Table}, {17, 32768}, {32, 32768}};
     for (const FCase& Case : Cases)
     {
         const TArray<uint8> Values = Layered(Case.Values);
@@ -100,7 +103,7 @@ TEST(ZorvVoxelPlane, PackCodesAFewValuesInTheLeastBits)
     Plane.Set(N - 1, 10);
     Expected[size_t(N) - 1] = 10;
     EXPECT_TRUE(Plane.IsPacked());
-    EXPECT_EQ(Plane.BytesHeld(), 8192u);
+    EXPECT_EQ(Plane.BytesHeld(), 8192u + 1024u);
     ExpectReads(Plane, Expected, "coded writes");
     Plane.Set(4000, 200);
     Expected[4000] = 200;
@@ -155,7 +158,7 @@ TEST(ZorvVoxelWorld, DeepRockAndOpenAirChunksAreHeldInLittleRoomAndReadAsGenerat
     // The test site's deep rock is granite under three strata: at most four materials there.
     const FZorvVoxelChunk& RockChunk = *World.FindChunk(Rock);
     EXPECT_EQ(RockChunk.Density.UniformValue(), 127);
-    EXPECT_LE(RockChunk.BytesHeld(), 8192u);
+    EXPECT_LE(RockChunk.BytesHeld(), 8192u + 1024u);
     const size_t RockMaterialBytes = RockChunk.Material.BytesHeld();
     EXPECT_EQ(World.MeasureVoxelStorage().BytesHeld, int64(RockMaterialBytes));
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -85,10 +86,32 @@ public:
         }
         else
         {
-            for (int32 I = 0; I < Count; ++I)
-            {
-                Out[I] = Palette[CodeAt(Index + I)];
-            }
+            DecodeRun(Index, Count, Out);
+        }
+    }
+    /// Copies the box of local voxels X0 ... X0 + Count - 1, Y0 ... Y1, Z0 ... Z1 into Out, voxel
+    /// (X, Y, Z) at Out[(Z - Z0) * LayerStride + (Y - Y0) * RowStride + X - X0]: the way the
+    /// mesher's blocks are gathered, the plane's state looked at once for the whole box.
+    void CopyBox(int32 X0, int32 Count, int32 Y0, int32 Y1, int32 Z0, int32 Z1, T* Out, int32 RowStride, int32 LayerStride) const
+    {
+        if (!Values.empty())
+        {
+            const T* From = Values.data();
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride, [From, Count](int32 Src, T* Dst) { CopyShortRun(Dst, From + Src, Count); });
+        }
+        else if (Codes.empty())
+        {
+            const T Value = Uniform;
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride,
+                       [Value, Count](int32, T* Dst) { std::memset(Dst, static_cast<uint8>(Value), size_t(Count)); });
+        }
+        else if (CodeBits == 2)
+        {
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride, [this, Count](int32 Src, T* Dst) { DecodeRunOf<2>(Src, Count, Dst); });
+        }
+        else
+        {
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride, [this, Count](int32 Src, T* Dst) { DecodeRunOf<4>(Src, Count, Dst); });
         }
     }
     /// Whether the plane holds one value for every voxel rather than an array.
@@ -130,6 +153,7 @@ public:
     {
         Values = std::move(Full);
         TArray<uint8>().swap(Codes);
+        TArray<uint32>().swap(Lookup);
     }
     /// Folds a full plane whose voxels all hold one value to that value, freeing its array; true
     /// when the plane is compact afterwards. Reads the whole array when full (a few
@@ -152,35 +176,67 @@ public:
     /// a value at a time (never through Data) may be packed. Reads the whole array once.
     void Pack()
     {
-        if (Values.empty() || Compact())
+        if (Values.empty())
         {
             return;
         }
+        // The values in order of first sight, eight voxels at a time: along a row the ground
+        // mostly keeps one value, so most words hold one.
         std::array<int8, 256> CodeByValue;
         CodeByValue.fill(-1);
         int32 NumValues = 0;
         std::array<T, MaxPackedValues> Found{};
-        for (const T V : Values)
+        const uint8* Bytes = reinterpret_cast<const uint8*>(Values.data());
+        for (int32 I = 0; I < NumVoxels; I += 8)
         {
-            int8& Code = CodeByValue[static_cast<uint8>(V)];
-            if (Code < 0)
+            const uint64 Word = LoadWord(Bytes + I);
+            const bool bOneValue = Word == Broadcast(Bytes[I]);
+            for (int32 J = 0; J < (bOneValue ? 1 : 8); ++J)
             {
-                if (NumValues == MaxPackedValues)
+                int8& Code = CodeByValue[Bytes[I + J]];
+                if (Code < 0)
                 {
-                    return;
+                    if (NumValues == MaxPackedValues)
+                    {
+                        return;
+                    }
+                    Code = int8(NumValues);
+                    Found[size_t(NumValues++)] = T(Bytes[I + J]);
                 }
-                Code = int8(NumValues);
-                Found[size_t(NumValues++)] = V;
             }
+        }
+        if (NumValues == 1)
+        {
+            Uniform = Found[0];
+            TArray<T>().swap(Values);
+            return;
         }
         Palette = Found;
         NumPalette = uint8(NumValues);
         CodeBits = NumValues <= 4 ? 2 : 4;
-        Codes.assign(size_t(NumVoxels) * CodeBits / 8, 0);
-        for (int32 I = 0; I < NumVoxels; ++I)
+        const int32 PerByte = 8 / CodeBits;
+        Codes.resize(size_t(NumVoxels / PerByte));
+        for (int32 I = 0, Out = 0; I < NumVoxels; I += 8, Out += 8 / PerByte)
         {
-            SetCode(I, CodeByValue[static_cast<uint8>(Values[size_t(I)])]);
+            const uint64 Word = LoadWord(Bytes + I);
+            if (Word == Broadcast(Bytes[I]))
+            {
+                // Eight voxels of one value: its code in every field of their bytes.
+                const int32 Code = CodeByValue[Bytes[I]];
+                std::memset(Codes.data() + Out, CodeBits == 2 ? Code * 0x55 : Code * 0x11, size_t(8 / PerByte));
+                continue;
+            }
+            for (int32 J = 0; J < 8; J += PerByte)
+            {
+                int32 Byte = 0;
+                for (int32 K = 0; K < PerByte; ++K)
+                {
+                    Byte |= CodeByValue[Bytes[I + J + K]] << (K * CodeBits);
+                }
+                Codes[size_t(Out + J / PerByte)] = uint8(Byte);
+            }
         }
+        MakeLookup();
         TArray<T>().swap(Values);
     }
     /// Whether every voxel holds the same value, however the plane holds it.
@@ -190,10 +246,18 @@ public:
         {
             return Codes.empty() || NumPalette == 1;
         }
-        const T First = Values[0];
-        for (const T V : Values)
+        // Eight voxels a word and 256 voxels a step: a plane of many values is told apart at its
+        // first step or two.
+        const uint8* Bytes = reinterpret_cast<const uint8*>(Values.data());
+        const uint64 All = Broadcast(Bytes[0]);
+        for (int32 I = 0; I < NumVoxels; I += 256)
         {
-            if (V != First)
+            uint64 Differ = 0;
+            for (int32 J = 0; J < 256; J += 8)
+            {
+                Differ |= LoadWord(Bytes + I + J) ^ All;
+            }
+            if (Differ != 0)
             {
                 return false;
             }
@@ -201,7 +265,7 @@ public:
         return true;
     }
     /// Heap bytes the plane holds for its values: 0 while compact.
-    size_t BytesHeld() const { return Values.capacity() * sizeof(T) + Codes.capacity(); }
+    size_t BytesHeld() const { return Values.capacity() * sizeof(T) + Codes.capacity() + Lookup.capacity() * sizeof(uint32); }
 
     /// Same values at every voxel, however each side holds them.
     friend bool operator==(const TZorvVoxelPlane& A, const TZorvVoxelPlane& B)
@@ -248,10 +312,101 @@ private:
         {
             return;
         }
+        if (Codes.empty())
+        {
+            Values.assign(size_t(NumVoxels), Uniform);
+            return;
+        }
         TArray<T> Full(static_cast<size_t>(NumVoxels));
-        CopyRun(0, NumVoxels, Full.data());
+        DecodeRun(0, NumVoxels, Full.data());
         Values = std::move(Full);
         TArray<uint8>().swap(Codes);
+        TArray<uint32>().swap(Lookup);
+    }
+    template <typename F>
+    static void ForEachRow(int32 X0, int32 Y0, int32 Y1, int32 Z0, int32 Z1, T* Out, int32 RowStride, int32 LayerStride, F&& Row)
+    {
+        for (int32 Z = Z0; Z <= Z1; ++Z)
+        {
+            T* Dst = Out + (Z - Z0) * LayerStride;
+            for (int32 Y = Y0; Y <= Y1; ++Y, Dst += RowStride)
+            {
+                Row((Z * 32 + Y) * 32 + X0, Dst);
+            }
+        }
+    }
+    /// A whole row or an apron of one or two voxels, copied without a call.
+    static void CopyShortRun(T* Dst, const T* Src, int32 Count)
+    {
+        switch (Count)
+        {
+        case 32: std::memcpy(Dst, Src, 32); break;
+        case 2: std::memcpy(Dst, Src, 2); break;
+        case 1: std::memcpy(Dst, Src, 1); break;
+        default: std::memcpy(Dst, Src, size_t(Count)); break;
+        }
+    }
+    static uint64 LoadWord(const uint8* At)
+    {
+        uint64 Word;
+        std::memcpy(&Word, At, sizeof(Word));
+        return Word;
+    }
+    static uint64 Broadcast(uint8 Byte) { return uint64(Byte) * 0x0101010101010101ull; }
+    /// The values of every code byte, the first voxel's lowest: four of them (2-bit codes) or two.
+    void MakeLookup()
+    {
+        Lookup.resize(256);
+        const int32 PerByte = 8 / CodeBits;
+        for (int32 Byte = 0; Byte < 256; ++Byte)
+        {
+            uint32 Entry = 0;
+            for (int32 K = 0; K < PerByte; ++K)
+            {
+                Entry |= uint32(static_cast<uint8>(Palette[size_t((Byte >> (K * CodeBits)) & ((1 << CodeBits) - 1))])) << (8 * K);
+            }
+            Lookup[size_t(Byte)] = Entry;
+        }
+    }
+    /// CopyRun of a packed plane.
+    void DecodeRun(int32 Index, int32 Count, T* Out) const
+    {
+        if (CodeBits == 2)
+        {
+            DecodeRunOf<2>(Index, Count, Out);
+        }
+        else
+        {
+            DecodeRunOf<4>(Index, Count, Out);
+        }
+    }
+    /// A code byte at a time through Lookup; at either end of the run the byte's voxels are
+    /// decoded whole and the wanted ones copied.
+    template <int32 Bits> void DecodeRunOf(int32 Index, int32 Count, T* Out) const
+    {
+        constexpr int32 PerByte = 8 / Bits;
+        constexpr int32 Shift = Bits == 2 ? 2 : 1;
+        const uint32* Values = Lookup.data();
+        int32 I = Index;
+        const int32 End = Index + Count;
+        const uint8* Code = Codes.data() + (I >> Shift);
+        if (const int32 Into = I & (PerByte - 1); Into != 0)
+        {
+            const uint32 Group = Values[*Code++];
+            const int32 Take = std::min(PerByte - Into, End - I);
+            std::memcpy(Out, reinterpret_cast<const uint8*>(&Group) + Into, size_t(Take));
+            Out += Take;
+            I += Take;
+        }
+        for (; I + PerByte <= End; I += PerByte, Out += PerByte)
+        {
+            std::memcpy(Out, Values + *Code++, PerByte);
+        }
+        if (I < End)
+        {
+            const uint32 Group = Values[*Code];
+            std::memcpy(Out, &Group, size_t(End - I));
+        }
     }
     /// The shared read-only page of NumVoxels copies of Value, made on first need and kept for
     /// the life of the program (a few of the 256 values are ever asked for).
@@ -283,6 +438,8 @@ private:
     TArray<T> Values;
     /// NumVoxels codes of CodeBits bits while packed; empty otherwise.
     TArray<uint8> Codes;
+    /// While packed, the voxels' values by code byte (MakeLookup): a run is read a byte at a time.
+    TArray<uint32> Lookup;
     /// The values the codes stand for while packed (NumPalette of them).
     std::array<T, MaxPackedValues> Palette{};
     uint8 NumPalette = 0;
