@@ -10,6 +10,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /// The 32 x 32 x 32 values of one kind of a stored chunk, by local index (see FZorvVoxelChunk).
 /// Most chunks of a site lie wholly in rock (density 127) or wholly in air (density -127), and
 /// a chunk's materials are a few strata: a plane is held in the least of three ways its values
@@ -180,61 +184,33 @@ public:
         {
             return;
         }
-        // The values in order of first sight, eight voxels at a time: along a row the ground
-        // mostly keeps one value, so most words hold one.
-        std::array<int8, 256> CodeByValue;
-        CodeByValue.fill(-1);
-        int32 NumValues = 0;
-        std::array<T, MaxPackedValues> Found{};
         const uint8* Bytes = reinterpret_cast<const uint8*>(Values.data());
-        for (int32 I = 0; I < NumVoxels; I += 8)
+        std::array<uint8, MaxPackedValues> Found{};
+        const int32 NumValues = FindValues(Bytes, Found);
+        if (NumValues == 0)
         {
-            const uint64 Word = LoadWord(Bytes + I);
-            const bool bOneValue = Word == Broadcast(Bytes[I]);
-            for (int32 J = 0; J < (bOneValue ? 1 : 8); ++J)
-            {
-                int8& Code = CodeByValue[Bytes[I + J]];
-                if (Code < 0)
-                {
-                    if (NumValues == MaxPackedValues)
-                    {
-                        return;
-                    }
-                    Code = int8(NumValues);
-                    Found[size_t(NumValues++)] = T(Bytes[I + J]);
-                }
-            }
+            return;
         }
         if (NumValues == 1)
         {
-            Uniform = Found[0];
+            Uniform = T(Found[0]);
             TArray<T>().swap(Values);
             return;
         }
-        Palette = Found;
+        for (int32 K = 0; K < NumValues; ++K)
+        {
+            Palette[size_t(K)] = T(Found[size_t(K)]);
+        }
         NumPalette = uint8(NumValues);
         CodeBits = NumValues <= 4 ? 2 : 4;
-        const int32 PerByte = 8 / CodeBits;
-        Codes.resize(size_t(NumVoxels / PerByte));
-        for (int32 I = 0, Out = 0; I < NumVoxels; I += 8, Out += 8 / PerByte)
+        Codes.resize(size_t(NumVoxels * CodeBits / 8));
+        if (CodeBits == 2)
         {
-            const uint64 Word = LoadWord(Bytes + I);
-            if (Word == Broadcast(Bytes[I]))
-            {
-                // Eight voxels of one value: its code in every field of their bytes.
-                const int32 Code = CodeByValue[Bytes[I]];
-                std::memset(Codes.data() + Out, CodeBits == 2 ? Code * 0x55 : Code * 0x11, size_t(8 / PerByte));
-                continue;
-            }
-            for (int32 J = 0; J < 8; J += PerByte)
-            {
-                int32 Byte = 0;
-                for (int32 K = 0; K < PerByte; ++K)
-                {
-                    Byte |= CodeByValue[Bytes[I + J + K]] << (K * CodeBits);
-                }
-                Codes[size_t(Out + J / PerByte)] = uint8(Byte);
-            }
+            EncodeCodes<2>(Bytes, Found, NumValues, Codes.data());
+        }
+        else
+        {
+            EncodeCodes<4>(Bytes, Found, NumValues, Codes.data());
         }
         MakeLookup();
         TArray<T>().swap(Values);
@@ -345,6 +321,120 @@ private:
         case 1: std::memcpy(Dst, Src, 1); break;
         default: std::memcpy(Dst, Src, size_t(Count)); break;
         }
+    }
+    /// The values of a full plane in order of first sight into Found, and how many there are;
+    /// 0 when there are more than MaxPackedValues.
+    static int32 FindValues(const uint8* Bytes, std::array<uint8, MaxPackedValues>& Found)
+    {
+        int32 NumValues = 1;
+        Found[0] = Bytes[0];
+#if defined(__SSE2__)
+        // Sixteen voxels at a time: most hold one value, found before; the rest are held
+        // against every value found so far.
+        std::array<bool, 256> Seen{};
+        Seen[Bytes[0]] = true;
+        __m128i Known[MaxPackedValues];
+        Known[0] = _mm_set1_epi8(char(Bytes[0]));
+        for (int32 I = 0; I < NumVoxels; I += 16)
+        {
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + I));
+            if (Seen[Bytes[I]] && _mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_set1_epi8(char(Bytes[I])))) == 0xFFFF)
+            {
+                continue;
+            }
+            for (;;)
+            {
+                __m128i Hit = _mm_cmpeq_epi8(V, Known[0]);
+                for (int32 K = 1; K < NumValues; ++K)
+                {
+                    Hit = _mm_or_si128(Hit, _mm_cmpeq_epi8(V, Known[K]));
+                }
+                const int32 Missed = ~_mm_movemask_epi8(Hit) & 0xFFFF;
+                if (Missed == 0)
+                {
+                    break;
+                }
+                if (NumValues == MaxPackedValues)
+                {
+                    return 0;
+                }
+                const uint8 New = Bytes[I + __builtin_ctz(uint32(Missed))];
+                Found[size_t(NumValues)] = New;
+                Seen[New] = true;
+                Known[NumValues++] = _mm_set1_epi8(char(New));
+            }
+        }
+#else
+        std::array<bool, 256> Seen{};
+        Seen[Bytes[0]] = true;
+        for (int32 I = 1; I < NumVoxels; ++I)
+        {
+            if (!Seen[Bytes[I]])
+            {
+                if (NumValues == MaxPackedValues)
+                {
+                    return 0;
+                }
+                Seen[Bytes[I]] = true;
+                Found[size_t(NumValues++)] = Bytes[I];
+            }
+        }
+#endif
+        return NumValues;
+    }
+    /// Codes of Bits bits for every voxel of a full plane, value Found[K] coded K, into Out.
+    template <int32 Bits>
+    static void EncodeCodes(const uint8* Bytes, const std::array<uint8, MaxPackedValues>& Found, int32 NumValues, uint8* Out)
+    {
+#if defined(__SSE2__)
+        // Sixteen voxels at a time: each voxel's code in its byte, then the bytes' codes folded
+        // together, the first voxel lowest (four to a byte in 32-bit lanes, or two in 16-bit lanes).
+        __m128i Known[MaxPackedValues];
+        __m128i Code[MaxPackedValues];
+        for (int32 K = 0; K < NumValues; ++K)
+        {
+            Known[K] = _mm_set1_epi8(char(Found[size_t(K)]));
+            Code[K] = _mm_set1_epi8(char(K));
+        }
+        for (int32 I = 0; I < NumVoxels; I += 16)
+        {
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + I));
+            __m128i C = _mm_setzero_si128();
+            for (int32 K = 1; K < NumValues; ++K)
+            {
+                C = _mm_or_si128(C, _mm_and_si128(_mm_cmpeq_epi8(V, Known[K]), Code[K]));
+            }
+            if constexpr (Bits == 2)
+            {
+                const __m128i Y = _mm_or_si128(C, _mm_srli_epi32(C, 6));
+                const __m128i Z = _mm_and_si128(_mm_or_si128(Y, _mm_srli_epi32(Y, 12)), _mm_set1_epi32(0xFF));
+                const __m128i Packed = _mm_packus_epi16(_mm_packs_epi32(Z, Z), Z);
+                const int32 Four = _mm_cvtsi128_si32(Packed);
+                std::memcpy(Out + I / 4, &Four, 4);
+            }
+            else
+            {
+                const __m128i Y = _mm_and_si128(_mm_or_si128(C, _mm_srli_epi16(C, 4)), _mm_set1_epi16(0xFF));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + I / 2), _mm_packus_epi16(Y, Y));
+            }
+        }
+#else
+        constexpr int32 PerByte = 8 / Bits;
+        std::array<uint8, 256> CodeByValue{};
+        for (int32 K = 0; K < NumValues; ++K)
+        {
+            CodeByValue[Found[size_t(K)]] = uint8(K);
+        }
+        for (int32 I = 0; I < NumVoxels; I += PerByte)
+        {
+            int32 Byte = 0;
+            for (int32 K = 0; K < PerByte; ++K)
+            {
+                Byte |= CodeByValue[Bytes[I + K]] << (K * Bits);
+            }
+            Out[I / PerByte] = uint8(Byte);
+        }
+#endif
     }
     static uint64 LoadWord(const uint8* At)
     {
