@@ -111,11 +111,15 @@ public:
         }
         else if (CodeBits == 2)
         {
-            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride, [this, Count](int32 Src, T* Dst) { DecodeRunOf<2>(Src, Count, Dst); });
+            const FWideDecode Wide = MakeWideDecode<2>();
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride,
+                       [this, Count, &Wide](int32 Src, T* Dst) { DecodeRunOf<2>(Src, Count, Dst, Wide); });
         }
         else
         {
-            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride, [this, Count](int32 Src, T* Dst) { DecodeRunOf<4>(Src, Count, Dst); });
+            const FWideDecode Wide = MakeWideDecode<4>();
+            ForEachRow(X0, Y0, Y1, Z0, Z1, Out, RowStride, LayerStride,
+                       [this, Count, &Wide](int32 Src, T* Dst) { DecodeRunOf<4>(Src, Count, Dst, Wide); });
         }
     }
     /// Whether the plane holds one value for every voxel rather than an array.
@@ -458,21 +462,46 @@ private:
             Lookup[size_t(Byte)] = Entry;
         }
     }
+    /// What the sixteen-voxel decode holds codes against, made once for a run or a box: each
+    /// code as it lies in its byte, and the value it stands for.
+    struct FWideDecode
+    {
+#if defined(__SSE2__)
+        __m128i Pattern[MaxPackedValues];
+        __m128i Value[MaxPackedValues];
+#endif
+        int32 Num = 0;
+    };
+    template <int32 Bits> FWideDecode MakeWideDecode() const
+    {
+        FWideDecode Wide;
+        Wide.Num = NumPalette;
+#if defined(__SSE2__)
+        for (int32 K = 0; K < Wide.Num; ++K)
+        {
+            Wide.Value[K] = _mm_set1_epi8(char(Palette[size_t(K)]));
+            // 2-bit codes are compared in place, voxel J of four at bits 2J of its byte.
+            Wide.Pattern[K] = Bits == 2 ? _mm_set1_epi32(int32(uint32(K) * 0x40100401u)) : _mm_set1_epi8(char(K));
+        }
+#endif
+        return Wide;
+    }
     /// CopyRun of a packed plane.
     void DecodeRun(int32 Index, int32 Count, T* Out) const
     {
         if (CodeBits == 2)
         {
-            DecodeRunOf<2>(Index, Count, Out);
+            DecodeRunOf<2>(Index, Count, Out, MakeWideDecode<2>());
         }
         else
         {
-            DecodeRunOf<4>(Index, Count, Out);
+            DecodeRunOf<4>(Index, Count, Out, MakeWideDecode<4>());
         }
     }
-    /// A code byte at a time through Lookup; at either end of the run the byte's voxels are
-    /// decoded whole and the wanted ones copied.
-    template <int32 Bits> void DecodeRunOf(int32 Index, int32 Count, T* Out) const
+    /// Sixteen voxels at a time where the machine can, else a code byte at a time through
+    /// Lookup; at either end of the run a code byte's voxels are decoded whole and the wanted
+    /// ones copied.
+    template <int32 Bits> void DecodeRunOf(int32 Index, int32 Count, T* Out, const FWideDecode& Wide) const
     {
         constexpr int32 PerByte = 8 / Bits;
         constexpr int32 Shift = Bits == 2 ? 2 : 1;
@@ -488,6 +517,37 @@ private:
             Out += Take;
             I += Take;
         }
+#if defined(__SSE2__)
+        for (; I + 16 <= End; I += 16, Out += 16, Code += 16 / PerByte)
+        {
+            __m128i C;
+            if constexpr (Bits == 2)
+            {
+                // Each of four code bytes spread over four bytes, each keeping its own field.
+                int32 Four;
+                std::memcpy(&Four, Code, 4);
+                __m128i V = _mm_cvtsi32_si128(Four);
+                V = _mm_unpacklo_epi8(V, V);
+                V = _mm_unpacklo_epi16(V, V);
+                C = _mm_and_si128(V, _mm_set1_epi32(int32(0xC0300C03u)));
+            }
+            else
+            {
+                // The low and high nibbles of eight code bytes, interleaved.
+                const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Code));
+                const __m128i Low = _mm_set1_epi8(0x0F);
+                C = _mm_unpacklo_epi8(_mm_and_si128(V, Low), _mm_and_si128(_mm_srli_epi16(V, 4), Low));
+            }
+            __m128i R = _mm_and_si128(_mm_cmpeq_epi8(C, Wide.Pattern[0]), Wide.Value[0]);
+            for (int32 K = 1; K < Wide.Num; ++K)
+            {
+                R = _mm_or_si128(R, _mm_and_si128(_mm_cmpeq_epi8(C, Wide.Pattern[K]), Wide.Value[K]));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), R);
+        }
+#else
+        (void)Wide;
+#endif
         for (; I + PerByte <= End; I += PerByte, Out += PerByte)
         {
             std::memcpy(Out, Values + *Code++, PerByte);
