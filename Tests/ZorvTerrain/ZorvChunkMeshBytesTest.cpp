@@ -141,8 +141,8 @@ TEST(ZorvChunkMeshBytes, MeshingAWorldsChunkGivesTheFullGathersMesh)
                 for (int32 Y = 0; Y < 32; ++Y)
                     for (int32 X = 0; X < 16; ++X)
                     {
-                        Chunk->Density[FZorvVoxelChunk::LocalIndex(X, Y, Z)] = Z < 2 ? -127 : 60;
-                        Chunk->Material[FZorvVoxelChunk::LocalIndex(X, Y, Z)] = Z < 2 ? 0 : 3;
+                        Chunk->Density.Set(FZorvVoxelChunk::LocalIndex(X, Y, Z), Z < 2 ? -127 : 60);
+                        Chunk->Material.Set(FZorvVoxelChunk::LocalIndex(X, Y, Z), Z < 2 ? 0 : 3);
                     }
             Chunk->bModified = true;
         }

@@ -121,8 +121,9 @@ TEST_F(ZorvGroundStreamTest, RoomsBelowTheSurfaceComeAfterTheStartAsAWholeStartW
         const FZorvVoxelChunk* Stored = Terrain->VoxelWorld->FindChunk(Coord);
         ASSERT_NE(Stored, nullptr) << Coord.X << " " << Coord.Y << " " << Coord.Z;
         Whole.Generator.FillChunk(Coord, Density.data(), Material.data());
-        EXPECT_EQ(std::memcmp(Stored->Density.data(), Density.data(), Density.size()), 0);
-        EXPECT_EQ(std::memcmp(Stored->Material.data(), Material.data(), Material.size()), 0);
+        EXPECT_EQ(std::memcmp(Stored->Density.Data(), Density.data(), Density.size()), 0);
+        TArray<uint8> Scratch;
+        EXPECT_EQ(std::memcmp(Stored->Material.Read(Scratch), Material.data(), Material.size()), 0);
     }
     TArray<TArray<FRenderVec3>> Shown;
     for (const FIntVector& Coord : Listed)

@@ -40,8 +40,8 @@ TUniquePtr<FZorvVoxelWorld> MakeBumpWorld()
                 {
                     const int32 Z = CZ * FZorvVoxelChunk::Size + LZ;
                     const int32 D = std::clamp(16 + BumpOf(X, Y) - 32 * Z, -127, 127);
-                    Chunk->Density[FZorvVoxelChunk::LocalIndex(X, Y, LZ)] = static_cast<int8>(D);
-                    Chunk->Material[FZorvVoxelChunk::LocalIndex(X, Y, LZ)] = D > -64 ? 1 : 0;
+                    Chunk->Density.Set(FZorvVoxelChunk::LocalIndex(X, Y, LZ), static_cast<int8>(D));
+                    Chunk->Material.Set(FZorvVoxelChunk::LocalIndex(X, Y, LZ), D > -64 ? 1 : 0);
                 }
             }
         }

@@ -121,7 +121,7 @@ TArray<uint8> MakeLegacyBlob(int32 Seed, const TArray<FIntVector>& Coords, int64
 void TouchVoxel(FZorvVoxelWorld& World, const FIntVector& Chunk, int32 Index, int8 Density)
 {
     FZorvVoxelChunk* C = World.GetOrCreateChunk(Chunk);
-    C->Density[Index] = Density;
+    C->Density.Set(Index, Density);
     C->bModified = true;
     C->EditCount += 1;
 }
@@ -827,9 +827,11 @@ TEST(ZorvTerrainBlob, HashIsTheSumOfChunkCrcsInAnyOrder)
         PutU32(Bytes, uint32(C.X));
         PutU32(Bytes, uint32(C.Y));
         PutU32(Bytes, uint32(C.Z));
-        Bytes.insert(Bytes.end(), reinterpret_cast<const uint8*>(Chunk->Density.data()),
-                     reinterpret_cast<const uint8*>(Chunk->Density.data()) + 32768);
-        Bytes.insert(Bytes.end(), Chunk->Material.begin(), Chunk->Material.end());
+        Bytes.insert(Bytes.end(), reinterpret_cast<const uint8*>(Chunk->Density.Data()),
+                     reinterpret_cast<const uint8*>(Chunk->Density.Data()) + 32768);
+        TArray<uint8> Materials;
+        const uint8* Material = Chunk->Material.Read(Materials);
+        Bytes.insert(Bytes.end(), Material, Material + 32768);
         Expected += Crc(Bytes) * 0x9E3779B1u;
     }
     EXPECT_EQ(A->ComputeHash(), Expected);

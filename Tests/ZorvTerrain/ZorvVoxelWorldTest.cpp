@@ -79,7 +79,7 @@ TEST(ZorvVoxelWorld, InsertChunkReplacesTheStoredOne)
     FZorvVoxelWorld World(MakeConfig(), MakePalette());
     World.GetOrCreateChunk(FIntVector(0, 0, 0));
     auto Chunk = std::make_unique<FZorvVoxelChunk>(FIntVector(0, 0, 0));
-    Chunk->Density[0] = 77;
+    Chunk->Density.Set(0, 77);
     World.InsertChunk(std::move(Chunk));
     EXPECT_EQ(World.Chunks.size(), 1u);
     int8 Density = 0;
@@ -121,13 +121,13 @@ TEST(ZorvVoxelWorld, ABoxIsSolidThroughoutUntilOneOfItsVoxelsIsOpened)
         const FIntVector ChunkCoord = FZorvVoxelChunk::ChunkOf(Case.Opened);
         EXPECT_EQ(World.FindChunk(ChunkCoord) != nullptr, Case.bStoredBefore) << ChunkCoord.X << " " << ChunkCoord.Y << " " << ChunkCoord.Z;
         FZorvVoxelChunk* Chunk = World.GetOrCreateChunk(ChunkCoord);
-        int8& Density = Chunk->Density[FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(Case.Opened.X), FZorvVoxelChunk::LocalOf(Case.Opened.Y),
-                                                                     FZorvVoxelChunk::LocalOf(Case.Opened.Z))];
-        const int8 Was = Density;
-        Density = 0;
+        const int32 Index = FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(Case.Opened.X), FZorvVoxelChunk::LocalOf(Case.Opened.Y),
+                                                        FZorvVoxelChunk::LocalOf(Case.Opened.Z));
+        const int8 Was = Chunk->Density[Index];
+        Chunk->Density.Set(Index, 0);
         EXPECT_FALSE(World.IsSolidThroughout(Lo, Hi)) << Case.Opened.X << " " << Case.Opened.Y << " " << Case.Opened.Z;
         EXPECT_TRUE(World.IsSolidThroughout(Lo, Case.Opened - FIntVector(1, 1, 1))) << "the box short of it is still closed";
-        Density = Was;
+        Chunk->Density.Set(Index, Was);
         EXPECT_TRUE(World.IsSolidThroughout(Lo, Hi));
     }
 }
@@ -147,7 +147,7 @@ TEST(ZorvVoxelWorld, FindSurfaceBelow)
     const int32 Z = 10;
     for (int32 LZ = 0; LZ < 32; ++LZ)
     {
-        Chunk->Density[FZorvVoxelChunk::LocalIndex(3, 4, LZ)] = static_cast<int8>(LZ <= Z ? (LZ == Z ? 16 : 64) : std::max(-127, -16 * (LZ - Z)));
+        Chunk->Density.Set(FZorvVoxelChunk::LocalIndex(3, 4, LZ), static_cast<int8>(LZ <= Z ? (LZ == Z ? 16 : 64) : std::max(-127, -16 * (LZ - Z))));
     }
     ASSERT_TRUE(World.FindSurfaceBelow(3, 4, 20, 0, Height));
     EXPECT_FLOAT_EQ(Height, (Z + 0.5f) * 25.0f);

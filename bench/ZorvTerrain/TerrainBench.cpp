@@ -63,7 +63,7 @@ static void BM_TerrainGenerateSite(benchmark::State& State)
     {
         ParallelFor(static_cast<int32>(Coords.size()), [&](int32 I) {
             Slots[I] = std::make_unique<FZorvVoxelChunk>(Coords[I]);
-            World.Generator.FillChunk(Coords[I], Slots[I]->Density.data(), Slots[I]->Material.data());
+            World.Generator.FillChunk(*Slots[I]);
         });
         benchmark::DoNotOptimize(Slots.data());
     }
@@ -96,7 +96,7 @@ static void BM_TerrainSubtract40cm(benchmark::State& State)
     TArray<TUniquePtr<FZorvVoxelChunk>> Slots(Coords.size());
     ParallelFor(static_cast<int32>(Coords.size()), [&](int32 I) {
         Slots[I] = std::make_unique<FZorvVoxelChunk>(Coords[I]);
-        World.Generator.FillChunk(Coords[I], Slots[I]->Density.data(), Slots[I]->Material.data());
+        World.Generator.FillChunk(*Slots[I]);
     });
     for (TUniquePtr<FZorvVoxelChunk>& Slot : Slots)
     {

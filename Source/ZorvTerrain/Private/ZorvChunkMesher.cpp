@@ -692,9 +692,10 @@ enum class EBlockFill : uint8
 
 EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, int32 Y0, int32 Y1, int32 Z0, int32 Z1)
 {
-    if (int32(Chunk.Density.size()) != FZorvVoxelChunk::NumVoxels)
+    if (Chunk.Density.IsCompact())
     {
-        return EBlockFill::Mixed;
+        const int32 D = Chunk.Density.UniformValue();
+        return D <= -40 ? EBlockFill::Air : (D >= 100 ? EBlockFill::Solid : EBlockFill::Mixed);
     }
     bool bAir = true;
     bool bSolid = true;
@@ -702,7 +703,7 @@ EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, 
     {
         for (int32 Y = Y0; Y <= Y1; ++Y)
         {
-            const int8* Row = Chunk.Density.data() + FZorvVoxelChunk::LocalIndex(0, Y, Z);
+            const int8* Row = Chunk.Density.Data() + FZorvVoxelChunk::LocalIndex(0, Y, Z);
             for (int32 X = X0; X <= X1; ++X)
             {
                 bAir &= Row[X] <= -40;

@@ -29,7 +29,7 @@ void FZorvGroundCopy::Take(const AZorvTerrainActor& Terrain, const FIntVector& L
             for (int32 CX = LoChunk.X; CX <= HiChunk.X; ++CX)
             {
                 const FZorvVoxelChunk* Chunk = World->FindChunk(FIntVector(CX, CY, CZ));
-                if (!Chunk || int32(Chunk->Density.size()) != FZorvVoxelChunk::NumVoxels)
+                if (!Chunk)
                 {
                     continue;
                 }
@@ -46,7 +46,7 @@ void FZorvGroundCopy::Take(const AZorvTerrainActor& Terrain, const FIntVector& L
                 const int32 X0 = std::max(Lo.X - CX * Size, 0), X1 = std::min(Hi.X - CX * Size, Size - 1);
                 const int32 Y0 = std::max(Lo.Y - CY * Size, 0), Y1 = std::min(Hi.Y - CY * Size, Size - 1);
                 const int32 Z0 = std::max(Lo.Z - CZ * Size, 0), Z1 = std::min(Hi.Z - CZ * Size, Size - 1);
-                const int8* From = Chunk->Density.data();
+                const int8* From = Chunk->Density.Data();
                 if (X0 == 0 && X1 == Size - 1 && Y0 == 0 && Y1 == Size - 1)
                 {
                     const size_t Start = size_t(FZorvVoxelChunk::LocalIndex(0, 0, Z0));

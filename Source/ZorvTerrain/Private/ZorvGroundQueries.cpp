@@ -40,6 +40,6 @@ void SampleGeneratedDensities(const FZorvVoxelWorld& World, int32 X, int32 Y, in
 const int8* FindStoredDensities(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord)
 {
     const FZorvVoxelChunk* Chunk = World.FindChunk(ChunkCoord);
-    return Chunk && static_cast<int32>(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    return Chunk ? Chunk->Density.Data() : nullptr;
 }
 } // namespace ZorvGroundQueries

@@ -60,7 +60,7 @@ void FZorvGroundStream::Launch(int32 NumTasks)
                     S->Line.pop_front();
                 }
                 TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Coord);
-                Gen->FillChunk(Chunk->Coord, Chunk->Density.data(), Chunk->Material.data());
+                Gen->FillChunk(*Chunk);
                 std::lock_guard<std::mutex> Lock(S->Mutex);
                 S->Generated.push_back(std::move(Chunk));
             }

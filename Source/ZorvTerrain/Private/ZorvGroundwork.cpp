@@ -184,10 +184,10 @@ double ApplyGroundChange(FZorvVoxelWorld& World, const FZorvGroundChange& Change
     const int32 Local = FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(Change.X),
                                                     FZorvVoxelChunk::LocalOf(Change.Y),
                                                     FZorvVoxelChunk::LocalOf(Change.Z));
-    Chunk->Density[Local] = int8(D1);
+    Chunk->Density.Set(Local, int8(D1));
     if (!bCut && D1 > 0 && Change.OldDensity <= 0)
     {
-        Chunk->Material[Local] = Change.NewMaterial;
+        Chunk->Material.Set(Local, Change.NewMaterial);
     }
     Chunk->EditCount += 1;
     Chunk->bModified = true;

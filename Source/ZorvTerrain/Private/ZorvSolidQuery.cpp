@@ -62,7 +62,7 @@ const int8* FZorvSolidQuery::Remember(int32 Slot, const FIntVector& Coord)
     else
     {
         const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
-        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+        SlotDensities[Slot] = Chunk ? Chunk->Density.Data() : nullptr;
     }
     bSlotFilled[Slot] = true;
     return SlotDensities[Slot];

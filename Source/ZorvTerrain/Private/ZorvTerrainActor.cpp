@@ -176,6 +176,55 @@ void DigAt(const TArray<FString>& Args, UWorld* World)
            SurfaceZ - V[2], SurfaceZ);
 }
 
+// How the stored chunks of a terrain hold their voxels, one log line.
+void LogVoxelStats(const AZorvTerrainActor& Terrain)
+{
+    const FZorvVoxelStorage S = Terrain.VoxelWorld->MeasureVoxelStorage();
+    UE_LOG(LogZorvTerrain, Log,
+           "ZorvTerrainVoxelStats: %d chunks stored (%d modified); one value for the densities of %d, the materials of %d, both of %d; "
+           "%d whole planes of one value; voxels hold %.1f MiB.",
+           S.Chunks, Terrain.VoxelWorld->CountModifiedChunks(), S.CompactDensity, S.CompactMaterial, S.CompactBoth, S.FullUniformPlanes,
+           double(S.BytesHeld) / (1024.0 * 1024.0));
+}
+
+// "ZorvTerrainVoxelStats [delay s]": LogVoxelStats now, or after the delay of game time (so that a
+// command file can ask for it once the ground below the surface has streamed in).
+void VoxelStats(const TArray<FString>& Args, UWorld* World)
+{
+    double Delay = 0.0;
+    char* End = nullptr;
+    if (Args.size() > 1 || (Args.size() == 1 && ((Delay = std::strtod(Args[0].c_str(), &End)), !End || *End != '\0' || !(Delay >= 0.0 && Delay <= 3600.0))))
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainVoxelStats: expected [delay 0-3600 s]; nothing logged.");
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (!Terrain || !Terrain->VoxelWorld)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainVoxelStats: no terrain; nothing logged.");
+        return;
+    }
+    if (Delay <= 0.0)
+    {
+        LogVoxelStats(*Terrain);
+        return;
+    }
+    TWeakObjectPtr<AZorvTerrainActor> WeakTerrain(Terrain);
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(
+        Handle, Terrain,
+        [WeakTerrain] {
+            if (const AZorvTerrainActor* Target = WeakTerrain.Get(); Target && Target->VoxelWorld)
+            {
+                LogVoxelStats(*Target);
+            }
+        },
+        float(Delay), false);
+}
+
+FAutoConsoleCommand VoxelStatsCommand("ZorvTerrainVoxelStats", "ZorvTerrainVoxelStats [delay s]: logs how the stored chunks hold their voxels.",
+                                      TFunction<void(const TArray<FString>&, UWorld*)>(&VoxelStats));
+
 FAutoConsoleCommand DigAtCommand("ZorvTerrainDigAt", "ZorvTerrainDigAt X Y Depth Radius: host only; one round dig Depth cm below the ground at (X, Y).",
                                  TFunction<void(const TArray<FString>&, UWorld*)>(&DigAt));
 
@@ -341,7 +390,7 @@ void AZorvTerrainActor::InitializeTerrain()
     TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Surface.size());
     ParallelFor(int32(Surface.size()), [&](int32 I) {
         TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Surface[size_t(I)]);
-        Generator.FillChunk(Chunk->Coord, Chunk->Density, Chunk->Material);
+        Generator.FillChunk(*Chunk);
         NewChunks[size_t(I)] = std::move(Chunk);
     });
     for (TUniquePtr<FZorvVoxelChunk>& Chunk : NewChunks)
@@ -415,7 +464,7 @@ void AZorvTerrainActor::BuildStreamingNow(const TArray<FIntVector>& Coords)
     const FZorvTerrainGenerator& Generator = VoxelWorld->Generator;
     ParallelFor(int32(Missing.size()), [&](int32 I) {
         NewChunks[size_t(I)] = std::make_unique<FZorvVoxelChunk>(Missing[size_t(I)]);
-        Generator.FillChunk(Missing[size_t(I)], NewChunks[size_t(I)]->Density, NewChunks[size_t(I)]->Material);
+        Generator.FillChunk(*NewChunks[size_t(I)]);
     });
     if (!NewChunks.empty())
     {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -108,6 +109,26 @@ template <typename T> bool ReadStreamedRuns(FZorvInflateReader& Reader, TArray<T
     return Written == ChunkVoxels && !Reader.HasOverrun();
 }
 
+// A chunk plane's runs read whole, then handed to the plane.
+template <typename TReader, typename T> bool ReadPlane(TReader& Reader, TZorvVoxelPlane<T>& Plane)
+{
+    TArray<T> Values;
+    bool bRead = false;
+    if constexpr (std::is_same_v<TReader, FZorvInflateReader>)
+    {
+        bRead = ReadStreamedRuns(Reader, Values);
+    }
+    else
+    {
+        bRead = ReadRunsInto(Reader, Values, ChunkVoxels);
+    }
+    if (bRead)
+    {
+        Plane.Assign(std::move(Values));
+    }
+    return bRead;
+}
+
 bool HasMagicAndVersion(const TArray<uint8>& Blob, int32 Version)
 {
     if (Blob.size() < 8 || std::memcmp(Blob.data(), Magic, 4) != 0)
@@ -148,14 +169,11 @@ bool ReadRuns(FZorvBlobReader& Reader, TArray<uint8>& Out, int32 ExpectedLength)
 bool EncodeChunkRecord(const FZorvVoxelChunk& Chunk, TArray<uint8>& OutRecord)
 {
     OutRecord.clear();
-    if (int32(Chunk.Density.size()) != ChunkVoxels || int32(Chunk.Material.size()) != ChunkVoxels)
-    {
-        return false;
-    }
     TArray<uint8> Payload;
     Payload.reserve(4096);
-    AppendRuns(reinterpret_cast<const uint8*>(Chunk.Density.data()), Payload);
-    AppendRuns(Chunk.Material.data(), Payload);
+    thread_local TArray<uint8> Materials;
+    AppendRuns(reinterpret_cast<const uint8*>(Chunk.Density.Data()), Payload);
+    AppendRuns(Chunk.Material.Read(Materials), Payload);
 
     TArray<uint8> Stream;
     if (!CompressPayload(Payload, Stream) || Stream.empty() || Stream.size() > size_t(INT32_MAX) - 24)
@@ -276,12 +294,13 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
         TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
         FZorvBlobReader Payload(Raw.data(), Raw.size());
         if (!FCompression::UncompressMemory(Raw.data(), Span.RawSize, Stream, Span.CompressedSize) ||
-            FCrc::MemCrc32(Raw.data(), Span.RawSize) != Span.Crc || !ReadRuns(Payload, Chunk->Density) ||
-            !ReadRuns(Payload, Chunk->Material))
+            FCrc::MemCrc32(Raw.data(), Span.RawSize) != Span.Crc || !ReadPlane(Payload, Chunk->Density) ||
+            !ReadPlane(Payload, Chunk->Material))
         {
             bAllValid.store(false, std::memory_order_relaxed);
             return;
         }
+        Chunk->Compact();
         Chunk->Coord = Span.Coord;
         Chunk->bModified = true;
         Chunk->EditCount = 1;
@@ -364,12 +383,13 @@ bool DecodeLegacyBlob(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUni
         const int32 X = Reader.ReadI32();
         const int32 Y = Reader.ReadI32();
         const int32 Z = Reader.ReadI32();
-        if (I >= MaxRecords || Reader.HasOverrun() || !ReadStreamedRuns(Reader, Chunk->Density) || !ReadStreamedRuns(Reader, Chunk->Material))
+        if (I >= MaxRecords || Reader.HasOverrun() || !ReadPlane(Reader, Chunk->Density) || !ReadPlane(Reader, Chunk->Material))
         {
             UE_LOG(LogZorvTerrain, Error, "Terrain blob chunk %d is corrupt.", I);
             OutChunks.clear();
             return false;
         }
+        Chunk->Compact();
         Chunk->Coord = FIntVector(X, Y, Z);
         Chunk->bModified = true;
         Chunk->EditCount = 1;
@@ -416,8 +436,9 @@ uint32 HashChunk(const FZorvVoxelChunk& Chunk)
     PutU32(CoordBytes + 4, uint32(Chunk.Coord.Y));
     PutU32(CoordBytes + 8, uint32(Chunk.Coord.Z));
     uint32 Crc = FCrc::MemCrc32(CoordBytes, 12);
-    Crc = FCrc::MemCrc32(Chunk.Density.data(), int32(Chunk.Density.size()), Crc);
-    return FCrc::MemCrc32(Chunk.Material.data(), int32(Chunk.Material.size()), Crc);
+    Crc = FCrc::MemCrc32(Chunk.Density.Data(), ChunkVoxels, Crc);
+    thread_local TArray<uint8> Materials;
+    return FCrc::MemCrc32(Chunk.Material.Read(Materials), ChunkVoxels, Crc);
 }
 
 void SetRecordCompressHookForTests(FRecordCompressHook Hook)

@@ -2528,6 +2528,12 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, TArray<int8>
     FillChunk(ChunkCoord, OutDensity.data(), OutMaterial.data());
 }
 
+void FZorvTerrainGenerator::FillChunk(FZorvVoxelChunk& Chunk) const
+{
+    FillChunk(Chunk.Coord, Chunk.Density.MutableData(), Chunk.Material.MutableData());
+    Chunk.Compact();
+}
+
 bool FZorvTerrainGenerator::IsInsideClaim(int32 X, int32 Y, int32 Z) const
 {
     const FIntVector& Lo = Config.SiteMinVoxel;

@@ -14,6 +14,8 @@
 #include "ZorvTerrain/Private/ZorvStratumShape.h"
 #include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
+struct FZorvVoxelChunk;
+
 namespace ZorvTerrain
 {
 /// Fold amplitude (metres) at DepthM from points (depth, amplitude) in ascending depth,
@@ -75,6 +77,10 @@ public:
     /// surface height; the same values SampleColumn gives.
     void SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const;
     void FillChunk(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const;
+    /// Every voxel of Chunk at its Coord, each plane then folded to one value where its voxels
+    /// share it. Only by the chunk's owner: a generation slot before it is inserted, or the game
+    /// thread for a chunk an edit creates.
+    void FillChunk(FZorvVoxelChunk& Chunk) const;
 
     /// Whether edits may change this voxel: inside the site box and not in the bedrock
     /// outside the claim column.

@@ -3,12 +3,15 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntVector.h"
+#include "ZorvTerrain/Private/ZorvVoxelPlane.h"
 
 /// A cube of 32 x 32 x 32 voxels (800 cm on a side) held by the voxel world. Voxel (x, y, z)
 /// of chunk (cx, cy, cz) sits at local index ((z - 32cz) * 32 + (y - 32cy)) * 32 + (x - 32cx):
 /// X fastest, then Y, then Z. Density is a signed distance, 32 units per 25 cm voxel, solid
 /// above 0; material is a palette index. Owned uniquely by the world (or by a generation
-/// loop's slot until it is inserted).
+/// loop's slot until it is inserted). Each plane holds one value while its voxels share it
+/// (deep rock, open air): it is given its array where the voxels are written, which is only
+/// where the owner may write them (the game thread's edits, a generation slot, a blob load).
 struct FZorvVoxelChunk
 {
     /// Voxels along one edge of a chunk.
@@ -18,10 +21,10 @@ struct FZorvVoxelChunk
 
     /// Chunk coordinate.
     FIntVector Coord = FIntVector(0, 0, 0);
-    /// Densities by local index, NumVoxels entries once filled.
-    TArray<int8> Density;
-    /// Materials by local index, NumVoxels entries once filled.
-    TArray<uint8> Material;
+    /// Densities by local index.
+    TZorvVoxelPlane<int8> Density;
+    /// Materials by local index.
+    TZorvVoxelPlane<uint8> Material;
     /// The chunk differs from what the generator gives; only such chunks are saved, hashed
     /// and listed as modified.
     bool bModified = false;
@@ -29,12 +32,23 @@ struct FZorvVoxelChunk
     /// 1 after a load. Keys the save blob's record cache.
     int32 EditCount = 0;
 
+    static_assert(NumVoxels == TZorvVoxelPlane<int8>::NumVoxels, "a plane holds a chunk's voxels");
+
+    /// A chunk at the origin, every voxel density 0 and material 0, unmodified.
     FZorvVoxelChunk() = default;
-    /// A chunk at Coord with both arrays sized to NumVoxels (zeroed), unmodified.
-    explicit FZorvVoxelChunk(const FIntVector& InCoord)
-        : Coord(InCoord), Density(NumVoxels, 0), Material(NumVoxels, 0)
+    /// A chunk at Coord, every voxel density 0 and material 0, unmodified.
+    explicit FZorvVoxelChunk(const FIntVector& InCoord) : Coord(InCoord) {}
+
+    /// Holds each plane in the least room its values allow, after the chunk was filled whole:
+    /// densities as one value where they share it (the mesher and the ground queries read them
+    /// in bulk), materials also packed into codes.
+    void Compact()
     {
+        Density.Compact();
+        Material.Pack();
     }
+    /// Heap bytes the chunk's voxels hold.
+    size_t BytesHeld() const { return Density.BytesHeld() + Material.BytesHeld(); }
 
     /// Local index of a voxel given its coordinates inside the chunk (0 ... 31 each).
     static constexpr int32 LocalIndex(int32 LX, int32 LY, int32 LZ) { return (LZ * Size + LY) * Size + LX; }

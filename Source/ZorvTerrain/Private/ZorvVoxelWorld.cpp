@@ -121,7 +121,7 @@ FZorvVoxelChunk* FZorvVoxelWorld::GetOrCreateChunk(const FIntVector& ChunkCoord)
     if (!Slot)
     {
         Slot = std::make_unique<FZorvVoxelChunk>(ChunkCoord);
-        Generator.FillChunk(ChunkCoord, Slot->Density.data(), Slot->Material.data());
+        Generator.FillChunk(*Slot);
     }
     return Slot.get();
 }
@@ -241,6 +241,24 @@ int32 FZorvVoxelWorld::CountModifiedChunks() const
         Count += Entry.second->bModified ? 1 : 0;
     }
     return Count;
+}
+
+FZorvVoxelStorage FZorvVoxelWorld::MeasureVoxelStorage() const
+{
+    FZorvVoxelStorage Storage;
+    for (const auto& Entry : Chunks)
+    {
+        const FZorvVoxelChunk& Chunk = *Entry.second;
+        const bool bDensity = Chunk.Density.IsCompact();
+        const bool bMaterial = Chunk.Material.IsCompact();
+        Storage.Chunks += 1;
+        Storage.CompactDensity += bDensity ? 1 : 0;
+        Storage.CompactMaterial += bMaterial ? 1 : 0;
+        Storage.CompactBoth += bDensity && bMaterial ? 1 : 0;
+        Storage.FullUniformPlanes += (!bDensity && Chunk.Density.HoldsOneValue() ? 1 : 0) + (!bMaterial && Chunk.Material.HoldsOneValue() ? 1 : 0);
+        Storage.BytesHeld += int64(Chunk.BytesHeld());
+    }
+    return Storage;
 }
 
 // --- Edits ---
@@ -424,8 +442,8 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                     }
                 }
 
-                Chunk->Density[Index] = static_cast<int8>(D1);
-                Chunk->Material[Index] = M1;
+                Chunk->Density.Set(Index, static_cast<int8>(D1));
+                Chunk->Material.Set(Index, M1);
                 Chunk->EditCount += 1;
                 Chunk->bModified = true;
                 if (!bWrote)

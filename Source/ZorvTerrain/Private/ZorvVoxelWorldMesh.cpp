@@ -26,34 +26,15 @@ FBlockPart PartOf(const FIntVector& C, int32 I, int32 J, int32 K, int32 Border)
     return {FIntVector(C.X + I, C.Y + J, C.Z + K), Lo(I), Hi(I), Lo(J), Hi(J), Lo(K), Hi(K)};
 }
 
-// A row of a part: a whole chunk row or an apron of one or two voxels, copied without a call.
-inline void CopyRun(void* Dst, const void* Src, size_t Run)
-{
-    switch (Run)
-    {
-    case 32: std::memcpy(Dst, Src, 32); break;
-    case 2: std::memcpy(Dst, Src, 2); break;
-    case 1: std::memcpy(Dst, Src, 1); break;
-    default: std::memcpy(Dst, Src, Run); break;
-    }
-}
-
-// Copies a part from its stored chunk, row by row.
+// Copies a part from its stored chunk.
 void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Border, int8* D, uint8* M)
 {
     const int32 Side = 32 + 2 * Border;
     const int32 Plane = Side * Side;
-    const size_t Run = size_t(P.X1 - P.X0 + 1);
-    for (int32 Z = P.Z0; Z <= P.Z1; ++Z)
-    {
-        for (int32 Y = P.Y0; Y <= P.Y1; ++Y)
-        {
-            const int32 Src = FZorvVoxelChunk::LocalIndex(P.X0 & 31, Y & 31, Z & 31);
-            const int32 Dst = (Z + Border) * Plane + (Y + Border) * Side + (P.X0 + Border);
-            CopyRun(D + Dst, Source.Density.data() + Src, Run);
-            CopyRun(M + Dst, Source.Material.data() + Src, Run);
-        }
-    }
+    const int32 Run = P.X1 - P.X0 + 1;
+    const int32 Dst = (P.Z0 + Border) * Plane + (P.Y0 + Border) * Side + (P.X0 + Border);
+    Source.Density.CopyBox(P.X0 & 31, Run, P.Y0 & 31, P.Y1 & 31, P.Z0 & 31, P.Z1 & 31, D + Dst, Side, Plane);
+    Source.Material.CopyBox(P.X0 & 31, Run, P.Y0 & 31, P.Y1 & 31, P.Z0 & 31, P.Z1 & 31, M + Dst, Side, Plane);
 }
 
 // Samples a part of a chunk that is not stored from the generator, column by column: the same

@@ -41,6 +41,6 @@ void GetSiteChunkRange(const FZorvVoxelWorld& World, FIntVector& OutMin, FIntVec
 /// voxel by voxel: only chambers near the run are weighed and no material is worked out.
 void SampleGeneratedDensities(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity);
 /// The stored densities of a chunk (32 x 32 x 32, x fastest, then y, then z), or null when the
-/// chunk is not stored or does not hold a full set.
+/// chunk is not stored. Read only, and valid until the next edit.
 const int8* FindStoredDensities(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord);
 } // namespace ZorvGroundQueries

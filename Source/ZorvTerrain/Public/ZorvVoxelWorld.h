@@ -29,6 +29,21 @@ struct FZorvChunkCoordHash
     }
 };
 
+/// What the stored chunks' voxels take: a plane (a chunk's densities or its materials) whose
+/// voxels share one value is held as that value alone.
+struct FZorvVoxelStorage
+{
+    int32 Chunks = 0;
+    /// Chunks whose densities, whose materials, and whose both are held as one value.
+    int32 CompactDensity = 0;
+    int32 CompactMaterial = 0;
+    int32 CompactBoth = 0;
+    /// Planes held whole although their voxels share one value (an edit wrote them so).
+    int32 FullUniformPlanes = 0;
+    /// Heap bytes the planes hold.
+    int64 BytesHeld = 0;
+};
+
 /// The ground of one site: a grid of voxels (25 cm cubes, Z up) stored sparsely in chunks of
 /// 32 x 32 x 32. A chunk is stored once it was generated for the site, touched by an edit or
 /// loaded; every voxel of a chunk never stored is answered by the world's generator.
@@ -86,6 +101,8 @@ public:
     void GetModifiedChunkCoords(TArray<FIntVector>& OutCoords) const;
     /// Number of modified chunks.
     int32 CountModifiedChunks() const;
+    /// How the stored chunks hold their voxels; reads every full plane. Any thread while no edit runs.
+    FZorvVoxelStorage MeasureVoxelStorage() const;
 
     // --- Edits (game thread only, one at a time) ---
 
