@@ -1162,3 +1162,39 @@ TEST(SceneRenderer, AFramesNewMeshesAreLaidOutTogetherAndDrawWhatOneAtATimeDraws
     OneAtATime->RenderFrame(Growing, nullptr);
     EXPECT_TRUE(OneAtATime->ReadLastFrame()->Pixels == Expected.Pixels);
 }
+
+// A new renderer builds only the scene programs of the level its first frames draw at (a
+// software rasteriser takes milliseconds a program, and the start waits for them); another
+// level's are built when a frame first draws at it, and only then.
+TEST(SceneRenderer, ANewRendererBuildsTheProgramsOfOneLevelAndTheOthersWhenAFrameDrawsAtThem)
+{
+    FStartTimes::Begin();
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = NewOffscreen320x180(Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    const auto Builds = [] {
+        int32 Count = 0;
+        FStartTimes::SecondsOf("scene programs built", &Count);
+        return Count;
+    };
+    EXPECT_EQ(Builds(), 1) << "the default level's shading alone";
+    FRenderScene Scene = CubesAroundTheCamera();
+    struct FStep
+    {
+        int32 Quality;
+        int32 BuildsAfter;
+    };
+    // LOW, MEDIUM and HIGH/EPIC each shade apart; HIGH shares EPIC's shading.
+    const FStep Steps[] = {{3, 1}, {0, 2}, {0, 2}, {1, 3}, {2, 3}, {0, 3}, {3, 3}};
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Str::Printf("quality %d", Step.Quality));
+        Scene.Quality = Step.Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Builds(), Step.BuildsAfter);
+        EXPECT_GT(Renderer->GetLastFrameStats().PrimitivesDrawn, 0);
+    }
+}

@@ -274,13 +274,12 @@ bool FGLSceneRenderer::Init(FString& OutError)
     NearestShadowSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    for (int32 Program = 0; Program < NumScenePrograms; ++Program)
+    // Only the shading the first frames draw with: a software rasteriser takes a few
+    // milliseconds a program, and the other levels' programs wait until a frame draws at one.
+    if (!EnsureShadingPrograms(ShadingFor(FRenderQuality::ForLevel(StartLevel)), Error))
     {
-        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, Error))
-        {
-            OutError = "scene shader: " + Error;
-            return false;
-        }
+        OutError = "scene shader: " + Error;
+        return false;
     }
     if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
@@ -1240,6 +1239,25 @@ bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool 
     const int32 Shading = Index / ProgramsPerShading;
     return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind, bBent).c_str(),
                          GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
+}
+
+bool FGLSceneRenderer::EnsureShadingPrograms(int32 Shading, FString& OutError)
+{
+    if (bShadingBuilt[Shading] || bShadingFailed[Shading])
+    {
+        return bShadingBuilt[Shading];
+    }
+    FScopedStartSpan Span("scene programs built");
+    for (int32 Program = Shading * ProgramsPerShading; Program < (Shading + 1) * ProgramsPerShading; ++Program)
+    {
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, OutError))
+        {
+            bShadingFailed[Shading] = true;
+            return false;
+        }
+    }
+    bShadingBuilt[Shading] = true;
+    return true;
 }
 
 bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index, bool bBent)
@@ -2320,7 +2338,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
-    SceneProgramBase = ShadingFor(Quality) * ProgramsPerShading;
+    int32 Shading = ShadingFor(Quality);
+    if (FString Error; !EnsureShadingPrograms(Shading, Error))
+    {
+        UE_LOG(LogRender, Error, "Scene shading %d did not build (%s); drawing with the start level's.", Shading, Error.c_str());
+        Shading = ShadingFor(FRenderQuality::ForLevel(StartLevel));
+    }
+    SceneProgramBase = Shading * ProgramsPerShading;
     ViewDistanceShare = Quality.ViewDistanceShare;
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;

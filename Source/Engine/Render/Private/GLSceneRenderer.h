@@ -335,6 +335,12 @@ private:
     bool bInstancedProgramBuilt[2][NumScenePrograms] = {};
     bool bInstancedProgramFailed[2][NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
+    /// Builds the scene programs of Shading unless they are built (or failed to build); true
+    /// when they are there. The start level's are built by Init, so a driver that cannot build
+    /// them fails there; another level's when a frame first draws at it.
+    bool EnsureShadingPrograms(int32 Shading, FString& OutError);
+    bool bShadingBuilt[NumShadings] = {};
+    bool bShadingFailed[NumShadings] = {};
     /// The programs of the frame being drawn: the first of its shading's in ScenePrograms.
     int32 SceneProgramBase = 0;
     /// The ground's detail picture read from its nearest mip level alone (half the texels of
