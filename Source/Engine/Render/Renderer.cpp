@@ -219,6 +219,7 @@ public:
         }
         if (!Stop())
         {
+            FScopedStartSpan CaptureSpan("capture path readied");
             PrepareCapture();
         }
         // The corner is cleared again, as a frame never drawn into reads.

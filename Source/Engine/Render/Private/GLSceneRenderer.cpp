@@ -206,7 +206,7 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(1, &TexelSampler);
     }
-    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler})
+    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler, StretchSampler})
     {
         if (Sampler)
         {
@@ -308,6 +308,12 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "exposure meter shader: " + Error;
         return false;
     }
+    if (!StretchProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment().c_str(), Error))
+    {
+        OutError = "stretch shader: " + Error;
+        return false;
+    }
+    StretchSampler = MakeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &EmptyVao);
     {
         const float Corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
@@ -2824,12 +2830,24 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindSampler(4, 0);
     if (bToneAtSceneSize)
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.LdrFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFramebuffer);
-        ScissorShown(false);
-        glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, bFlipY ? Height : 0, Width, bFlipY ? 0 : Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Drawn with a program of our own rather than a filtered copy: the software rasteriser
+        // builds a copy's code anew at every start (some 70 ms of the warm-up's first picture),
+        // while its cache on disk keeps our programs' code. The picture is the same: each frame
+        // pixel reads the scene picture at its own centre, filtered between its four pixels.
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
+        ScissorShown(false);
+        StretchProgram.Use();
+        StretchProgram.Set("uPicture", 0);
+        StretchProgram.Set2("uTargetSize", float(Width), float(Height));
+        StretchProgram.Set("uFlipY", bFlipY ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Hdr.LdrColor);
+        glBindSampler(0, StretchSampler);
+        glBindVertexArray(EmptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindSampler(0, 0);
     }
     glDisable(GL_SCISSOR_TEST);
     PassTimer.End(Stats.PostGpuMs);

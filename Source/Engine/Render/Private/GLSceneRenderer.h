@@ -396,6 +396,9 @@ private:
     FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
+    /// Stretches the tone-mapped picture at the scene's size over the frame.
+    FGLProgram StretchProgram;
+    GLuint StretchSampler = 0;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
     GLuint MeterFramebuffer = 0, MeterColor = 0;
     FAutoExposure Adaptation;
