@@ -217,6 +217,12 @@ public:
         {
             CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
         }
+        // Then the buffers the first frame's new meshes go into, while there is time: the
+        // software rasteriser clears a new buffer's memory as it makes it.
+        if (!Stop())
+        {
+            Scene.MakeBufferPools();
+        }
         if (!Stop())
         {
             FScopedStartSpan CaptureSpan("capture path readied");
