@@ -115,6 +115,7 @@ public:
     {
         if (!bCapturePrepared)
         {
+            FScopedStartSpan Span("capture path readied");
             bCapturePrepared = true;
             Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
         }
@@ -223,9 +224,8 @@ public:
         {
             Scene.MakeBufferPools();
         }
-        if (!Stop())
+        if (Pictures.bReadyCapture && !Stop())
         {
-            FScopedStartSpan CaptureSpan("capture path readied");
             PrepareCapture();
         }
         // The corner is cleared again, as a frame never drawn into reads.

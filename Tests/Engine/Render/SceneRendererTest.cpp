@@ -1177,11 +1177,7 @@ TEST(SceneRenderer, ANewRendererBuildsTheProgramsOfOneLevelAndTheOthersWhenAFram
     {
         GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
     }
-    const auto Builds = [] {
-        int32 Count = 0;
-        FStartTimes::SecondsOf("scene programs built", &Count);
-        return Count;
-    };
+    const auto Builds = [] { return RenderTest::StartSpanParts("scene programs built"); };
     EXPECT_EQ(Builds(), 1) << "the default level's shading alone";
     FRenderScene Scene = CubesAroundTheCamera();
     struct FStep
