@@ -37,6 +37,10 @@ struct FRenderWarmUp
     /// Textures the first frames draw with, uploaded before the pictures are drawn (the HUD's
     /// empty glyph and text-run pages: megabytes a first frame would otherwise upload).
     TArray<TSharedPtr<FRenderTexture>> Textures;
+    /// Whether the frame capture's path is readied after the pictures (some 100 ms on the
+    /// software rasteriser), when there is time; otherwise the renderer's second frame readies
+    /// it, before any capture it serves.
+    bool bReadyCapture = true;
 
     /// The pictures for frames drawn at Quality (FRenderScene::Quality, 0 to 3).
     static FRenderWarmUp Make(int32 Quality);

@@ -115,6 +115,7 @@ public:
     {
         if (!bCapturePrepared)
         {
+            FScopedStartSpan Span("capture path readied");
             bCapturePrepared = true;
             Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
         }
@@ -217,7 +218,13 @@ public:
         {
             CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
         }
+        // Then the buffers the first frame's new meshes go into, while there is time: the
+        // software rasteriser clears a new buffer's memory as it makes it.
         if (!Stop())
+        {
+            Scene.MakeBufferPools();
+        }
+        if (Pictures.bReadyCapture && !Stop())
         {
             PrepareCapture();
         }

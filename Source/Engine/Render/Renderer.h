@@ -48,6 +48,10 @@ struct FRenderFrameStats
     int32 ShadowLayersReused = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
+    /// Mesh sections (of meshes and ground batches) made this frame, and how many of them
+    /// were placed in the renderer's shared buffers rather than buffers of their own.
+    int32 SectionsMade = 0;
+    int32 SectionsShared = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
     float ExposureEV100 = 0.0f;
     /// Where the frame's time went, when the renderer was asked to time its passes

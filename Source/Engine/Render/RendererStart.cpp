@@ -104,6 +104,10 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
         // likely draw at, since the player's settings are not read yet.
         WarmUp = FRenderWarmUp::Make(FRenderWarmUp::StartLevel(bWindow, Renderer->GetDescription()));
         WarmUp.Textures = {GlyphPage, TextRunPage};
+        // A window's first frame is what its player waits for, and readying the capture path
+        // takes a tenth of a second the warm-up cannot cut short: a map whose load ends inside
+        // it would wait for it. The window's second frame readies it instead.
+        WarmUp.bReadyCapture = !bWindow;
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();

@@ -160,4 +160,56 @@ TEST(RenderScale, BelowFullScaleTheSceneIsScaledUpToTheWholeFrame)
     Renderer->RenderFrame(Scene, nullptr);
     EXPECT_EQ(MeanDifference(Full, *Renderer->ReadLastFrame()), 0);
 }
+
+// At LOW the scene is lit and tone-mapped at half the frame's size and then stretched over the
+// frame: each frame pixel reads the half-size picture at its own centre, filtered between the
+// four pixels round it. Across each side of the quad, which lies between two of the half-size
+// picture's pixels, the two frame pixels beside it take three quarters of their own side and
+// a quarter of the other; every other pixel is one side's alone. Upside down as well (a
+// picture drawn into a texture).
+TEST(RenderScale, AtLowTheHalfSizePictureIsStretchedBetweenItsPixelsOverTheFrame)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = EdgeScene();
+    Scene.Quality = 0;
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    const TSharedPtr<FRenderTexture> Target = FRenderTexture::CreateRenderTarget(Renderer->GetWidth(), Renderer->GetHeight());
+    Renderer->RenderToTexture(Scene, nullptr, Target);
+    const TOptional<FImage> Flipped = Renderer->ReadTexturePixels(Target);
+    ASSERT_TRUE(Flipped.has_value());
+    for (const FImage* Picture : {&Frame, &*Flipped})
+    {
+        SCOPED_TRACE(Picture == &Frame ? "the frame" : "a texture");
+        ASSERT_EQ(Picture->Width, 320);
+        const int32 Row = Picture->Height / 2;
+        int32 Lit = 0;
+        for (int32 X = 0; X < Picture->Width; ++X)
+        {
+            Lit = std::max<int32>(Lit, Picture->At(X, Row)[1]);
+        }
+        const int32 Dark = Picture->At(0, Row)[1];
+        ASSERT_GT(Lit, Dark + 100);
+        TArray<int32> Between;
+        for (int32 X = 0; X < Picture->Width; ++X)
+        {
+            const int32 G = Picture->At(X, Row)[1];
+            if (G != Lit && G != Dark)
+            {
+                Between.push_back(X);
+            }
+        }
+        // The quad's two sides, each two pixels wide.
+        ASSERT_EQ(Between.size(), 4u);
+        for (size_t Edge = 0; Edge < 2; ++Edge)
+        {
+            const int32 First = Between[Edge * 2], Second = Between[Edge * 2 + 1];
+            EXPECT_EQ(Second, First + 1);
+            EXPECT_EQ(First % 2, 1) << "each side lies between two half-size pixels";
+            const bool bLitOnTheLeft = Picture->At(First - 1, Row)[1] == Lit;
+            EXPECT_NEAR(Picture->At(bLitOnTheLeft ? First : Second, Row)[1], (3 * Lit + Dark) / 4.0, 1.5);
+            EXPECT_NEAR(Picture->At(bLitOnTheLeft ? Second : First, Row)[1], (Lit + 3 * Dark) / 4.0, 1.5);
+        }
+    }
+}
 } // namespace

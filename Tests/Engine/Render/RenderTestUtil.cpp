@@ -1,5 +1,7 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Core/StartTimes.h"
+
 #include <cmath>
 
 namespace RenderTest
@@ -118,5 +120,11 @@ FRenderPostVolume ExposureRange(const char* Name, float MinEV100, float MaxEV100
     Volume.Settings.AutoExposureMinBrightness = MinEV100;
     Volume.Settings.AutoExposureMaxBrightness = MaxEV100;
     return Volume;
+}
+int32 StartSpanParts(const char* Name)
+{
+    int32 Count = 0;
+    FStartTimes::SecondsOf(Name, &Count);
+    return Count;
 }
 } // namespace RenderTest

@@ -23,6 +23,8 @@ TSharedPtr<FRenderMesh> MakeQuadFacingMinusX(float SizeCm, const FRenderColor& C
 void ProjectToPixel(const FRenderCamera& Camera, const FRenderVec3& World, int32 Width, int32 Height, int32& OutX, int32& OutY);
 /// A scene with no sky, no sun, black clear colour.
 FRenderScene DarkScene();
+/// How many parts of the start span Name were noted since FStartTimes::Begin.
+int32 StartSpanParts(const char* Name);
 /// A volume over the whole scene that lets the eye adapt between the two exposures (EV100).
 FRenderPostVolume ExposureRange(const char* Name, float MinEV100, float MaxEV100);
 } // namespace RenderTest

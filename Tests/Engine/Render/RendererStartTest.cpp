@@ -1,5 +1,6 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Render/AutoExposure.h"
 #include "Engine/Render/FontAssets.h"
 #include "Engine/Render/FontCache.h"
@@ -273,4 +274,39 @@ TEST(RendererStart, TheHUDsFirstPagesAreMadeBesideTheStartAndHandedOverWithTheRe
     EXPECT_EQ(Fonts.GetAtlases()[0], GlyphPage) << "a cache with a page keeps it";
     EXPECT_EQ(Runs.GetPage(), RunPage);
     Fonts.Clear();
+}
+
+// A warm-up readies the frame capture's path after its pictures when asked to, and leaves it
+// otherwise (a window's start, whose first frame must not wait for it): then the renderer's
+// second frame readies it, and a capture asked for in the first is still delivered.
+TEST(RendererStart, AWarmUpReadiesTheCapturePathOnlyWhenAskedAndTheSecondFrameOtherwise)
+{
+    for (const bool bReadyCapture : {true, false})
+    {
+        SCOPED_TRACE(bReadyCapture ? "readied in the warm-up" : "left to the second frame");
+        FString Error;
+        TUniquePtr<IRenderer> Renderer = IRenderer::Create(Offscreen320x180(), Error);
+        if (!Renderer)
+        {
+            GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+        }
+        const auto Readied = [] { return RenderTest::StartSpanParts("capture path readied"); };
+        FStartTimes::Begin();
+        FRenderWarmUp WarmUp;
+        WarmUp.bReadyCapture = bReadyCapture;
+        Renderer->WarmUp(WarmUp, [] { return false; });
+        EXPECT_EQ(Readied(), bReadyCapture ? 1 : 0);
+        EXPECT_EQ(RenderTest::StartSpanParts("shared buffers made"), 1) << "the buffers for the first frame's meshes come either way";
+        int32 Delivered = 0;
+        Renderer->RequestHalvedCapture([&Delivered](FImage&& Image) { Delivered += Image.Width > 0 ? 1 : 0; }, 80);
+        DrawCube(*Renderer);
+        EXPECT_EQ(Readied(), bReadyCapture ? 1 : 0) << "the first frame never readies it";
+        DrawCube(*Renderer);
+        EXPECT_EQ(Readied(), 1) << "the second frame does, once";
+        for (int32 Frame = 0; Frame < 3 && Delivered == 0; ++Frame)
+        {
+            DrawCube(*Renderer);
+        }
+        EXPECT_EQ(Delivered, 1);
+    }
 }

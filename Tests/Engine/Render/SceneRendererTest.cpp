@@ -2,6 +2,8 @@
 #include "OffscreenTestRenderer.h"
 
 #include "Engine/Core/StartTimes.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Render/RenderWarmUp.h"
 #include "Engine/Image/ImageUtils.h"
 
 #include <cmath>
@@ -1161,4 +1163,107 @@ TEST(SceneRenderer, AFramesNewMeshesAreLaidOutTogetherAndDrawWhatOneAtATimeDraws
     }
     OneAtATime->RenderFrame(Growing, nullptr);
     EXPECT_TRUE(OneAtATime->ReadLastFrame()->Pixels == Expected.Pixels);
+}
+
+// A new renderer builds only the scene programs of the level its first frames draw at (a
+// software rasteriser takes milliseconds a program, and the start waits for them); another
+// level's are built when a frame first draws at it, and only then.
+TEST(SceneRenderer, ANewRendererBuildsTheProgramsOfOneLevelAndTheOthersWhenAFrameDrawsAtThem)
+{
+    FStartTimes::Begin();
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = NewOffscreen320x180(Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    const auto Builds = [] { return RenderTest::StartSpanParts("scene programs built"); };
+    EXPECT_EQ(Builds(), 1) << "the default level's shading alone";
+    FRenderScene Scene = CubesAroundTheCamera();
+    struct FStep
+    {
+        int32 Quality;
+        int32 BuildsAfter;
+    };
+    // LOW, MEDIUM and HIGH/EPIC each shade apart; HIGH shares EPIC's shading.
+    const FStep Steps[] = {{3, 1}, {0, 2}, {0, 2}, {1, 3}, {2, 3}, {0, 3}, {3, 3}};
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Str::Printf("quality %d", Step.Quality));
+        Scene.Quality = Step.Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Builds(), Step.BuildsAfter);
+        EXPECT_GT(Renderer->GetLastFrameStats().PrimitivesDrawn, 0);
+    }
+}
+
+// A renderer warmed at the start places a frame's new meshes and ground batches in the shared
+// buffers it made then, instead of making buffers for each: the frames are the same as those
+// of a renderer with buffers of their own, also when a mesh changes (its old ranges given
+// back) and when the view comes back to it.
+TEST(SceneRenderer, MeshesInTheSharedBuffersDrawWhatMeshesInBuffersOfTheirOwnDraw)
+{
+    FString Error;
+    TUniquePtr<IRenderer> Shared = NewOffscreen320x180(Error);
+    if (!Shared)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    TUniquePtr<IRenderer> Own = NewOffscreen320x180(Error);
+    ASSERT_TRUE(Own) << Error;
+    // No pictures to draw: only the buffers (and the capture path) are readied.
+    Shared->WarmUp(FRenderWarmUp{}, [] { return false; });
+    FRenderScene Scene = CubesAroundTheCamera();
+    // The piece in view a quad (whose indices are not the floor's), and two pieces of ground
+    // beside it, quads too, merged into batches: a section drawn from the wrong place in the
+    // shared indices would draw another's triangles.
+    Scene.Primitives[1].Mesh = RenderTest::MakeQuadFacingMinusX(120, {0.8f, 0.3f, 0.2f, 1.0f});
+    // The floor, first in the shared indices, lists its faces last to first: its first
+    // indices name vertices no quad has.
+    {
+        auto Floor = std::make_shared<FRenderMesh>();
+        FRenderMeshSection Section = Scene.Primitives[0].Mesh->Sections[0];
+        TArray<uint32> Reversed;
+        for (size_t T = Section.Triangles.size() / 3; T-- > 0;)
+        {
+            Reversed.insert(Reversed.end(), Section.Triangles.begin() + ptrdiff_t(T * 3), Section.Triangles.begin() + ptrdiff_t(T * 3 + 3));
+        }
+        Section.Triangles = std::move(Reversed);
+        Floor->SetSection(0, std::move(Section));
+        Scene.Primitives[0].Mesh = Floor;
+    }
+    for (int32 I = 0; I < 2; ++I)
+    {
+        FRenderPrimitive Ground;
+        Ground.Mesh = RenderTest::MakeQuadFacingMinusX(150, {0.4f, 0.35f + 0.2f * float(I), 0.3f, 1.0f});
+        Ground.Materials = {std::make_shared<FRenderMaterial>("M_TestGround", EMaterialShader::Terrain)};
+        Ground.LocalToWorld = FRenderMatrix::Translation({150, -170 + 340.0f * float(I), 60});
+        Scene.Primitives.push_back(Ground);
+    }
+    const FRenderVec3 Forward = Scene.Camera.Forward;
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        SCOPED_TRACE(Str::Printf("frame %d", Frame));
+        if (Frame == 2)
+        {
+            // The piece in view changes: its new sections go in, its old ranges wait.
+            Scene.Primitives[1].Mesh = RenderTest::MakeQuadFacingMinusX(90, {0.2f, 0.9f, 0.9f, 1.0f});
+        }
+        // Turned away and back: the cubes behind are uploaded on the way.
+        Scene.Camera.Forward = Frame == 3 ? FRenderVec3{-1, 0, -0.25f} : Forward;
+        Shared->RenderFrame(Scene, nullptr);
+        Own->RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& S = Shared->GetLastFrameStats();
+        const FRenderFrameStats& O = Own->GetLastFrameStats();
+        EXPECT_EQ(S.SectionsMade, O.SectionsMade);
+        EXPECT_EQ(S.SectionsShared, S.SectionsMade) << "every section fits the shared buffers";
+        EXPECT_EQ(O.SectionsShared, 0);
+        if (Frame == 0)
+        {
+            EXPECT_GE(S.SectionsMade, 3) << "the floor, the piece in view and a ground batch";
+            EXPECT_GE(S.BatchesBuilt, 1);
+        }
+        EXPECT_EQ(S.TrianglesDrawn, O.TrianglesDrawn);
+        EXPECT_TRUE(Shared->ReadLastFrame()->Pixels == Own->ReadLastFrame()->Pixels);
+    }
 }

@@ -206,7 +206,7 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(1, &TexelSampler);
     }
-    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler})
+    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler, StretchSampler})
     {
         if (Sampler)
         {
@@ -259,6 +259,13 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteVertexArrays(1, &EmptyVao);
     }
+    for (FBufferPool* Pool : {&VertexPool, &IndexPool})
+    {
+        if (Pool->Buffer)
+        {
+            glDeleteBuffers(1, &Pool->Buffer);
+        }
+    }
 }
 
 bool FGLSceneRenderer::Init(FString& OutError)
@@ -274,13 +281,12 @@ bool FGLSceneRenderer::Init(FString& OutError)
     NearestShadowSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    for (int32 Program = 0; Program < NumScenePrograms; ++Program)
+    // Only the shading the first frames draw with: a software rasteriser takes a few
+    // milliseconds a program, and the other levels' programs wait until a frame draws at one.
+    if (!EnsureShadingPrograms(ShadingFor(FRenderQuality::ForLevel(StartLevel)), Error))
     {
-        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, Error))
-        {
-            OutError = "scene shader: " + Error;
-            return false;
-        }
+        OutError = "scene shader: " + Error;
+        return false;
     }
     if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
@@ -309,6 +315,12 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "exposure meter shader: " + Error;
         return false;
     }
+    if (!StretchProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment().c_str(), Error))
+    {
+        OutError = "stretch shader: " + Error;
+        return false;
+    }
+    StretchSampler = MakeSampler(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &EmptyVao);
     {
         const float Corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
@@ -434,10 +446,66 @@ void FGLSceneRenderer::FreeMesh(FGpuMesh& Mesh)
         {
             glDeleteVertexArrays(1, &S.InstanceVao);
         }
-        glDeleteBuffers(1, &S.Vbo);
-        glDeleteBuffers(1, &S.Ebo);
+        if (S.bPooled)
+        {
+            VertexPool.Retired.push_back({S.VertexByteOffset, S.VertexBytes, FrameCounter});
+            IndexPool.Retired.push_back({S.IndexByteOffset, S.IndexBytes, FrameCounter});
+        }
+        else
+        {
+            glDeleteBuffers(1, &S.Vbo);
+            glDeleteBuffers(1, &S.Ebo);
+        }
     }
     Mesh.Sections.clear();
+}
+
+void FGLSceneRenderer::PoolBytesFor(int32 Level, size_t& OutVertexBytes, size_t& OutIndexBytes)
+{
+    constexpr size_t MB = 1024 * 1024;
+    const bool bLow = Level <= 0;
+    OutVertexBytes = (bLow ? 16 : 32) * MB;
+    OutIndexBytes = (bLow ? 4 : 8) * MB;
+}
+
+void FGLSceneRenderer::MakeBufferPools()
+{
+    if (VertexPool.Buffer)
+    {
+        return;
+    }
+    FScopedStartSpan Span("shared buffers made");
+    size_t Sizes[2] = {0, 0};
+    PoolBytesFor(StartLevel, Sizes[0], Sizes[1]);
+    FBufferPool* Pools[2] = {&VertexPool, &IndexPool};
+    for (int32 I = 0; I < 2; ++I)
+    {
+        glGenBuffers(1, &Pools[I]->Buffer);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, Pools[I]->Buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(Sizes[I]), nullptr, GL_STATIC_DRAW);
+        Pools[I]->Ranges = FRangeAllocator(Sizes[I]);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+void FGLSceneRenderer::ReleaseRetiredRanges()
+{
+    for (FBufferPool* Pool : {&VertexPool, &IndexPool})
+    {
+        auto Kept = Pool->Retired.begin();
+        for (const FBufferPool::FRetired& R : Pool->Retired)
+        {
+            if (FrameCounter >= R.Frame + RetireFrames)
+            {
+                Pool->Ranges.Release(R.Offset, R.Bytes);
+            }
+            else
+            {
+                *Kept++ = R;
+            }
+        }
+        Pool->Retired.erase(Kept, Pool->Retired.end());
+    }
 }
 
 FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMesh>& Mesh)
@@ -480,7 +548,7 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     return &Gpu;
 }
 
-void FGLSceneRenderer::FinishUploads()
+void FGLSceneRenderer::FinishUploads(FRenderFrameStats& Stats)
 {
     if (PendingUploads.empty())
     {
@@ -493,33 +561,29 @@ void FGLSceneRenderer::FinishUploads()
         ParallelFor(int32(Pending.size()), [&Pending](int32 Index) { Pending[size_t(Index)].Lay(Pending[size_t(Index)].Layouts); });
     }
     // The buffers are made empty and mapped here, filled on the workers, and let go of here
-    // again: the game thread does not copy their bytes.
+    // again: the game thread does not copy their bytes. Sections placed in the shared buffers
+    // are written through one mapping of each, over the span the frame's new ranges cover
+    // (without waiting for draws under way: no draw reads a range handed out now).
+    ReleaseRetiredRanges();
     struct FFill
     {
         GLuint Buffer = 0;
+        size_t Offset = 0;
         void* Into = nullptr;
         const void* From = nullptr;
         size_t Bytes = 0;
+        bool bPooled = false;
     };
     TArray<FFill> Fills;
+    struct FSpan
+    {
+        size_t Lo = SIZE_MAX, Hi = 0;
+        uint8* Base = nullptr;
+    };
+    FSpan Spans[2];
+    const auto PoolOf = [this](GLuint Buffer) { return Buffer == VertexPool.Buffer ? 0 : 1; };
     {
         FScopedStartSpan Span("meshes uploaded");
-        auto Map = [&Fills](GLuint Buffer, const void* From, size_t Bytes) {
-            if (Bytes == 0)
-            {
-                return;
-            }
-            glBindBuffer(GL_COPY_WRITE_BUFFER, Buffer);
-            void* Into = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), GL_MAP_WRITE_BIT);
-            if (Into)
-            {
-                Fills.push_back({Buffer, Into, From, Bytes});
-            }
-            else
-            {
-                glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), From);
-            }
-        };
         for (FPendingUpload& Upload : Pending)
         {
             for (FSectionLayout& Layout : Upload.Layouts)
@@ -531,8 +595,16 @@ void FGLSceneRenderer::FinishUploads()
                     continue;
                 }
                 FGpuSection Out = MakeSection(Layout.Vertices.size(), Layout.Indices.size());
-                Map(Out.Vbo, Layout.Vertices.data(), Layout.Vertices.size() * sizeof(FGpuVertex));
-                Map(Out.Ebo, Layout.Indices.data(), Layout.Indices.size() * sizeof(uint32));
+                ++Stats.SectionsMade;
+                Stats.SectionsShared += Out.bPooled ? 1 : 0;
+                for (const FFill& Fill : {FFill{Out.Vbo, Out.VertexByteOffset, nullptr, Layout.Vertices.data(), Out.VertexBytes, Out.bPooled},
+                                          FFill{Out.Ebo, Out.IndexByteOffset, nullptr, Layout.Indices.data(), Out.IndexBytes, Out.bPooled}})
+                {
+                    if (Fill.Bytes > 0)
+                    {
+                        Fills.push_back(Fill);
+                    }
+                }
                 Out.Clusters = std::move(Layout.Section.Clusters);
                 Out.bFoundClosed = Layout.Section.bFoundClosed;
                 Out.ClosedPieces = std::move(Layout.Section.ClosedPieces);
@@ -540,21 +612,75 @@ void FGLSceneRenderer::FinishUploads()
                 Upload.Gpu->Sections.push_back(std::move(Out));
             }
         }
+        // Each shared buffer once, over its new ranges' span; each buffer of a section's own whole.
+        for (const FFill& Fill : Fills)
+        {
+            if (Fill.bPooled)
+            {
+                FSpan& Span = Spans[PoolOf(Fill.Buffer)];
+                Span.Lo = std::min(Span.Lo, Fill.Offset);
+                Span.Hi = std::max(Span.Hi, Fill.Offset + Fill.Bytes);
+            }
+        }
+        for (int32 Pool = 0; Pool < 2; ++Pool)
+        {
+            FSpan& Span = Spans[Pool];
+            if (Span.Hi > Span.Lo)
+            {
+                glBindBuffer(GL_COPY_WRITE_BUFFER, Pool == 0 ? VertexPool.Buffer : IndexPool.Buffer);
+                Span.Base = static_cast<uint8*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, GLintptr(Span.Lo), GLsizeiptr(Span.Hi - Span.Lo),
+                                                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
+            }
+        }
+        for (FFill& Fill : Fills)
+        {
+            glBindBuffer(GL_COPY_WRITE_BUFFER, Fill.Buffer);
+            if (Fill.bPooled)
+            {
+                const FSpan& Span = Spans[PoolOf(Fill.Buffer)];
+                Fill.Into = Span.Base ? Span.Base + (Fill.Offset - Span.Lo) : nullptr;
+            }
+            else
+            {
+                Fill.Into = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Fill.Bytes), GL_MAP_WRITE_BIT);
+            }
+            if (!Fill.Into)
+            {
+                glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(Fill.Offset), GLsizeiptr(Fill.Bytes), Fill.From);
+            }
+        }
     }
     {
-        FScopedStartSpan Span("mesh buffers filled");
+        FScopedStartSpan FillSpan("mesh buffers filled");
         ParallelFor(int32(Fills.size()), [&Fills](int32 Index) {
             const FFill& Fill = Fills[size_t(Index)];
-            std::memcpy(Fill.Into, Fill.From, Fill.Bytes);
+            if (Fill.Into)
+            {
+                std::memcpy(Fill.Into, Fill.From, Fill.Bytes);
+            }
         });
+    }
+    // A mapping that was lost (the driver says its contents are undefined) is sent again.
+    bool bSpanLost[2] = {false, false};
+    for (int32 Pool = 0; Pool < 2; ++Pool)
+    {
+        if (Spans[Pool].Base)
+        {
+            glBindBuffer(GL_COPY_WRITE_BUFFER, Pool == 0 ? VertexPool.Buffer : IndexPool.Buffer);
+            bSpanLost[Pool] = glUnmapBuffer(GL_COPY_WRITE_BUFFER) != GL_TRUE;
+        }
     }
     for (const FFill& Fill : Fills)
     {
-        glBindBuffer(GL_COPY_WRITE_BUFFER, Fill.Buffer);
-        if (glUnmapBuffer(GL_COPY_WRITE_BUFFER) != GL_TRUE)
+        if (!Fill.Into)
         {
-            // The mapping was lost (the driver says its contents are undefined): sent again.
-            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Fill.Bytes), Fill.From);
+            continue;
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, Fill.Buffer);
+        const bool bLost = Fill.bPooled ? bSpanLost[PoolOf(Fill.Buffer)] : glUnmapBuffer(GL_COPY_WRITE_BUFFER) != GL_TRUE;
+        if (bLost)
+        {
+            glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(Fill.Offset), GLsizeiptr(Fill.Bytes), Fill.From);
         }
     }
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
@@ -608,8 +734,28 @@ void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const F
 FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(size_t NumVertices, size_t NumIndices)
 {
     FGpuSection Out;
+    Out.VertexBytes = NumVertices * sizeof(FGpuVertex);
+    Out.IndexBytes = NumIndices * sizeof(uint32);
     glGenVertexArrays(1, &Out.Vao);
     glBindVertexArray(Out.Vao);
+    if (VertexPool.Buffer && Out.VertexBytes > 0 && Out.IndexBytes > 0 &&
+        VertexPool.Ranges.Allocate(Out.VertexBytes, PoolAlignment, Out.VertexByteOffset))
+    {
+        if (IndexPool.Ranges.Allocate(Out.IndexBytes, PoolAlignment, Out.IndexByteOffset))
+        {
+            Out.bPooled = true;
+            Out.Vbo = VertexPool.Buffer;
+            Out.Ebo = IndexPool.Buffer;
+            glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
+            PointVertexAttributes(4, Out.VertexByteOffset);
+            glBindVertexArray(0);
+            Out.NumIndices = int32(NumIndices);
+            return Out;
+        }
+        VertexPool.Ranges.Release(Out.VertexByteOffset, Out.VertexBytes);
+        Out.VertexByteOffset = 0;
+    }
     glGenBuffers(1, &Out.Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(NumVertices * sizeof(FGpuVertex)), nullptr, GL_STATIC_DRAW);
@@ -783,7 +929,7 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
             continue;
         }
         // Neighbouring runs join into one.
-        const uintptr_t Offset = uintptr_t(M.FirstIndex) * sizeof(uint32);
+        const uintptr_t Offset = uintptr_t(S.IndexByteOffset) + uintptr_t(M.FirstIndex) * sizeof(uint32);
         if (!Counts.empty() && reinterpret_cast<uintptr_t>(Offsets.back()) + uintptr_t(Counts.back()) * sizeof(uint32) == Offset)
         {
             Counts.back() += GLsizei(M.NumIndices);
@@ -1242,6 +1388,25 @@ bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool 
                          GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
 }
 
+bool FGLSceneRenderer::EnsureShadingPrograms(int32 Shading, FString& OutError)
+{
+    if (bShadingBuilt[Shading] || bShadingFailed[Shading])
+    {
+        return bShadingBuilt[Shading];
+    }
+    FScopedStartSpan Span("scene programs built");
+    for (int32 Program = Shading * ProgramsPerShading; Program < (Shading + 1) * ProgramsPerShading; ++Program)
+    {
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, OutError))
+        {
+            bShadingFailed[Shading] = true;
+            return false;
+        }
+    }
+    bShadingBuilt[Shading] = true;
+    return true;
+}
+
 bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index, bool bBent)
 {
     bool& bBuilt = bInstancedProgramBuilt[bBent ? 1 : 0][Index];
@@ -1262,20 +1427,20 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index, bool bBent)
     return true;
 }
 
-void FGLSceneRenderer::PointVertexAttributes(int32 UvChannels)
+void FGLSceneRenderer::PointVertexAttributes(int32 UvChannels, size_t BaseByteOffset)
 {
     const GLsizei Stride = sizeof(FGpuVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(BaseByteOffset + offsetof(FGpuVertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(BaseByteOffset + offsetof(FGpuVertex, Normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(BaseByteOffset + offsetof(FGpuVertex, Color)));
     for (int32 Ch = 0; Ch < UvChannels; ++Ch)
     {
         glEnableVertexAttribArray(GLuint(3 + Ch));
         glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
-                              reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
+                              reinterpret_cast<void*>(BaseByteOffset + offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
     }
 }
 
@@ -1287,7 +1452,7 @@ void FGLSceneRenderer::BindInstanceStream(const FGpuSection& Section, GLuint Buf
         glBindVertexArray(Section.InstanceVao);
         glBindBuffer(GL_ARRAY_BUFFER, Section.Vbo);
         // The copies' columns start at 4, so the instanced draw reads one texture channel.
-        PointVertexAttributes(1);
+        PointVertexAttributes(1, Section.VertexByteOffset);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Section.Ebo);
         for (GLuint L = 4; L < 15; ++L)
         {
@@ -1985,7 +2150,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
             else if (S.Vao && S.bVisible && S.NumIndices > 0)
             {
                 glBindVertexArray(S.Vao);
-                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
                 Stats.ShadowTriangles += S.NumIndices / 3;
                 ++Stats.ShadowDrawCalls;
             }
@@ -2026,7 +2191,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
                     continue;
                 }
                 BindInstanceStream(S, Buffer);
-                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
+                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
                 Stats.ShadowTriangles += S.NumIndices / 3 * Copies;
                 ++Stats.ShadowDrawCalls;
             }
@@ -2166,7 +2331,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 const int32 Copies = int32(Item.Instanced->View.size());
                 BindInstanceStream(S, Item.Instanced->ViewBuffer);
-                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
+                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
                 Triangles *= Copies;
                 Stats.InstancesDrawn += Copies;
             }
@@ -2181,7 +2346,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             else
             {
                 glBindVertexArray(S.Vao);
-                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
             }
             Stats.DrawCalls++;
             Stats.TrianglesDrawn += Triangles;
@@ -2320,7 +2485,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
-    SceneProgramBase = ShadingFor(Quality) * ProgramsPerShading;
+    int32 Shading = ShadingFor(Quality);
+    if (FString Error; !EnsureShadingPrograms(Shading, Error))
+    {
+        UE_LOG(LogRender, Error, "Scene shading %d did not build (%s); drawing with the start level's.", Shading, Error.c_str());
+        Shading = ShadingFor(FRenderQuality::ForLevel(StartLevel));
+    }
+    SceneProgramBase = Shading * ProgramsPerShading;
     ViewDistanceShare = Quality.ViewDistanceShare;
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;
@@ -2468,7 +2639,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
     GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
-    FinishUploads();
+    FinishUploads(Stats);
     // The view's first frame has no occlusion answers yet: the ground cells wait until
     // everything else is drawn (a start inside the camp's hut sees little of them), those with
     // another cell in view above them until the others are, and each is drawn only if its box
@@ -2800,12 +2971,24 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindSampler(4, 0);
     if (bToneAtSceneSize)
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.LdrFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFramebuffer);
-        ScissorShown(false);
-        glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, bFlipY ? Height : 0, Width, bFlipY ? 0 : Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Drawn with a program of our own rather than a filtered copy: the software rasteriser
+        // builds a copy's code anew at every start (some 70 ms of the warm-up's first picture),
+        // while its cache on disk keeps our programs' code. The picture is the same: each frame
+        // pixel reads the scene picture at its own centre, filtered between its four pixels.
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
+        ScissorShown(false);
+        StretchProgram.Use();
+        StretchProgram.Set("uPicture", 0);
+        StretchProgram.Set2("uTargetSize", float(Width), float(Height));
+        StretchProgram.Set("uFlipY", bFlipY ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Hdr.LdrColor);
+        glBindSampler(0, StretchSampler);
+        glBindVertexArray(EmptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindSampler(0, 0);
     }
     glDisable(GL_SCISSOR_TEST);
     PassTimer.End(Stats.PostGpuMs);

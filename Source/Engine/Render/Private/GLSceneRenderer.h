@@ -7,6 +7,7 @@
 #include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
+#include "Engine/Render/Private/RangeAllocator.h"
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
 
@@ -65,6 +66,14 @@ public:
     /// asked before each picture; once it answers true the rest are not drawn.
     void WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height,
                 const TFunction<bool()>& ShouldStop);
+    /// Makes the buffers a frame's new meshes are placed in (sized for StartLevel's frames),
+    /// once; until then, and for what no longer fits, each mesh section has buffers of its own.
+    /// The software rasteriser clears a new buffer's memory as it makes it, about a millisecond
+    /// a megabyte: done beside the start, while the map loads, a new view's first frame does
+    /// not pay it. Context current; before or between frames.
+    void MakeBufferPools();
+    /// Whether the buffers MakeBufferPools makes are there. For tests.
+    bool HasBufferPools() const { return VertexPool.Buffer != 0; }
 
 private:
     struct FBatchMember
@@ -77,6 +86,13 @@ private:
     {
         GLuint Vao = 0, Vbo = 0, Ebo = 0;
         int32 NumIndices = 0;
+        /// Placed in the shared buffers (VertexPool, IndexPool) rather than buffers of its
+        /// own: where its vertices and indices begin there (bytes), and how many bytes each.
+        bool bPooled = false;
+        size_t VertexByteOffset = 0, IndexByteOffset = 0;
+        size_t VertexBytes = 0, IndexBytes = 0;
+        /// The first index as a draw call takes it (an offset into the bound index buffer).
+        const void* FirstIndex() const { return reinterpret_cast<const void*>(IndexByteOffset); }
         bool bVisible = true;
         /// A large section's triangles sorted into compact parts (local bounds): only the
         /// parts in view and short of full fog are drawn. Empty: drawn whole.
@@ -174,7 +190,7 @@ private:
     /// instance vertex array is made on first use).
     /// Points attributes 0 to 2 (position, normal, colour) and 3 onwards (UvChannels texture
     /// coordinates) of the bound vertex array at the bound FGpuVertex buffer, and enables them.
-    static void PointVertexAttributes(int32 UvChannels);
+    static void PointVertexAttributes(int32 UvChannels, size_t BaseByteOffset = 0);
     static void BindInstanceStream(const FGpuSection& Section, GLuint Buffer);
     /// The instanced program of a scene program index, built on first use; false when it cannot be.
     bool EnsureInstancedProgram(int32 Index, bool bBent);
@@ -235,8 +251,8 @@ private:
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     /// Makes the ground's detail texture from its mip levels (TerrainDetail::MipLevels).
     static GLuint MakeDetailTexture();
-    static void FreeMesh(FGpuMesh& Mesh);
-    static void FreeBatch(FBatch& Batch);
+    void FreeMesh(FGpuMesh& Mesh);
+    void FreeBatch(FBatch& Batch);
     /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
     void QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera);
     /// Takes a batch's pending answer, when it has come in or (bWait) once it has, as the
@@ -264,9 +280,32 @@ private:
     /// transpose), with Look packed into UV3 when given.
     static void AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
                                TArray<FGpuVertex>& Out);
-    /// A section's vertex array over buffers of room for NumVertices and NumIndices, their
-    /// contents not yet given.
-    static FGpuSection MakeSection(size_t NumVertices, size_t NumIndices);
+    /// A section's vertex array over room for NumVertices and NumIndices, their contents not
+    /// yet given: ranges of the shared buffers while they have room, else buffers of its own.
+    FGpuSection MakeSection(size_t NumVertices, size_t NumIndices);
+    /// One long-lived buffer that sections are placed in (FRangeAllocator), made beside the
+    /// start while there is time, so that a new view's first frame makes no buffers of its own
+    /// for the meshes it fits. Ranges given back wait RetireFrames frames before they are
+    /// handed out again, so no draw still under way reads bytes written for another mesh.
+    struct FBufferPool
+    {
+        GLuint Buffer = 0;
+        FRangeAllocator Ranges;
+        struct FRetired
+        {
+            size_t Offset = 0, Bytes = 0;
+            uint64 Frame = 0;
+        };
+        TArray<FRetired> Retired;
+    };
+    static constexpr uint64 RetireFrames = 3;
+    static constexpr size_t PoolAlignment = 64;
+    FBufferPool VertexPool, IndexPool;
+    /// The shared buffers' sizes for frames drawn at Level: room for what a new view's first
+    /// frame there uploads on a site (about 13 MB of vertices and 2.5 MB of indices at LOW).
+    static void PoolBytesFor(int32 Level, size_t& OutVertexBytes, size_t& OutIndexBytes);
+    /// Gives the ranges retired long enough ago back to their pools.
+    void ReleaseRetiredRanges();
     /// One section's buffers as laid out on the processor before they go to GL: its vertices
     /// and indices, and what MakeSection's section then carries besides them (clusters, closed
     /// pieces, visibility). Skipped: the section has no buffers (its streams did not match).
@@ -292,7 +331,7 @@ private:
     /// made into buffers in the order they were asked for, so every buffer takes the name and
     /// the bytes it would have taken one at a time. Run before anything reads the sections.
     TArray<FPendingUpload> PendingUploads;
-    void FinishUploads();
+    void FinishUploads(FRenderFrameStats& Stats);
     struct FHdrTarget
     {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
@@ -335,6 +374,12 @@ private:
     bool bInstancedProgramBuilt[2][NumScenePrograms] = {};
     bool bInstancedProgramFailed[2][NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
+    /// Builds the scene programs of Shading unless they are built (or failed to build); true
+    /// when they are there. The start level's are built by Init, so a driver that cannot build
+    /// them fails there; another level's when a frame first draws at it.
+    bool EnsureShadingPrograms(int32 Shading, FString& OutError);
+    bool bShadingBuilt[NumShadings] = {};
+    bool bShadingFailed[NumShadings] = {};
     /// The programs of the frame being drawn: the first of its shading's in ScenePrograms.
     int32 SceneProgramBase = 0;
     /// The ground's detail picture read from its nearest mip level alone (half the texels of
@@ -390,6 +435,9 @@ private:
     FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
+    /// Stretches the tone-mapped picture at the scene's size over the frame.
+    FGLProgram StretchProgram;
+    GLuint StretchSampler = 0;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
     GLuint MeterFramebuffer = 0, MeterColor = 0;
     FAutoExposure Adaptation;

@@ -521,6 +521,22 @@ void main()
 }
 )";
 
+const char* StretchFragmentSource = R"(#version 330 core
+uniform sampler2D uPicture;
+uniform vec2 uTargetSize;
+uniform int uFlipY;
+out vec4 oColor;
+void main()
+{
+    vec2 Uv = gl_FragCoord.xy / uTargetSize;
+    if (uFlipY == 1)
+    {
+        Uv.y = 1.0 - Uv.y;
+    }
+    oColor = texture(uPicture, Uv);
+}
+)";
+
 const char* SkyFragmentSource = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
@@ -736,3 +752,4 @@ FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGra
            ToneFragmentSource;
 }
 FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }
+FString GLSceneShaders::StretchFragment() { return StretchFragmentSource; }

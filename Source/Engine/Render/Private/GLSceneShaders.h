@@ -32,4 +32,7 @@ FString SkyFragment();
 FString ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
 /// The exposure meter: the mean brightness of the frame over a small grid of cells.
 FString MeterFragment();
+/// A picture stretched over the whole target, read between its pixels (linear filtering), and
+/// turned upside down when asked.
+FString StretchFragment();
 } // namespace GLSceneShaders
