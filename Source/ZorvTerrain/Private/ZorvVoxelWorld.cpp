@@ -370,9 +370,11 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                 }
                 const int32 Index = FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(X), FZorvVoxelChunk::LocalOf(Y), FZorvVoxelChunk::LocalOf(Z));
                 const int32 D0 = Chunk->Density[Index];
-                const uint8 M0 = Chunk->Material[Index];
+                // The material is read only for a voxel the edit may change: most voxels of the
+                // box are skipped on their density alone.
+                uint8 M0 = 0;
                 int32 D1 = D0;
-                uint8 M1 = M0;
+                uint8 M1 = 0;
 
                 if (!bAdd)
                 {
@@ -385,6 +387,8 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                     {
                         continue;
                     }
+                    M0 = Chunk->Material[Index];
+                    M1 = M0;
                     float Rate = 0.0f;
                     if (M0 != 255)
                     {
@@ -420,6 +424,8 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                     {
                         continue;
                     }
+                    M0 = Chunk->Material[Index];
+                    M1 = M0;
                     // Add does not build over another material's ground.
                     if (D0 > 0 && M0 != Op.FillMaterial && M0 != 0)
                     {
@@ -443,7 +449,10 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                 }
 
                 Chunk->Density.Set(Index, static_cast<int8>(D1));
-                Chunk->Material.Set(Index, M1);
+                if (M1 != M0)
+                {
+                    Chunk->Material.Set(Index, M1);
+                }
                 Chunk->EditCount += 1;
                 Chunk->bModified = true;
                 if (!bWrote)
