@@ -1969,14 +1969,15 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     {
         CullFor(*Item);
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        const int32 Before = Stats.ShadowTriangles;
         if (Item->Batch)
         {
             Stats.ShadowTriangles += DrawBatchRuns(*Item->Batch, Planes, &Sweep);
             ++Stats.ShadowDrawCalls;
-            continue;
         }
-        for (const FGpuSection& S : Item->Mesh->Sections)
+        for (size_t Section = 0; !Item->Batch && Section < Item->Mesh->Sections.size(); ++Section)
         {
+            const FGpuSection& S = Item->Mesh->Sections[Section];
             if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
             {
                 Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Eye, 1e30f, &Sweep);
@@ -1990,6 +1991,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
                 ++Stats.ShadowDrawCalls;
             }
         }
+        HandOverAfter(Stats.ShadowTriangles - Before, Stats);
     }
     if (!Instanced.empty())
     {
@@ -2029,6 +2031,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
                 glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
                 Stats.ShadowTriangles += S.NumIndices / 3 * Copies;
                 ++Stats.ShadowDrawCalls;
+                HandOverAfter(S.NumIndices / 3 * Copies, Stats);
             }
         }
     }
@@ -2185,6 +2188,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             }
             Stats.DrawCalls++;
             Stats.TrianglesDrawn += Triangles;
+            HandOverAfter(Triangles, Stats);
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
@@ -2192,6 +2196,21 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     glBindSampler(0, 0);
     glCullFace(GL_BACK);
     (void)Scene;
+}
+
+void FGLSceneRenderer::HandOverAfter(int32 Triangles, FRenderFrameStats& Stats)
+{
+    if (HandOverTriangles <= 0)
+    {
+        return;
+    }
+    TrianglesSinceHandOver += Triangles;
+    if (TrianglesSinceHandOver >= HandOverTriangles)
+    {
+        glFlush();
+        TrianglesSinceHandOver = 0;
+        ++Stats.HandOvers;
+    }
 }
 
 void FGLSceneRenderer::UseShadowView(int32 View)
@@ -2316,6 +2335,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    TrianglesSinceHandOver = 0;
     ViewFrames += ShadowView == 0 ? 1 : 0;
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
