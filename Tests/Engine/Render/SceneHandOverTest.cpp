@@ -48,14 +48,15 @@ TEST(SceneHandOver, APassHandedOverInPartsDrawsThePictureDrawnWhole)
     {
         SCOPED_TRACE(Quality);
         const FRenderScene Scene = CubeWall(Quality);
-        // Parts of ten cubes: each draw sends one cube, and a part is handed over once its ten
-        // are sent, in the shadow maps and in view alike.
+        // Parts of at least ten cubes: each draw sends one cube, and a part is handed over once
+        // ten are sent, in the shadow maps and in view alike, unless the rasteriser is still
+        // busy with the last part (which then grows).
         Renderer->SetHandOverTriangles(120);
         Renderer->RenderFrame(Scene, nullptr);
         const FRenderFrameStats First = Renderer->GetLastFrameStats();
         ASSERT_EQ(First.TrianglesDrawn, 1200);
-        EXPECT_EQ(First.HandOvers, (First.TrianglesDrawn + First.ShadowTriangles) / 120);
-        EXPECT_GE(First.HandOvers, 10);
+        EXPECT_GE(First.HandOvers, 1);
+        EXPECT_LE(First.HandOvers, (First.TrianglesDrawn + First.ShadowTriangles) / 120);
         const FImage InParts = *Renderer->ReadLastFrame();
 
         Renderer->SetHandOverTriangles(0);
@@ -75,7 +76,8 @@ TEST(SceneHandOver, ASoftwareRasteriserIsHandedItsFramesInParts)
     {
         GTEST_SKIP() << "a GPU draws each pass whole: " << Renderer->GetDescription();
     }
-    // A part is a few thousand triangles: the wall sent again and again makes several.
+    // A part is a few thousand triangles: the wall sent again and again is handed over before
+    // its passes end.
     FRenderScene Scene = CubeWall(0);
     const TArray<FRenderPrimitive> Wall = Scene.Primitives;
     for (int32 Copy = 0; Copy < 19; ++Copy)
@@ -85,6 +87,7 @@ TEST(SceneHandOver, ASoftwareRasteriserIsHandedItsFramesInParts)
     Renderer->RenderFrame(Scene, nullptr);
     const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
     ASSERT_EQ(Stats.TrianglesDrawn, 24000);
-    EXPECT_GE(Stats.HandOvers, 2);
-    EXPECT_LE(Stats.HandOvers, 12);
+    EXPECT_GE(Stats.HandOvers, 1);
+    // Parts of a few thousand triangles each, not one a draw.
+    EXPECT_LE(Stats.HandOvers, (Stats.TrianglesDrawn + Stats.ShadowTriangles) / 4000);
 }

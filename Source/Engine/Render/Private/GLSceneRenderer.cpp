@@ -202,6 +202,10 @@ FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
 
 FGLSceneRenderer::~FGLSceneRenderer()
 {
+    if (HandOverFence)
+    {
+        glDeleteSync(HandOverFence);
+    }
     if (TexelSampler)
     {
         glDeleteSamplers(1, &TexelSampler);
@@ -2205,12 +2209,25 @@ void FGLSceneRenderer::HandOverAfter(int32 Triangles, FRenderFrameStats& Stats)
         return;
     }
     TrianglesSinceHandOver += Triangles;
-    if (TrianglesSinceHandOver >= HandOverTriangles)
+    if (TrianglesSinceHandOver < HandOverTriangles)
     {
-        glFlush();
-        TrianglesSinceHandOver = 0;
-        ++Stats.HandOvers;
+        return;
     }
+    // A rasteriser still busy with the last part is not handed another: where other work holds
+    // the cores the parts would only queue up, and every part ends with all of its threads
+    // waiting for the slowest. This part then grows until that one is done.
+    if (HandOverFence)
+    {
+        if (glClientWaitSync(HandOverFence, 0, 0) == GL_TIMEOUT_EXPIRED)
+        {
+            return;
+        }
+        glDeleteSync(HandOverFence);
+    }
+    glFlush();
+    HandOverFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    TrianglesSinceHandOver = 0;
+    ++Stats.HandOvers;
 }
 
 void FGLSceneRenderer::UseShadowView(int32 View)
@@ -2323,10 +2340,13 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
     Adaptation = FAutoExposure{};
     AdaptedAtSeconds = -1.0;
     ViewFrames = 0;
-    if (MeterRead.Fence)
+    for (GLsync* Fence : {&MeterRead.Fence, &HandOverFence})
     {
-        glDeleteSync(MeterRead.Fence);
-        MeterRead.Fence = nullptr;
+        if (*Fence)
+        {
+            glDeleteSync(*Fence);
+            *Fence = nullptr;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

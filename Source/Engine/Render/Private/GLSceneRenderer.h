@@ -431,8 +431,10 @@ private:
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
-    /// Triangles sent since the drawing was last handed over (HandOverTriangles).
+    /// Triangles sent since the drawing was last handed over (HandOverTriangles), and the
+    /// fence behind the part last handed over.
     int32 TrianglesSinceHandOver = 0;
+    GLsync HandOverFence = nullptr;
     /// Counts Triangles just sent and hands what was sent over once a part's worth is waiting.
     void HandOverAfter(int32 Triangles, FRenderFrameStats& Stats);
     /// Frames of the frame's own view (ShadowView 0) drawn.
