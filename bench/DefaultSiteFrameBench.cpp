@@ -239,6 +239,12 @@ void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
     Menu.Viewport->bDrawHUD = true;
     const FBenchQuality Quality(int32(State.range(0)));
     DrawFrames(State, Menu);
+    const FRenderFrameStats& Stats = Menu.Viewport->GetRenderer().GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
+    State.counters["shadow_triangles"] = Stats.ShadowTriangles;
+    State.counters["canvas_triangles"] = Stats.CanvasTriangles;
 }
 BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,8 +9,10 @@
 #include "Engine/Render/Private/GLFrameCapture.h"
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/RenderWarmUp.h"
 
+#include <algorithm>
 #include <thread>
 
 DEFINE_LOG_CATEGORY(LogRender);
@@ -107,6 +109,7 @@ public:
         Device->MakeCurrent();
         Description = Device->GetRendererName();
         Scene.StartLevel = FRenderWarmUp::StartLevel(Mode == ERenderMode::Window, Description);
+        Scene.HandOverTriangles = FRenderQuality::IsSoftwareRasteriser(Description) ? FGLSceneRenderer::SoftwareHandOverTriangles : 0;
         return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
     }
 
@@ -238,6 +241,8 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFinish();
     }
+
+    void SetHandOverTriangles(int32 Triangles) override { Scene.HandOverTriangles = std::max(Triangles, 0); }
 
     void SetPassTiming(bool bEnabled) override
     {

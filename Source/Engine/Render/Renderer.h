@@ -52,6 +52,9 @@ struct FRenderFrameStats
     /// were placed in the renderer's shared buffers rather than buffers of their own.
     int32 SectionsMade = 0;
     int32 SectionsShared = 0;
+    /// Times the drawing was handed to a software rasteriser's threads before its pass ended
+    /// (IRenderer::SetHandOverTriangles); 0 on a GPU.
+    int32 HandOvers = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
     float ExposureEV100 = 0.0f;
     /// Where the frame's time went, when the renderer was asked to time its passes
@@ -103,6 +106,12 @@ public:
     /// Times each pass of the frames that follow into their FRenderFrameStats (each pass then
     /// waits for the device, so this is for benches and frame-time logs). Nothing in Null.
     virtual void SetPassTiming(bool /*bEnabled*/) {}
+    /// On a software rasteriser, which shades every vertex on the calling thread and lights the
+    /// pixels on its own threads only once it is handed what was sent, each pass is handed over
+    /// in parts of at least this many triangles (0: each pass whole). A software rasteriser
+    /// starts with parts of about a millisecond of vertex work, a GPU with 0. The picture is the
+    /// same either way. Nothing in Null.
+    virtual void SetHandOverTriangles(int32 /*Triangles*/) {}
 
     /// Writes the next rendered frame (with its canvas) as a PNG file at Path; the encoding
     /// and the file write run on a background thread. A failed write logs a warning.

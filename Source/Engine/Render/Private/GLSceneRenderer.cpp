@@ -202,6 +202,10 @@ FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
 
 FGLSceneRenderer::~FGLSceneRenderer()
 {
+    if (HandOverFence)
+    {
+        glDeleteSync(HandOverFence);
+    }
     if (TexelSampler)
     {
         glDeleteSamplers(1, &TexelSampler);
@@ -2134,14 +2138,15 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     {
         CullFor(*Item);
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        const int32 Before = Stats.ShadowTriangles;
         if (Item->Batch)
         {
             Stats.ShadowTriangles += DrawBatchRuns(*Item->Batch, Planes, &Sweep);
             ++Stats.ShadowDrawCalls;
-            continue;
         }
-        for (const FGpuSection& S : Item->Mesh->Sections)
+        for (size_t Section = 0; !Item->Batch && Section < Item->Mesh->Sections.size(); ++Section)
         {
+            const FGpuSection& S = Item->Mesh->Sections[Section];
             if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
             {
                 Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Eye, 1e30f, &Sweep);
@@ -2155,6 +2160,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
                 ++Stats.ShadowDrawCalls;
             }
         }
+        HandOverAfter(Stats.ShadowTriangles - Before, Stats);
     }
     if (!Instanced.empty())
     {
@@ -2194,6 +2200,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
                 glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
                 Stats.ShadowTriangles += S.NumIndices / 3 * Copies;
                 ++Stats.ShadowDrawCalls;
+                HandOverAfter(S.NumIndices / 3 * Copies, Stats);
             }
         }
     }
@@ -2350,6 +2357,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             }
             Stats.DrawCalls++;
             Stats.TrianglesDrawn += Triangles;
+            HandOverAfter(Triangles, Stats);
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
@@ -2357,6 +2365,34 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     glBindSampler(0, 0);
     glCullFace(GL_BACK);
     (void)Scene;
+}
+
+void FGLSceneRenderer::HandOverAfter(int32 Triangles, FRenderFrameStats& Stats)
+{
+    if (HandOverTriangles <= 0)
+    {
+        return;
+    }
+    TrianglesSinceHandOver += Triangles;
+    if (TrianglesSinceHandOver < HandOverTriangles)
+    {
+        return;
+    }
+    // A rasteriser still busy with the last part is not handed another: where other work holds
+    // the cores the parts would only queue up, and every part ends with all of its threads
+    // waiting for the slowest. This part then grows until that one is done.
+    if (HandOverFence)
+    {
+        if (glClientWaitSync(HandOverFence, 0, 0) == GL_TIMEOUT_EXPIRED)
+        {
+            return;
+        }
+        glDeleteSync(HandOverFence);
+    }
+    glFlush();
+    HandOverFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    TrianglesSinceHandOver = 0;
+    ++Stats.HandOvers;
 }
 
 void FGLSceneRenderer::UseShadowView(int32 View)
@@ -2469,10 +2505,13 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
     Adaptation = FAutoExposure{};
     AdaptedAtSeconds = -1.0;
     ViewFrames = 0;
-    if (MeterRead.Fence)
+    for (GLsync* Fence : {&MeterRead.Fence, &HandOverFence})
     {
-        glDeleteSync(MeterRead.Fence);
-        MeterRead.Fence = nullptr;
+        if (*Fence)
+        {
+            glDeleteSync(*Fence);
+            *Fence = nullptr;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -2481,6 +2520,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    TrianglesSinceHandOver = 0;
     ViewFrames += ShadowView == 0 ? 1 : 0;
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();

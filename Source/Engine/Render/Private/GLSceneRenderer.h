@@ -55,6 +55,14 @@ public:
                 bool bFlipY = false, int32 ShadowView = 0);
     /// Times the frame's passes into its stats when enabled.
     FGLPassTimer PassTimer;
+    /// A software rasteriser shades and bins every vertex on the calling thread and starts its
+    /// own threads on the pixels only once it is handed what was sent: each pass is handed over
+    /// in parts of at least this many triangles, so those threads light the first parts while
+    /// the rest is still being sent. 0: each pass whole, when it ends (a GPU needs no help).
+    int32 HandOverTriangles = 0;
+    /// The parts the renderer hands over on a software rasteriser: a millisecond or two of the
+    /// calling thread's vertex work each, few enough that handing over costs little.
+    static constexpr int32 SoftwareHandOverTriangles = 8000;
     /// Draws each of Pictures into TargetFramebuffer (Width x Height, a corner of it is enough)
     /// through the frame's own passes, so that the rasteriser compiles the code every program
     /// needs under every state those passes set before a real frame asks for it; then forgets
@@ -471,6 +479,12 @@ private:
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
+    /// Triangles sent since the drawing was last handed over (HandOverTriangles), and the
+    /// fence behind the part last handed over.
+    int32 TrianglesSinceHandOver = 0;
+    GLsync HandOverFence = nullptr;
+    /// Counts Triangles just sent and hands what was sent over once a part's worth is waiting.
+    void HandOverAfter(int32 Triangles, FRenderFrameStats& Stats);
     /// Frames of the frame's own view (ShadowView 0) drawn.
     uint64 ViewFrames = 0;
     /// Two sun shadow cascades: a sharp one for the ground near the camera and a wide one
