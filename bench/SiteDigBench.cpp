@@ -61,7 +61,7 @@ int32 DigFrames()
 }
 } // namespace
 
-static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
+static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
 {
     FString Folder = "/tmp/zorv_site_dig_bench_XXXXXX";
     if (!::mkdtemp(Folder.data()))
@@ -137,6 +137,10 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
         int64 Strokes = 0, Tips = 0;
         const int32 Frames = DigFrames();
         const bool bIdle = std::getenv("ZORV_DIG_BENCH_IDLE") != nullptr;
+        for (size_t I = 0; bStaggered && I < Crew.size(); ++I)
+        {
+            Crew[I]->NextPrimaryTime = Crew[I]->GetNow() + 0.25 * double(I) * 0.8 * double(Crew[I]->PrimaryIntervalSeconds());
+        }
         for (auto _ : State)
         {
             WallMs.clear();
@@ -232,4 +236,15 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
     FPaths::SetProjectSavedDir(PreviousSaved);
     std::filesystem::remove_all(Folder);
 }
+
+static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
+{
+    RunFourWorkersDigging(State, false);
+}
 BENCHMARK(BM_ZorvSiteFourWorkersDigging)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_ZorvSiteFourWorkersDiggingStaggered(benchmark::State& State)
+{
+    RunFourWorkersDigging(State, true);
+}
+BENCHMARK(BM_ZorvSiteFourWorkersDiggingStaggered)->Unit(benchmark::kMillisecond)->Iterations(1);
