@@ -13,8 +13,8 @@ namespace
 constexpr int32 Width = 320, Height = 180;
 
 // A wall of ten by ten cubes (twelve triangles each) before the camera, under the sun with its
-// shadows and the sky, at the quality level given.
-FRenderScene CubeWall(int32 Quality)
+// shadows and the sky, at the quality level given; only its first Cubes cubes where given.
+FRenderScene CubeWall(int32 Quality, int32 Cubes = 100)
 {
     FRenderScene Scene = RenderTest::DarkScene();
     Scene.Quality = Quality;
@@ -34,7 +34,10 @@ FRenderScene CubeWall(int32 Quality)
             P.LocalToWorld = FRenderMatrix::Transform({900.0f + 60.0f * float((Row + Column) % 3), -540.0f + 120.0f * float(Column),
                                                        -300.0f + 66.0f * float(Row)},
                                                       0, 20.0f * float(Column), 0, {0.8f, 0.8f, 0.5f});
-            Scene.Primitives.push_back(std::move(P));
+            if (int32(Scene.Primitives.size()) < Cubes)
+            {
+                Scene.Primitives.push_back(std::move(P));
+            }
         }
     }
     return Scene;
@@ -90,4 +93,32 @@ TEST(SceneHandOver, ASoftwareRasteriserIsHandedItsFramesInParts)
     EXPECT_GE(Stats.HandOvers, 1);
     // Parts of a few thousand triangles each, not one a draw.
     EXPECT_LE(Stats.HandOvers, (Stats.TrianglesDrawn + Stats.ShadowTriangles) / 4000);
+}
+
+TEST(SceneHandOver, AFramesFirstPartIsAQuarterOfTheOthers)
+{
+    ZORV_OWN_OFFSCREEN(Renderer, Width, Height);
+    // Parts of 480 triangles (forty cubes), the first of each frame 120 (ten cubes); no shadow
+    // maps, so only the cubes in view count. A frame's last part is handed over when it ends.
+    struct FCase
+    {
+        int32 Cubes, HandOvers;
+    };
+    for (const FCase Case : {FCase{9, 0}, FCase{10, 1}, FCase{49, 1}})
+    {
+        SCOPED_TRACE(Case.Cubes);
+        FRenderScene Scene = CubeWall(0, Case.Cubes);
+        Scene.Sun.bCastShadows = false;
+        Renderer->SetHandOverTriangles(480);
+        // Each frame starts over with a small first part.
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            Renderer->RenderFrame(Scene, nullptr);
+            const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+            ASSERT_EQ(Stats.TrianglesDrawn, 12 * Case.Cubes);
+            ASSERT_EQ(Stats.ShadowTriangles, 0);
+            EXPECT_EQ(Stats.HandOvers, Case.HandOvers);
+            (void)Renderer->ReadLastFrame();
+        }
+    }
 }

@@ -2374,7 +2374,7 @@ void FGLSceneRenderer::HandOverAfter(int32 Triangles, FRenderFrameStats& Stats)
         return;
     }
     TrianglesSinceHandOver += Triangles;
-    if (TrianglesSinceHandOver < HandOverTriangles)
+    if (TrianglesSinceHandOver < (bHandedOverThisFrame ? HandOverTriangles : FirstHandOverTriangles(HandOverTriangles)))
     {
         return;
     }
@@ -2392,6 +2392,7 @@ void FGLSceneRenderer::HandOverAfter(int32 Triangles, FRenderFrameStats& Stats)
     glFlush();
     HandOverFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     TrianglesSinceHandOver = 0;
+    bHandedOverThisFrame = true;
     ++Stats.HandOvers;
 }
 
@@ -2521,6 +2522,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 {
     ++FrameCounter;
     TrianglesSinceHandOver = 0;
+    bHandedOverThisFrame = false;
     ViewFrames += ShadowView == 0 ? 1 : 0;
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();

@@ -63,6 +63,9 @@ public:
     /// The parts the renderer hands over on a software rasteriser: a millisecond or two of the
     /// calling thread's vertex work each, few enough that handing over costs little.
     static constexpr int32 SoftwareHandOverTriangles = 8000;
+    /// The first part of a frame is a quarter of the others: the rasteriser's threads sit idle
+    /// until it is handed over, and the later parts keep them busy while the rest is sent.
+    static constexpr int32 FirstHandOverTriangles(int32 PartTriangles) { return PartTriangles / 4; }
     /// Draws each of Pictures into TargetFramebuffer (Width x Height, a corner of it is enough)
     /// through the frame's own passes, so that the rasteriser compiles the code every program
     /// needs under every state those passes set before a real frame asks for it; then forgets
@@ -483,6 +486,8 @@ private:
     /// fence behind the part last handed over.
     int32 TrianglesSinceHandOver = 0;
     GLsync HandOverFence = nullptr;
+    /// Whether this frame's first (smaller) part has been handed over yet.
+    bool bHandedOverThisFrame = false;
     /// Counts Triangles just sent and hands what was sent over once a part's worth is waiting.
     void HandOverAfter(int32 Triangles, FRenderFrameStats& Stats);
     /// Frames of the frame's own view (ShadowView 0) drawn.
