@@ -21,6 +21,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestFeel.h"
+#include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioFeelSteps.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -259,10 +260,20 @@ void FeelDent(FZorvScenarioContext& C)
         }
         break;
     case 1:
+    {
         AZorvAutoTest::LookAt(C.Character, S.SwingTarget == 1 ? T : Ground(C, T));
-        if (InPhase >= 0.2f && !C.Character->bPrimaryHeld)
+        // A swing bites the ground its trace meets. Until the last bite's collider has cooked,
+        // the trace meets the ground as it was, now air, and the swing bites nothing: on a
+        // loaded machine the fixed-step run outpaces the cooking, so the button is held only
+        // while the ground's colliders are current.
+        const bool bGroundCurrent = ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain);
+        if (InPhase >= 0.2f && bGroundCurrent && !C.Character->bPrimaryHeld)
         {
             C.Character->OnPrimaryStarted();
+        }
+        else if (!bGroundCurrent && C.Character->bPrimaryHeld)
+        {
+            C.Character->OnPrimaryCompleted();
         }
         CountSwing(C);
         if (S.SwingsDone >= S.SwingTarget || R.StepTime > S.PhaseStartTime + 25.f)
@@ -275,6 +286,7 @@ void FeelDent(FZorvScenarioContext& C)
             NextPhase(R, 2);
         }
         break;
+    }
     case 2:
         if (InPhase > 1.6f)
         {
