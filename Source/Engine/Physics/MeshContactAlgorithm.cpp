@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
 
@@ -23,46 +24,15 @@ btScalar SquaredDistanceToTriangle(const btVector3& P, const btVector3* Corners)
     const btVector3& A = Corners[0];
     const btVector3& B = Corners[1];
     const btVector3& C = Corners[2];
-    const btVector3 AB = B - A, AC = C - A, AP = P - A;
-    if (AB.cross(AC).length2() < SIMD_EPSILON * SIMD_EPSILON)
+    if ((B - A).cross(C - A).length2() < SIMD_EPSILON * SIMD_EPSILON)
     {
         return btScalar(0);
     }
-    // The closest point by the triangle's regions: a corner, an edge or the face.
-    const btScalar D1 = AB.dot(AP), D2 = AC.dot(AP);
-    if (D1 <= 0 && D2 <= 0)
-    {
-        return AP.length2();
-    }
-    const btVector3 BP = P - B;
-    const btScalar D3 = AB.dot(BP), D4 = AC.dot(BP);
-    if (D3 >= 0 && D4 <= D3)
-    {
-        return BP.length2();
-    }
-    const btScalar VC = D1 * D4 - D3 * D2;
-    if (VC <= 0 && D1 >= 0 && D3 <= 0)
-    {
-        return (P - (A + AB * (D1 / (D1 - D3)))).length2();
-    }
-    const btVector3 CP = P - C;
-    const btScalar D5 = AB.dot(CP), D6 = AC.dot(CP);
-    if (D6 >= 0 && D5 <= D6)
-    {
-        return CP.length2();
-    }
-    const btScalar VB = D5 * D2 - D1 * D6;
-    if (VB <= 0 && D2 >= 0 && D6 <= 0)
-    {
-        return (P - (A + AC * (D2 / (D2 - D6)))).length2();
-    }
-    const btScalar VA = D3 * D6 - D5 * D4;
-    if (VA <= 0 && (D4 - D3) >= 0 && (D5 - D6) >= 0)
-    {
-        return (P - (B + (C - B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6))))).length2();
-    }
-    const btScalar Denominator = btScalar(1) / (VA + VB + VC);
-    return (P - (A + AB * (VB * Denominator) + AC * (VC * Denominator))).length2();
+    // Bullet's own closest point on a triangle (by its corner, edge and face regions).
+    btVoronoiSimplexSolver Simplex;
+    btSubSimplexClosestResult Closest;
+    Simplex.closestPtPointTriangle(P, A, B, C, Closest);
+    return (P - Closest.m_closestPointOnSimplex).length2();
 }
 } // namespace
 
