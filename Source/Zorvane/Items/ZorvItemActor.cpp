@@ -165,16 +165,19 @@ bool AZorvItemActor::ReturnFallenItem()
     }
     // Rock has no collider inside it, so an item falling fast with rock all round it has gone
     // through a floor: it is caught within a look, not only once it is far below the site.
-    const bool bFallingInRock = Box && Box->IsSimulatingPhysics() && Box->GetPhysicsLinearVelocity().Z < -FallingThroughRockCmPerSecond &&
-                                Terrain->IsSolidAt(At) && Terrain->IsSolidAt(At + FVector(0, 0, 50));
-    if (!bFallingInRock && At.Z > Terrain->GetSiteFloorWorldZ() - FallenBelowFloorCm)
+    const bool bInRock = Box && Box->IsSimulatingPhysics() && Terrain->IsSolidAt(At);
+    const bool bFallingInRock =
+        bInRock && Box->GetPhysicsLinearVelocity().Z < -FallingThroughRockCmPerSecond && Terrain->IsSolidAt(At + FVector(0, 0, 50));
+    const bool bFallen = bFallingInRock || At.Z <= Terrain->GetSiteFloorWorldZ() - FallenBelowFloorCm;
+    // Otherwise only one in rock may have been pushed a little way through the floor under it.
+    if (!bFallen && !bInRock)
     {
         return false;
     }
     // The first ground above is the floor it fell through: below a floor lies rock, which has no
     // collider inside it, so a line up from the fall meets that floor's underside first. A hit
     // with solid ground just above it is a floor further up seen from inside the rock: go on.
-    const FCollisionQueryParams Params(FName("ZorvFallenItem"), false, uint64(GetUniqueID()) + 1);
+    FCollisionQueryParams Params(FName("ZorvFallenItem"), false, uint64(GetUniqueID()) + 1);
     // A kilometre over the terrain's origin is above any ground the site has.
     const FVector Top(At.X, At.Y, Terrain->GetActorLocation().Z + 100000.0);
     FHitResult Hit;
@@ -182,8 +185,21 @@ bool AZorvItemActor::ReturnFallenItem()
     FVector From = At;
     for (int32 Try = 0; Try < 32 && !bFound && World->LineTraceSingleByChannel(Hit, From, Top, ECC_WorldStatic, Params); ++Try)
     {
+        if (const AActor* Other = Hit.GetActor(); Other && Other != Terrain)
+        {
+            // Something else in the way (a find pressed into the floor it fell through, sticking
+            // out below it): look past it from where the line started, since going on from the
+            // hit would start above that floor and miss it.
+            Params.AddIgnoredActor(uint64(Other->GetUniqueID()) + 1);
+            continue;
+        }
         bFound = Hit.GetActor() == Terrain && !Terrain->IsSolidAt(Hit.ImpactPoint + FVector(0, 0, 30));
         From = Hit.ImpactPoint + FVector(0, 0, 1);
+    }
+    if (!bFallen && !(bFound && Hit.ImpactPoint.Z - At.Z <= SunkThroughFloorCm))
+    {
+        // In rock at rest well under any floor: buried, not fallen; it stays.
+        return false;
     }
     // No floor above (it left the ground where none was meshed): the site's top ground there.
     bFound = bFound || (World->LineTraceSingleByChannel(Hit, Top, At, ECC_WorldStatic, Params) && Hit.GetActor() == Terrain);

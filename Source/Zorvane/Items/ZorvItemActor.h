@@ -70,12 +70,16 @@ public:
     static constexpr double FallenBelowFloorCm = 5000.0;
     /// How fast an item inside solid rock must be falling to count as fallen through a floor, cm/s.
     static constexpr double FallingThroughRockCmPerSecond = 300.0;
+    /// How far under a floor an item with its middle in rock counts as pushed through that floor
+    /// (a find at the bottom of a heap, pressed down by the heap's weight), cm.
+    static constexpr double SunkThroughFloorCm = 60.0;
     /// How often the host looks whether the item has fallen out of the ground, seconds.
     static constexpr float FallCheckSeconds = 1.f;
     /// Server: an item that has fallen out of the ground (falling through solid rock, or
     /// FallenBelowFloorCm under the site's floor) is put back at rest on the first ground above
-    /// where it fell, or on the site's ground at its place when none is above it; whether it was
-    /// put back.
+    /// where it fell, or on the site's ground at its place when none is above it; one with its
+    /// middle in rock at most SunkThroughFloorCm under a floor is put back on that floor; whether
+    /// it was put back.
     bool ReturnFallenItem();
 
     /// Rebuilds the look and the box from Item.

@@ -1135,7 +1135,10 @@ TEST_F(ZorvSiteFindsTest, ThinFindsThrownAboutACaveStayInIt)
     for (const AZorvItemActor* Find : Finds)
     {
         const FVector At = Find->GetActorLocation();
-        const bool bInCave = FVector::Dist(At, Middle) < 165.0 && !Terrain->IsSolidAt(At);
+        // A find at the bottom of the jostling heap may sit with its middle a few centimetres
+        // into the floor's faces; one gone on through is farther in than that.
+        const FVector Inwards = (Middle - At).GetSafeNormal();
+        const bool bInCave = FVector::Dist(At, Middle) < 165.0 && (!Terrain->IsSolidAt(At) || !Terrain->IsSolidAt(At + Inwards * 5.0));
         Out += bInCave ? 0 : 1;
         EXPECT_TRUE(bInCave) << "a find at (" << At.X << ", " << At.Y << ", " << At.Z - Middle.Z << ") from the cave's middle";
     }
@@ -1153,8 +1156,8 @@ TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
     const double Floor = Terrain->GetSiteFloorWorldZ();
     EXPECT_DOUBLE_EQ(Floor, -2440.0 * 25.0) << "the site floor, 610 m down";
     // An item falling through rock (under the site's floor or under the cave's) is put back as
-    // soon as it is seen; one at rest is put back only far below the floor; one falling in the
-    // open cave, never.
+    // soon as it is seen; one at rest is put back only just under a floor or far below the
+    // site's; one falling in the open cave, never.
     const struct
     {
         double Z;
@@ -1166,6 +1169,8 @@ TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
                  {Floor - 80000.0, -2500.0, true},
                  {Surface - 1100.0, -2500.0, true},
                  {Surface - 1100.0, 0.0, false},
+                 // Pushed 20 cm through the cave's floor by a heap's weight, at rest.
+                 {Surface - 820.0, 0.0, true},
                  {Surface - 650.0, -2500.0, false}};
     for (const auto& Case : Cases)
     {
@@ -1191,5 +1196,33 @@ TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
         }
         Item->Destroy();
     }
+    // A find pressed into the cave's floor sticks out a few millimetres below it, right over a
+    // falling one: the line up meets that find first, and it is still the floor it is put on.
+    FHitResult FloorHit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(FloorHit, FVector(310, 290, Surface - 600.0), FVector(310, 290, Surface - 1000.0), ECC_WorldStatic));
+    const double CaveFloor = FloorHit.ImpactPoint.Z;
+    const FZorvItemInstance Find = FZorvItemInstance::MakeResource(Registry->GeoMaterials[0]->Drops[0].Resource.Get(), 1.f);
+    AZorvItemActor* Falling = AZorvItemActor::SpawnItem(World, Find, FVector(310, 290, Surface - 1100.0), FVector(0, 0, -2500.0));
+    AZorvItemActor* Pressed = AZorvItemActor::SpawnItem(World, Find, FVector(310, 290, CaveFloor), FVector::ZeroVector);
+    ASSERT_NE(Falling, nullptr);
+    ASSERT_NE(Pressed, nullptr);
+    // Moved down until the falling find's line up meets its underside (its box and the collision
+    // margin round it) half a centimetre under the floor.
+    FHitResult Underside;
+    const auto LookUp = [&] {
+        const FCollisionQueryParams Params(FName("ZorvPressedFind"), false, uint64(Falling->GetUniqueID()) + 1);
+        const FVector Top(310, 290, Terrain->GetActorLocation().Z + 100000.0);
+        return World->LineTraceSingleByChannel(Underside, Falling->GetActorLocation(), Top, ECC_WorldStatic, Params) && Underside.GetActor() == Pressed;
+    };
+    for (int32 Try = 0; Try < 8 && !(LookUp() && std::abs(Underside.ImpactPoint.Z - (CaveFloor - 0.5)) < 0.05); ++Try)
+    {
+        const double Down = Underside.GetActor() == Pressed ? Underside.ImpactPoint.Z - (CaveFloor - 0.5) : 1.0;
+        Pressed->SetActorLocation(Pressed->GetActorLocation() - FVector(0, 0, Down), false, nullptr, ETeleportType::ResetPhysics);
+    }
+    ASSERT_TRUE(LookUp());
+    ASSERT_NEAR(Underside.ImpactPoint.Z, CaveFloor - 0.5, 0.05);
+    EXPECT_TRUE(Falling->ReturnFallenItem());
+    EXPECT_GT(Falling->GetActorLocation().Z, CaveFloor) << "on the cave's floor";
+    EXPECT_LT(Falling->GetActorLocation().Z, Surface - 700.0) << "on the cave's floor, not the surface";
 }
 } // namespace
