@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -76,6 +77,8 @@ struct FDefaultSite
         }
     }
     FString SavedDir;
+    /// Ticks the played benches have given the world (the bench's own runs add up).
+    int32 PlayedTicks = 0;
 };
 
 // A bench's quality level with the software rasteriser's edge smoothing, put back to the tests'
@@ -108,6 +111,19 @@ FDefaultSite& MainMenu()
 {
     static FDefaultSite Menu("L_Menu");
     return Menu;
+}
+
+// ZORV_BENCH_PICTURES names a folder for the last frame drawn (Name.png), to look at what was
+// timed.
+void SavePictureOnRequest(IRenderer& Renderer, const FString& Name)
+{
+    if (const char* Folder = std::getenv("ZORV_BENCH_PICTURES"))
+    {
+        if (TOptional<FImage> Frame = Renderer.ReadLastFrame())
+        {
+            FImageUtils::SavePngFile(*Frame, Str::Printf("%s/%s.png", Folder, Name.c_str()));
+        }
+    }
 }
 
 // Draws the site's frame once to warm up, then once per iteration, and counts the process's
@@ -173,6 +189,8 @@ void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
     Site.Viewport->bDrawHUD = State.range(3) != 0;
     const FBenchQuality Quality(int32(State.range(0)));
     DrawFrames(State, Site);
+    SavePictureOnRequest(Renderer, Str::Printf("site_still_q%d_%dx%d_hud%d", int32(State.range(0)), int32(State.range(1)), int32(State.range(2)),
+                                               int32(State.range(3))));
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
@@ -187,6 +205,52 @@ BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Plays Site at the quality level given, 1280 x 720 with the HUD: the world ticks a twentieth
+// of a second before each frame, as in play. Counts the process's processor time a frame (the
+// tick's too), the drawing alone (draw_ms) and the shadow maps drawn a frame; gives back the
+// frames' average triangles and shadow triangles. EachFrame, when given, is called after each
+// frame with the ticks Site has played in this bench so far.
+struct FPlayedAverages
+{
+    double Triangles = 0, ShadowTriangles = 0;
+};
+FPlayedAverages PlayFrames(benchmark::State& State, FDefaultSite& Site, int32 Level, const std::function<void(int32)>& EachFrame = {})
+{
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = true;
+    const FBenchQuality Quality(Level);
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Site.Engine->Tick(0.05f);
+    Site.Viewport->Draw(World);
+    ++Site.PlayedTicks;
+    const double CpuBefore = FPlatformTime::ProcessSeconds();
+    const double DrawBefore = Renderer.GetDrawSeconds();
+    double ShadowMaps = 0;
+    FPlayedAverages Averages;
+    for (auto _ : State)
+    {
+        Site.Engine->Tick(0.05f);
+        Site.Viewport->Draw(World);
+        ++Site.PlayedTicks;
+        const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+        ShadowMaps += Stats.ShadowMapsDrawn;
+        Averages.Triangles += Stats.TrianglesDrawn;
+        Averages.ShadowTriangles += Stats.ShadowTriangles;
+        if (EachFrame)
+        {
+            EachFrame(Site.PlayedTicks);
+        }
+    }
+    const double Frames = double(std::max<int64>(State.iterations(), 1));
+    State.counters["process_cpu_ms"] = 1000.0 * (FPlatformTime::ProcessSeconds() - CpuBefore) / Frames;
+    State.counters["draw_ms"] = 1000.0 * (Renderer.GetDrawSeconds() - DrawBefore) / Frames;
+    State.counters["shadow_maps"] = ShadowMaps / Frames;
+    Averages.Triangles /= Frames;
+    Averages.ShadowTriangles /= Frames;
+    return Averages;
+}
+
 // The site's frame as the game plays it at the quality level given, 1280 x 720 with the HUD:
 // the world ticks a twentieth of a second before each frame, so the clock, the sun and whatever
 // moves change what the frame draws and the shadow cascades are drawn again, as in play. The
@@ -199,27 +263,8 @@ void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
         State.SkipWithError(Site.Error.c_str());
         return;
     }
-    IRenderer& Renderer = Site.Viewport->GetRenderer();
-    Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
-    Site.Viewport->bDrawHUD = true;
-    const FBenchQuality Quality(int32(State.range(0)));
-    UWorld* World = Site.Engine->GetCurrentWorld();
-    Site.Engine->Tick(0.05f);
-    Site.Viewport->Draw(World);
-    const double CpuBefore = FPlatformTime::ProcessSeconds();
-    const double DrawBefore = Renderer.GetDrawSeconds();
-    int32 ShadowMaps = 0;
-    for (auto _ : State)
-    {
-        Site.Engine->Tick(0.05f);
-        Site.Viewport->Draw(World);
-        ShadowMaps += Renderer.GetLastFrameStats().ShadowMapsDrawn;
-    }
-    const double Frames = double(std::max<int64>(State.iterations(), 1));
-    State.counters["process_cpu_ms"] = 1000.0 * (FPlatformTime::ProcessSeconds() - CpuBefore) / Frames;
-    State.counters["draw_ms"] = 1000.0 * (Renderer.GetDrawSeconds() - DrawBefore) / Frames;
-    State.counters["shadow_maps"] = double(ShadowMaps) / Frames;
-    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+    PlayFrames(State, Site, int32(State.range(0)));
+    const FRenderFrameStats& Stats = Site.Viewport->GetRenderer().GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["shadow_triangles"] = Stats.ShadowTriangles;
 }
@@ -239,7 +284,9 @@ void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
     Menu.Viewport->bDrawHUD = true;
     const FBenchQuality Quality(int32(State.range(0)));
     DrawFrames(State, Menu);
-    const FRenderFrameStats& Stats = Menu.Viewport->GetRenderer().GetLastFrameStats();
+    IRenderer& Renderer = Menu.Viewport->GetRenderer();
+    SavePictureOnRequest(Renderer, Str::Printf("menu_still_q%d", int32(State.range(0))));
+    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
@@ -247,6 +294,33 @@ void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
     State.counters["canvas_triangles"] = Stats.CanvasTriangles;
 }
 BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main menu as it plays at the quality level given, 1280 x 720 with the menu HUD: the menu
+// world ticks a twentieth of a second before each frame, so the attract camera moves along its
+// shots and cuts between them, the machines work and the sun's shadow is drawn again as the
+// covered ground changes. draw_ms is the drawing alone; shadow_maps, shadow_triangles and
+// triangles are the frames' average over the run. With ZORV_BENCH_PICTURES set, a picture every
+// two seconds of the menu, named by its tick: the shots go by.
+void BM_OffscreenMenuPlayedFrameAtQuality(benchmark::State& State)
+{
+    FDefaultSite& Menu = MainMenu();
+    if (!Menu.Error.empty())
+    {
+        State.SkipWithError(Menu.Error.c_str());
+        return;
+    }
+    const int32 Level = int32(State.range(0));
+    IRenderer& Renderer = Menu.Viewport->GetRenderer();
+    const FPlayedAverages Averages = PlayFrames(State, Menu, Level, [&Renderer, Level](int32 Ticks) {
+        if (Ticks % 40 == 0)
+        {
+            SavePictureOnRequest(Renderer, Str::Printf("menu_played_q%d_%04d", Level, Ticks));
+        }
+    });
+    State.counters["shadow_triangles"] = Averages.ShadowTriangles;
+    State.counters["triangles"] = Averages.Triangles;
+}
+BENCHMARK(BM_OffscreenMenuPlayedFrameAtQuality)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the frame's time goes at the quality level given, 1280 x 720 with the HUD: the site as
 // played (first argument 0: ticked a twentieth of a second before each frame) or the main menu
@@ -278,14 +352,7 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
         Frames.push_back(Renderer.GetLastFrameStats());
     }
     Renderer.SetPassTiming(false);
-    // ZORV_BENCH_PICTURES names a folder for the last frame drawn, to look at what was timed.
-    if (const char* Folder = std::getenv("ZORV_BENCH_PICTURES"))
-    {
-        if (TOptional<FImage> Frame = Renderer.ReadLastFrame())
-        {
-            FImageUtils::SavePngFile(*Frame, Str::Printf("%s/%s_q%d.png", Folder, bMenu ? "menu" : "site", int32(State.range(1))));
-        }
-    }
+    SavePictureOnRequest(Renderer, Str::Printf("%s_q%d", bMenu ? "menu" : "site", int32(State.range(1))));
     auto Median = [&Frames](float FRenderFrameStats::*Field) {
         TArray<float> Values;
         for (const FRenderFrameStats& Frame : Frames)

@@ -21,6 +21,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.GroundFarLodShare = 0.3f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
+        Q.bCoarsestScenery = true;
         Q.ShadowCascades = 1;
         Q.ShadowSunStepDeg = 0.5f;
         Q.bShadowAroundCamera = true;

@@ -39,6 +39,9 @@ struct FRenderQuality
     /// Large scenery with a thinner version of itself (the backdrop's land out to the horizon)
     /// is drawn from that version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
+    /// Such scenery with a thinner version still (FRenderPrimitive::CoarsestMesh) is drawn from
+    /// that one (with bCoarseScenery).
+    bool bCoarsestScenery = false;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
     /// The sun's direction as the shadow map takes it moves in steps of this many degrees of

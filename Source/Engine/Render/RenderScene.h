@@ -79,6 +79,10 @@ struct FRenderPrimitive
     /// LodMesh), in view and in the shadows, at the quality levels that draw coarse scenery
     /// (FRenderQuality::bCoarseScenery); null: Mesh at every level. Not for instanced copies.
     TSharedPtr<FRenderMesh> CoarseMesh;
+    /// A thinner one still with the same sections, drawn instead of CoarseMesh at the levels
+    /// that draw the coarsest scenery (FRenderQuality::bCoarsestScenery); null: CoarseMesh
+    /// there too. Not for instanced copies.
+    TSharedPtr<FRenderMesh> CoarsestMesh;
     /// One of many copies of a small mesh (an instanced component's): the renderer may merge
     /// it by place with the others wearing the same opaque material into one draw.
     bool bMergeable = false;

@@ -369,6 +369,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             P.FarLodMesh = MeshComponent->FarLodRenderMesh;
             P.FarLodDistanceCm = MeshComponent->FarLodDistanceCm;
             P.CoarseMesh = MeshComponent->CoarseRenderMesh;
+            P.CoarsestMesh = MeshComponent->CoarsestRenderMesh;
             OutScene.Primitives.push_back(std::move(P));
         }
         else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))

@@ -300,15 +300,19 @@ void AZorvBackdrop::SwapInReadyPlan()
     {
         Mesh->SetMaterial(0, Material);
     }
-    // The cheaper quality levels draw the land from its coarse version: the same surface in a
-    // fraction of the triangles away from the site.
-    Mesh->CoarseRenderMesh = nullptr;
-    if (bDrawn && !Plan.CoarseLandSection.Positions.empty())
-    {
+    // The cheaper quality levels draw the land from its coarse version, LOW from its coarsest:
+    // the same surface in a fraction of the triangles away from the site.
+    const auto CoarseMesh = [bDrawn](FRenderMeshSection& Section) -> TSharedPtr<FRenderMesh> {
+        if (!bDrawn || Section.Positions.empty())
+        {
+            return nullptr;
+        }
         auto Coarse = std::make_shared<FRenderMesh>();
-        Coarse->SetSection(0, std::move(Plan.CoarseLandSection));
-        Mesh->CoarseRenderMesh = std::move(Coarse);
-    }
+        Coarse->SetSection(0, std::move(Section));
+        return Coarse;
+    };
+    Mesh->CoarseRenderMesh = CoarseMesh(Plan.CoarseLandSection);
+    Mesh->CoarsestRenderMesh = CoarseMesh(Plan.CoarsestLandSection);
     if (bDrawn)
     {
         SwapInRiverAndScenery(Plan);

@@ -271,7 +271,7 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
     return Out;
 }
 
-FZorvBackdropMesh FZorvBackdropLand::BuildCoarseLandRing(const FZorvBackdropMesh& Full) const
+FZorvBackdropMesh FZorvBackdropLand::BuildCoarseLandRing(const FZorvBackdropMesh& Full, const FCoarseRingShape& Shape) const
 {
     const int32 N = std::max(Settings.AngularSegments, 16);
     const int32 R = std::max(Settings.Rings, 4);
@@ -301,9 +301,11 @@ FZorvBackdropMesh FZorvBackdropLand::BuildCoarseLandRing(const FZorvBackdropMesh
     for (int32 I = 1; I < R; ++I)
     {
         const float D = DistanceOut(I), Last = DistanceOut(Kept.back().first);
-        if (D < CoarseExactWithinCm || D - Last >= CoarseRingGrowth * (Last + 1500.f) || I == R - 1)
+        // The first ring out of the site follows its edge, wherever the next ones fall.
+        const bool bEdge = Last <= 0.f && D > 0.f;
+        if (D < Shape.ExactWithinCm || bEdge || D - Last >= Shape.RingGrowth * (Last + 1500.f) || I == R - 1)
         {
-            const int32 Step = D < CoarseFullAroundWithinCm ? 1 : D < CoarseHalfAroundWithinCm ? 2 : 4;
+            const int32 Step = D < Shape.FullAroundWithinCm ? 1 : D < Shape.HalfAroundWithinCm ? 2 : 4;
             Kept.push_back({I, N % Step == 0 ? Step : 1});
         }
     }

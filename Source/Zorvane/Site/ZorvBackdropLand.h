@@ -57,19 +57,42 @@ public:
     float LandHeightAt(float X, float Y, float& OutMountain) const;
 
     FZorvBackdropMesh BuildLandRing() const;
+    /// Which of a full land ring's rings and vertices a thinner version keeps (see
+    /// BuildCoarseLandRing).
+    struct FCoarseRingShape
+    {
+        /// Every ring this near the site is kept (cm); the innermost one (tucked under the site's
+        /// edge) and the first out of the site always are.
+        float ExactWithinCm = 0.f;
+        /// Beyond those, each kept ring lies this share of its distance (plus 15 m) beyond the
+        /// last.
+        float RingGrowth = 0.f;
+        /// Every vertex around is kept on rings this near (cm), every second on rings nearer than
+        /// HalfAroundWithinCm, every fourth beyond.
+        float FullAroundWithinCm = 0.f;
+        float HalfAroundWithinCm = 0.f;
+    };
     /// A thinner version of a land ring this land built (BuildLandRing), for the quality
     /// levels that draw coarse scenery: a subset of its own vertices (same place, normal,
-    /// colour) in rings that thin out with distance from the site: every ring within
-    /// CoarseExactWithinCm of the site, so where the site meets it it is the full ring; then
-    /// each kept ring CoarseRingGrowth of its distance (plus 15 m) beyond the last; every vertex
-    /// around within CoarseFullAroundWithinCm, every second within CoarseHalfAroundWithinCm,
-    /// every fourth beyond. One unbroken mesh: where a ring of fewer vertices follows a fuller
-    /// one the two are stitched without gaps. A ring of another layout comes back as it is.
-    FZorvBackdropMesh BuildCoarseLandRing(const FZorvBackdropMesh& Full) const;
+    /// colour) in rings that thin out with distance from the site, as Shape keeps them. One
+    /// unbroken mesh: where a ring of fewer vertices follows a fuller one the two are stitched
+    /// without gaps. A ring of another layout comes back as it is.
+    FZorvBackdropMesh BuildCoarseLandRing(const FZorvBackdropMesh& Full, const FCoarseRingShape& Shape) const;
+    /// The coarse ring (MEDIUM and LOW): every ring within 1.5 m of the site, so where the site
+    /// meets it it is the full ring; then rings 6% of their distance apart, every vertex around
+    /// within 150 m, every second within 800 m.
+    FZorvBackdropMesh BuildCoarseLandRing(const FZorvBackdropMesh& Full) const { return BuildCoarseLandRing(Full, CoarseShape); }
     static constexpr float CoarseExactWithinCm = 150.f;
     static constexpr float CoarseRingGrowth = 0.06f;
     static constexpr float CoarseFullAroundWithinCm = 15000.f;
     static constexpr float CoarseHalfAroundWithinCm = 80000.f;
+    static constexpr FCoarseRingShape CoarseShape{CoarseExactWithinCm, CoarseRingGrowth, CoarseFullAroundWithinCm, CoarseHalfAroundWithinCm};
+    /// The coarsest ring (LOW, where every triangle costs the software rasteriser's one thread
+    /// its setup however few pixels it covers): the full ring's tuck under the site's edge and
+    /// its first ring out of the site, then rings a fifth of their distance apart, every vertex
+    /// around within 10 m, every second within 100 m. The hills it follows swell over hundreds
+    /// of metres; what it loses is the far mountains' finer outline.
+    static constexpr FCoarseRingShape CoarsestShape{0.f, 0.2f, 1000.f, 10000.f};
     FZorvBackdropMesh BuildWater() const;
 
     const FZorvBackdropSettings Settings;

@@ -69,6 +69,7 @@ FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBac
         case 0:
             Plan.Ring = Land.BuildLandRing();
             Plan.CoarseRing = Land.BuildCoarseLandRing(Plan.Ring);
+            Plan.CoarsestRing = Land.BuildCoarseLandRing(Plan.Ring, FZorvBackdropLand::CoarsestShape);
             break;
         case 1:
         {
@@ -120,9 +121,14 @@ void ZorvBackdropPlan::CookLand(FZorvBackdropPlan& Plan)
     };
     const FZorvBackdropMesh& Ring = Plan.Ring;
     Plan.bLandBuilt = BuildSection(Ring, Plan.LandSection, "Land");
+    // Each left empty when it cannot be built.
     if (!Plan.CoarseRing.Vertices.empty())
     {
-        BuildSection(Plan.CoarseRing, Plan.CoarseLandSection, "CoarseLand"); // left empty when it cannot be built
+        BuildSection(Plan.CoarseRing, Plan.CoarseLandSection, "CoarseLand");
+    }
+    if (!Plan.CoarsestRing.Vertices.empty())
+    {
+        BuildSection(Plan.CoarsestRing, Plan.CoarsestLandSection, "CoarsestLand");
     }
     if (!Plan.bLandBuilt)
     {

@@ -31,6 +31,9 @@ struct FZorvBackdropPlan
     /// The land ring's coarse version (FZorvBackdropLand::BuildCoarseLandRing), drawn at the
     /// cheaper quality levels; not part of Hash, which it follows from Ring.
     FZorvBackdropMesh CoarseRing;
+    /// Its coarsest version (FZorvBackdropLand::CoarsestShape), drawn at LOW; likewise not part
+    /// of Hash.
+    FZorvBackdropMesh CoarsestRing;
     FZorvBackdropMesh Water;
     /// One instance list per layer of the group, in the layout's mesh order.
     TArray<TArray<FTransform>> Pines, Grass, Boulders, CliffChunks, Bushes, WetStones, DryStones;
@@ -40,8 +43,9 @@ struct FZorvBackdropPlan
     /// The land ring as the mesh component takes it and its collider, cooked from the section's
     /// own positions (see CookLand); bLandBuilt false until then. Not part of Hash.
     FRenderMeshSection LandSection;
-    /// The coarse ring as a render section.
+    /// The coarse and coarsest rings as render sections.
     FRenderMeshSection CoarseLandSection;
+    FRenderMeshSection CoarsestLandSection;
     TSharedPtr<FPhysicsTriangleMesh> LandCollision;
     bool bLandBuilt = false;
 

@@ -2,6 +2,27 @@
 
 namespace
 {
+// A lit cube (12 triangles) 3 m in front of the camera with the coarse and coarsest versions
+// given, drawn once at the level given, in view and in the sun's shadow.
+FRenderFrameStats DrawPiece(IRenderer& Renderer, int32 Quality, const TSharedPtr<FRenderMesh>& Cube, const TSharedPtr<FRenderMesh>& Coarse,
+                            const TSharedPtr<FRenderMesh>& Coarsest)
+{
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Quality = Quality;
+    Scene.bSunEnabled = true;
+    Scene.Sun.bCastShadows = true;
+    FRenderPrimitive P;
+    P.Mesh = Cube;
+    P.CoarseMesh = Coarse;
+    P.CoarsestMesh = Coarsest;
+    P.bCastShadow = true;
+    P.LocalToWorld = FRenderMatrix::Translation({300, 0, 0});
+    P.Materials = {std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::VertexColor)};
+    Scene.Primitives.push_back(std::move(P));
+    Renderer.RenderFrame(Scene, nullptr);
+    return Renderer.GetLastFrameStats();
+}
+
 // LOW and MEDIUM draw a piece of scenery with a coarse version from that version, near or far,
 // in view and in the sun's shadow map; HIGH and EPIC draw the full mesh.
 TEST(CoarseSceneryDraw, TheCheaperLevelsDrawTheCoarseVersionInViewAndInTheShadows)
@@ -22,24 +43,41 @@ TEST(CoarseSceneryDraw, TheCheaperLevelsDrawTheCoarseVersionInViewAndInTheShadow
     const FCase Cases[] = {{0, 4, 1, 4}, {1, 4, 1, 4}, {2, 12, 0, 12}, {3, 12, 0, -1}};
     for (const FCase& Case : Cases)
     {
-        FRenderScene Scene = RenderTest::DarkScene();
-        Scene.Quality = Case.Quality;
-        Scene.bSunEnabled = true;
-        Scene.Sun.bCastShadows = true;
-        FRenderPrimitive P;
-        P.Mesh = Cube;
-        P.CoarseMesh = Coarse;
-        P.bCastShadow = true;
-        P.LocalToWorld = FRenderMatrix::Translation({300, 0, 0});
-        P.Materials = {std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::VertexColor)};
-        Scene.Primitives.push_back(std::move(P));
-        Renderer->RenderFrame(Scene, nullptr);
-        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        const FRenderFrameStats Stats = DrawPiece(*Renderer, Case.Quality, Cube, Coarse, nullptr);
         EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
         EXPECT_EQ(Stats.LodPrimitives, Case.Coarse) << "quality " << Case.Quality;
         if (Case.ShadowTriangles >= 0)
         {
             EXPECT_EQ(Stats.ShadowTriangles, Case.ShadowTriangles) << "quality " << Case.Quality;
+        }
+    }
+}
+
+// A piece with a coarsest version too is drawn from it at LOW, in view and in the shadows, from
+// its coarse one at MEDIUM and whole at HIGH and EPIC; one without a coarsest version keeps its
+// coarse one at LOW.
+TEST(CoarseSceneryDraw, LowDrawsTheCoarsestVersionWhereThereIsOne)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1}); // 12 triangles
+    const TSharedPtr<FRenderMesh> Coarse = RenderTest::FirstTriangles(*Cube, 6);
+    const TSharedPtr<FRenderMesh> Coarsest = RenderTest::FirstTriangles(*Cube, 2);
+    struct FCase
+    {
+        int32 Quality;
+        bool bHasCoarsest;
+        int32 Triangles;
+        /// What the shadow maps drew of it (-1: the maps of the level before are kept).
+        int32 ShadowTriangles;
+    };
+    const FCase Cases[] = {{0, true, 2, 2}, {1, true, 6, 6}, {2, true, 12, 12}, {3, true, 12, -1}, {0, false, 6, 6}};
+    for (const FCase& Case : Cases)
+    {
+        const FRenderFrameStats Stats = DrawPiece(*Renderer, Case.Quality, Cube, Coarse, Case.bHasCoarsest ? Coarsest : nullptr);
+        EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality << " coarsest " << Case.bHasCoarsest;
+        if (Case.ShadowTriangles >= 0)
+        {
+            EXPECT_EQ(Stats.ShadowTriangles, Case.ShadowTriangles) << "quality " << Case.Quality << " coarsest " << Case.bHasCoarsest;
         }
     }
 }

@@ -16,14 +16,15 @@ TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
         float SunStepDeg;
         bool bCoarse;
         float GroundLodShare, GroundFarLodShare;
+        bool bCoarsest;
     };
     const FRow Rows[] = {
-        {-4, 0, 50.f, 1024, 8, 0.6f, 0.4f, true, false, 1.f, 2.f, 1, 0.5f, true, 0.3f, 0.3f},
-        {0, 0, 50.f, 1024, 8, 0.6f, 0.4f, true, false, 1.f, 2.f, 1, 0.5f, true, 0.3f, 0.3f},
-        {1, 1, 75.f, 1024, 12, 0.8f, 0.8f, true, false, 2.f, 1.f, 2, 0.25f, true, 1.f, 0.f},
-        {2, 2, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f},
-        {3, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f},
-        {9, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f},
+        {-4, 0, 50.f, 1024, 8, 0.6f, 0.4f, true, false, 1.f, 2.f, 1, 0.5f, true, 0.3f, 0.3f, true},
+        {0, 0, 50.f, 1024, 8, 0.6f, 0.4f, true, false, 1.f, 2.f, 1, 0.5f, true, 0.3f, 0.3f, true},
+        {1, 1, 75.f, 1024, 12, 0.8f, 0.8f, true, false, 2.f, 1.f, 2, 0.25f, true, 1.f, 0.f, false},
+        {2, 2, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f, false},
+        {3, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f, false},
+        {9, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2, 0.f, false, 1.f, 0.f, false},
     };
     for (const FRow& Row : Rows)
     {
@@ -44,5 +45,6 @@ TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
         EXPECT_EQ(Q.bCoarseScenery, Row.bCoarse);
         EXPECT_FLOAT_EQ(Q.GroundLodShare, Row.GroundLodShare);
         EXPECT_FLOAT_EQ(Q.GroundFarLodShare, Row.GroundFarLodShare);
+        EXPECT_EQ(Q.bCoarsestScenery, Row.bCoarsest);
     }
 }

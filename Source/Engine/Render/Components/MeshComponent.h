@@ -58,6 +58,9 @@ public:
     /// wherever it is seen at the quality levels that draw coarse scenery
     /// (FRenderQuality::bCoarseScenery); null: the render mesh at every level.
     TSharedPtr<FRenderMesh> CoarseRenderMesh;
+    /// A thinner one still, drawn instead of the coarse one at the levels that draw the
+    /// coarsest scenery (FRenderQuality::bCoarsestScenery); null: the coarse one there too.
+    TSharedPtr<FRenderMesh> CoarsestRenderMesh;
 
     /// World time at which a drawn frame last had this component in its view (the scene
     /// gatherer stamps it); -1000 until then. Headless runs never draw, so never stamp.

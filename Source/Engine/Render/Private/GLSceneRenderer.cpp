@@ -1162,7 +1162,8 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
            (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
-           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && (!P.FarLodMesh || P.FarLodMesh->Sections.size() == 1) && !P.CoarseMesh;
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && (!P.FarLodMesh || P.FarLodMesh->Sections.size() == 1) && !P.CoarseMesh &&
+           !P.CoarsestMesh;
 }
 
 void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
@@ -2541,6 +2542,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     GroundLodShare = Quality.GroundLodShare;
     GroundFarLodShare = Quality.GroundFarLodShare;
     bCoarseScenery = Quality.bCoarseScenery;
+    bCoarsestScenery = Quality.bCoarsestScenery;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
         UE_LOG(LogRender, Error, "Shadow maps of %d texels could not be made.", Quality.ShadowMapSize);
@@ -2649,11 +2651,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             BatchMembers.push_back(&P);
             continue;
         }
-        const bool bCoarse = bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size();
+        const bool bCoarsest =
+            bCoarseScenery && bCoarsestScenery && P.CoarsestMesh && P.CoarsestMesh->Sections.size() == P.Mesh->Sections.size();
+        const bool bCoarse = bCoarsest || (bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size());
         const bool bLod = !bCoarse && P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm;
         // The distant stand-ins are for the cheaper levels only; the higher ones keep their picture.
         const bool bFarLod = bLod && InstanceLodShare > 0.0f && P.FarLodMesh && !P.FarLodMesh->Sections.empty() && Gap > P.FarLodDistanceCm;
-        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bFarLod ? P.FarLodMesh : bLod ? P.LodMesh : P.Mesh);
+        FGpuMesh* Gpu = Upload(bCoarsest ? P.CoarsestMesh : bCoarse ? P.CoarseMesh : bFarLod ? P.FarLodMesh : bLod ? P.LodMesh : P.Mesh);
         Stats.LodPrimitives += bCoarse || bLod ? 1 : 0;
         if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
         {

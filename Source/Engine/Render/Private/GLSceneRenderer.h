@@ -431,6 +431,8 @@ private:
     float GroundFarLodShare = 0.0f;
     /// The quality level draws large scenery from its coarse version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
+    /// ... and from its coarsest where it has one (FRenderPrimitive::CoarsestMesh).
+    bool bCoarsestScenery = false;
     /// A piece whose bounding radius is below this share of its distance from the camera is
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
