@@ -386,6 +386,20 @@ private:
     /// Terrain-local position of a world position, and back.
     FVector ToLocal(const FVector& WorldPosition) const;
     FVector ToWorld(const FVector& LocalPosition) const;
+    /// The unreleased gas pockets in GasPockets' own order, packed for the check every edit
+    /// makes (a walk of the map's scattered nodes for its hundreds of pockets misses the cache
+    /// at nearly every step). Taken again whenever the map has grown, which may reorder it.
+    struct FGasPocketScanEntry
+    {
+        FVector Position;
+        float RadiusCm = 0.f;
+        FIntVector Chunk;
+    };
+    TArray<FGasPocketScanEntry> GasPocketScan;
+    /// The size of GasPockets when GasPocketScan was taken; ~0 forces a new one.
+    size_t GasPocketScanMapSize = ~size_t(0);
+    /// Brings GasPocketScan up to date with GasPockets.
+    void UpdateGasPocketScan();
     /// Rebuilds the trace colliders of the node meshes whose nodes changed.
     void RebuildNodeColliders();
     /// Takes the changed chunks' finds: rebuilds the colliders they have and lists the new ones.
