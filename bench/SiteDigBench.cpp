@@ -10,8 +10,11 @@
 // pick those frames out of a profile recorded with -k CLOCK_MONOTONIC: scripts/slow_frames.py);
 // ZORV_DIG_BENCH_LOG=1 keeps the game's log on; ZORV_DIG_BENCH_IDLE=1 keeps the crew standing
 // with their shovels (the idle host, for profiles); ZORV_DIG_BENCH_PILES=1 prints every pile
-// still awake at the end with its time awake, its still time, speed and height. The counters
-// also give the piles and those still awake.
+// still awake at the end with its time awake, its still time, speed and height;
+// ZORV_DIG_BENCH_ALL=1 prints every frame with the strokes made in it, its CPU milliseconds, the
+// strokes' share of them and its monotonic start and end (the work a stroke brings spreads over
+// the frames after it: meshes, colliders, grass, dressing). The counters also give the piles and
+// those still awake.
 
 #include "BenchNet.h"
 #include "BenchSite.h"
@@ -151,6 +154,7 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
                 timespec Began{};
                 clock_gettime(CLOCK_MONOTONIC, &Began);
                 const double Cpu0 = FPlatformTime::ThreadSeconds();
+                const int64 StrokesBefore = Strokes;
                 for (size_t I = 0; I < (bIdle ? 0 : Crew.size()); ++I)
                 {
                     AZorvCharacter* Worker = Crew[I];
@@ -182,8 +186,17 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
                     Worker->ServerPrimary_Implementation(Eye, (Aim - Eye).GetSafeNormal());
                     ++Strokes;
                 }
+                const double CpuStrokes = FPlatformTime::ThreadSeconds();
                 Engine->Tick(1.f / 60.f);
                 CpuMs.push_back(1e3 * (FPlatformTime::ThreadSeconds() - Cpu0));
+                if (std::getenv("ZORV_DIG_BENCH_ALL"))
+                {
+                    timespec Now{};
+                    clock_gettime(CLOCK_MONOTONIC, &Now);
+                    std::fprintf(stderr, "frame %d strokes %d cpu %.3f strokecpu %.3f at %.6f %.6f\n", Frame, int(Strokes - StrokesBefore),
+                                 CpuMs.back(), 1e3 * (CpuStrokes - Cpu0), double(Began.tv_sec) + 1e-9 * double(Began.tv_nsec),
+                                 double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec));
+                }
                 if (std::getenv("ZORV_DIG_BENCH_FRAMES") && CpuMs.back() > 4.0)
                 {
                     timespec Now{};

@@ -113,6 +113,24 @@ void AZorvSiteTerrain::BreachDugOutPockets()
                                static_cast<int32>(std::lround(Pocket.Position.Z / 25.0)));
         Pocket.bBreached = Pocket.bBreached || !VoxelWorld->IsSolid(Voxel.X, Voxel.Y, Voxel.Z);
     }
+    GasPocketScanMapSize = ~size_t(0);
+}
+
+void AZorvSiteTerrain::UpdateGasPocketScan()
+{
+    if (GasPocketScanMapSize == GasPockets.size())
+    {
+        return;
+    }
+    GasPocketScan.clear();
+    for (const auto& [Chunk, Pocket] : GasPockets)
+    {
+        if (!Pocket.bBreached)
+        {
+            GasPocketScan.push_back({Pocket.Position, Pocket.RadiusCm, Chunk});
+        }
+    }
+    GasPocketScanMapSize = GasPockets.size();
 }
 
 void AZorvSiteTerrain::CheckGasPockets(const FZorvOp& Op)
@@ -122,10 +140,19 @@ void AZorvSiteTerrain::CheckGasPockets(const FZorvOp& Op)
         return;
     }
     UWorld* World = GetWorld();
-    for (auto& [Chunk, Pocket] : GasPockets)
+    UpdateGasPocketScan();
+    for (size_t I = 0; I < GasPocketScan.size();)
     {
-        (void)Chunk;
-        if (Pocket.bBreached || FVector::Dist(Pocket.Position, Op.Center) > Pocket.RadiusCm + Op.Radius)
+        const FGasPocketScanEntry& Entry = GasPocketScan[I];
+        if (FVector::Dist(Entry.Position, Op.Center) > Entry.RadiusCm + Op.Radius)
+        {
+            ++I;
+            continue;
+        }
+        FZorvGasPocket& Pocket = GasPockets.at(Entry.Chunk);
+        // A pocket reached leaves the scan; the ones after it keep the map's order.
+        GasPocketScan.erase(GasPocketScan.begin() + std::ptrdiff_t(I));
+        if (Pocket.bBreached)
         {
             continue;
         }

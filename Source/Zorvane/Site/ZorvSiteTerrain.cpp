@@ -405,7 +405,10 @@ void AZorvSiteTerrain::Tick(float DeltaSeconds)
     // Before this tick's meshes go in: a find is let go by the same tick whatever the workers'
     // pace, so a self-test's frames (which put every mesh in each frame) play out the same.
     ReleaseHeldFinds();
+    ++TerrainTicks;
+    bInTerrainTick = true;
     AZorvTerrainActor::Tick(DeltaSeconds);
+    bInTerrainTick = false;
     RebuildNodeColliders();
     if (GetNetMode() != NM_Client || !bSiteZeroKnown)
     {
@@ -454,6 +457,7 @@ void AZorvSiteTerrain::OnGroundGenerated()
 
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
+    MeshesShownTick = bInTerrainTick ? TerrainTicks : MeshesShownTick;
     PlaceChunkNodes(ChunkCoord);
     ShowChunkNodes(ChunkCoord);
     // A chunk opened for the first time brings its finds into the traces' colliders.

@@ -309,8 +309,21 @@ private:
     TSharedPtr<FZorvEarlyFindsRoll> EarlyFindsRoll;
     bool bFindsRolledEarly = false;
 
-    /// Has the world run Build on the next tick unless bScheduled says it will already.
-    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
+    /// A decor build (grass or dressing) due in a tick whose terrain tick showed new chunk
+    /// meshes waits for the next tick, once: that tick already carries the meshes and their
+    /// colliders, and the grass and dressing built from them look the same a frame later.
+    /// Counts the terrain's ticks; MeshesShownTick is the last that showed a chunk mesh.
+    uint64 TerrainTicks = 0;
+    uint64 MeshesShownTick = ~uint64(0);
+    bool bInTerrainTick = false;
+    bool bGrassWaited = false;
+    bool bDressingWaited = false;
+    /// Whether the decor pass that Waited marks waits this tick (and notes it).
+    bool DecorWaitsForMeshes(bool& bWaited);
+    /// Has the world run Build on the next tick unless Scheduled says it will already; a tick
+    /// in which the decor pass Waited marks waits asks again for the tick after.
+    void ScheduleNextTickBuild(UWorld& World, bool AZorvSiteTerrain::*Scheduled, bool AZorvSiteTerrain::*Waited,
+                               void (AZorvSiteTerrain::*Build)());
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
     void UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result);
     /// Loads the clump meshes on the first build; false (and nothing pending) when one is missing.
@@ -386,6 +399,20 @@ private:
     /// Terrain-local position of a world position, and back.
     FVector ToLocal(const FVector& WorldPosition) const;
     FVector ToWorld(const FVector& LocalPosition) const;
+    /// The unreleased gas pockets in GasPockets' own order, packed for the check every edit
+    /// makes (a walk of the map's scattered nodes for its hundreds of pockets misses the cache
+    /// at nearly every step). Taken again whenever the map has grown, which may reorder it.
+    struct FGasPocketScanEntry
+    {
+        FVector Position;
+        float RadiusCm = 0.f;
+        FIntVector Chunk;
+    };
+    TArray<FGasPocketScanEntry> GasPocketScan;
+    /// The size of GasPockets when GasPocketScan was taken; ~0 forces a new one.
+    size_t GasPocketScanMapSize = ~size_t(0);
+    /// Brings GasPocketScan up to date with GasPockets.
+    void UpdateGasPocketScan();
     /// Rebuilds the trace colliders of the node meshes whose nodes changed.
     void RebuildNodeColliders();
     /// Takes the changed chunks' finds: rebuilds the colliders they have and lists the new ones.

@@ -59,21 +59,39 @@ float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size
 
 // --- Grass and ground scatter ---
 
-void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)())
+void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool AZorvSiteTerrain::*Scheduled, bool AZorvSiteTerrain::*Waited,
+                                             void (AZorvSiteTerrain::*Build)())
 {
-    if (bScheduled)
+    if (this->*Scheduled)
     {
         return;
     }
-    bScheduled = true;
+    this->*Scheduled = true;
     TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
-    auto Run = [Weak, Build] {
-        if (AZorvSiteTerrain* Terrain = Weak.Get())
+    auto Run = [Weak, Scheduled, Waited, Build] {
+        AZorvSiteTerrain* Terrain = Weak.Get();
+        if (!Terrain)
         {
-            (Terrain->*Build)();
+            return;
         }
+        if (Terrain->DecorWaitsForMeshes(Terrain->*Waited))
+        {
+            Terrain->*Scheduled = false;
+            if (UWorld* Later = Terrain->GetWorld())
+            {
+                Terrain->ScheduleNextTickBuild(*Later, Scheduled, Waited, Build);
+            }
+            return;
+        }
+        (Terrain->*Build)();
     };
     World.GetTimerManager().SetTimerForNextTick(this, std::move(Run));
+}
+
+bool AZorvSiteTerrain::DecorWaitsForMeshes(bool& bWaited)
+{
+    bWaited = MeshesShownTick == TerrainTicks && !bWaited;
+    return bWaited;
 }
 
 void AZorvSiteTerrain::QueueGrassCell(const FIntVector& ChunkCoord) { QueueGrassCell(ZorvGroundScatter::CellOfChunk(ChunkCoord)); }
@@ -99,7 +117,7 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return;
     }
     PendingGrassCells.insert(Cell);
-    ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
+    ScheduleNextTickBuild(*World, &AZorvSiteTerrain::bGrassBuildScheduled, &AZorvSiteTerrain::bGrassWaited, &AZorvSiteTerrain::BuildPendingGrass);
 }
 
 void AZorvSiteTerrain::QueueNeighbourGrassCells(const FIntVector& ChunkCoord)
@@ -206,7 +224,8 @@ void AZorvSiteTerrain::BuildPendingGrass()
         // The rest comes back on the next frame, while the workers grow what was started.
         if (UWorld* World = GetWorld())
         {
-            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
+            ScheduleNextTickBuild(*World, &AZorvSiteTerrain::bGrassBuildScheduled, &AZorvSiteTerrain::bGrassWaited,
+                                  &AZorvSiteTerrain::BuildPendingGrass);
         }
         return;
     }
@@ -687,7 +706,8 @@ void AZorvSiteTerrain::QueueDressing(const FIntVector& ChunkCoord)
         return;
     }
     PendingDressingChunks.insert(ChunkCoord);
-    ScheduleNextTickBuild(*World, bDressingBuildScheduled, &AZorvSiteTerrain::BuildPendingDressing);
+    ScheduleNextTickBuild(*World, &AZorvSiteTerrain::bDressingBuildScheduled, &AZorvSiteTerrain::bDressingWaited,
+                          &AZorvSiteTerrain::BuildPendingDressing);
 }
 
 void AZorvSiteTerrain::BuildPendingDressing()
@@ -751,7 +771,8 @@ void AZorvSiteTerrain::BuildPendingDressing()
     {
         if (UWorld* World = GetWorld())
         {
-            ScheduleNextTickBuild(*World, bDressingBuildScheduled, &AZorvSiteTerrain::BuildPendingDressing);
+            ScheduleNextTickBuild(*World, &AZorvSiteTerrain::bDressingBuildScheduled, &AZorvSiteTerrain::bDressingWaited,
+                                  &AZorvSiteTerrain::BuildPendingDressing);
         }
     }
     if (Dressed >= 9)

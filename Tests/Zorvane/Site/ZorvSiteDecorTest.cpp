@@ -78,8 +78,8 @@ AZorvSiteTerrain* OpenSite(FZorvTestSite& Site)
     return Terrain;
 }
 
-// A pit 4 m across dug by the host, its meshes taken in at once.
-void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
+// The cut of a pit 4 m across.
+FZorvOp PitOp(const FVector& Centre)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Subtract;
@@ -88,6 +88,13 @@ void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
     Op.Strength = 254.f;
     Op.Power = 200.f;
     Op.Tier = 5;
+    return Op;
+}
+
+// A pit 4 m across dug by the host, its meshes taken in at once.
+void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
+{
+    FZorvOp Op = PitOp(Centre);
     Terrain.ApplyOpAuthority(Op);
     Terrain.FinishPendingRemesh();
 }
@@ -356,6 +363,40 @@ TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
     Terrain->SetGrassDensity(4.f);
     Tick(Site);
     EXPECT_EQ(ClumpSpots(*Terrain), Full);
+}
+
+// The grass and dressing of meshes a tick shows are built on the tick after, which carries no
+// meshes, colliders or edits of its own; once in, they are the grass the game thread grows.
+TEST(ZorvSiteDecor, TheDecorOfMeshesATickShowsComesTheTickAfter)
+{
+    FZorvTestSite Site;
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
+    ASSERT_FALSE(Terrain->IsGrassBuildPending());
+    ASSERT_FALSE(Terrain->IsDressingBuildPending());
+    const TArray<double> Before = AllInstances(*Terrain);
+    FZorvOp Op = PitOp(FVector(350, 350, -60));
+    Terrain->ApplyOpAuthority(Op);
+    // The pit's meshes go in during the world's ticks (as the workers finish them).
+    for (int32 Frame = 0; Frame < 600 && Terrain->HasPendingRemesh(); ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Terrain->HasPendingRemesh());
+    EXPECT_TRUE(Terrain->IsDressingBuildPending()) << "the dressing waits for the tick after the meshes";
+    EXPECT_FALSE(Terrain->GetPendingGrassCells().empty()) << "so do the grass cells";
+    Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    EXPECT_FALSE(Terrain->IsDressingBuildPending());
+    EXPECT_TRUE(Terrain->GetPendingGrassCells().empty()) << "every cell is growing on the workers";
+    Tick(Site);
+    const TArray<double> Grown = AllInstances(*Terrain);
+    EXPECT_NE(Grown, Before);
+    RebuildEveryCell(*Terrain);
+    EXPECT_EQ(AllInstances(*Terrain), Grown);
+    for (const FVector& P : ClumpSpots(*Terrain))
+    {
+        EXPECT_GT(FVector::Dist2D(P, FVector(350, 350, 0)), 170.0) << "no grass left standing in the pit";
+    }
 }
 
 // The backdrop's land, river and scenery are made on the workers while the game ticks on; the

@@ -337,6 +337,60 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheSeedAndReleaseOnce)
     EXPECT_TRUE(Pockets.empty());
 }
 
+// Pockets that join the map after an edit has looked (a chunk rolled later) are reached by the
+// next edit like the others; every unreleased pocket an edit reaches is released, in the map's
+// order, once; a pocket born released stays quiet.
+TEST_F(ZorvSiteFindsTest, AnEditReleasesEveryPocketItReachesInTheMapsOrder)
+{
+    AZorvSiteTerrain* A = PlaceTerrain(42, 0);
+    ASSERT_FALSE(A->GasPockets.empty());
+    FZorvOp Far;
+    Far.Center = FVector(0, 0, 900000);
+    Far.Radius = 25.f;
+    A->CheckGasPockets(Far);
+    ASSERT_EQ(Count<AZorvGasCloud>(), 0);
+    const FVector Spot(123450, 67800, -90000);
+    const FIntVector Keys[4] = {FIntVector(900, 900, 900), FIntVector(901, 900, 900), FIntVector(902, 900, 900), FIntVector(903, 900, 900)};
+    for (int32 I = 0; I < 4; ++I)
+    {
+        FZorvGasPocket Pocket;
+        Pocket.Position = Spot + FVector(40.0 * I, 0, 0);
+        Pocket.RadiusCm = 100.f;
+        // The third was open ground when it was placed; the fourth lies beyond the edit's reach.
+        Pocket.bBreached = I == 2;
+        Pocket.Position += I == 3 ? FVector(0, 400, 0) : FVector::ZeroVector;
+        A->GasPockets[Keys[I]] = Pocket;
+    }
+    FZorvOp Op;
+    Op.Center = Spot + FVector(40, 0, 0);
+    Op.Radius = 25.f;
+    A->CheckGasPockets(Op);
+    TArray<FVector> Expected;
+    for (const auto& [Chunk, Pocket] : A->GasPockets)
+    {
+        if (Chunk == Keys[0] || Chunk == Keys[1])
+        {
+            Expected.push_back(A->GetActorTransform().TransformPosition(Pocket.Position));
+        }
+    }
+    TArray<FVector> Clouds;
+    for (AZorvGasCloud* Cloud : TActorRange<AZorvGasCloud>(World))
+    {
+        Clouds.push_back(Cloud->GetActorLocation());
+    }
+    EXPECT_EQ(Clouds, Expected);
+    EXPECT_TRUE(A->GasPockets.at(Keys[0]).bBreached);
+    EXPECT_TRUE(A->GasPockets.at(Keys[1]).bBreached);
+    EXPECT_FALSE(A->GasPockets.at(Keys[3]).bBreached);
+    A->CheckGasPockets(Op);
+    EXPECT_EQ(Count<AZorvGasCloud>(), 2);
+    // The one left is reached from its own side.
+    Op.Center = Spot + FVector(120, 400, 0);
+    A->CheckGasPockets(Op);
+    EXPECT_EQ(Count<AZorvGasCloud>(), 3);
+    EXPECT_TRUE(A->GasPockets.at(Keys[3]).bBreached);
+}
+
 TEST_F(ZorvSiteFindsTest, DeepRockRollsItsFindsAndPocketsBeforeAnyDigOpensIt)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(42);
