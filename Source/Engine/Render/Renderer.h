@@ -46,6 +46,8 @@ struct FRenderFrameStats
     int32 ShadowCasters = 0;
     /// Cascades whose still casters' layer was reused under moving casters drawn this frame.
     int32 ShadowLayersReused = 0;
+    /// Of those, layers in which only the texels of casters that changed or left were drawn again.
+    int32 ShadowLayersPatched = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
     /// Mesh sections (of meshes and ground batches) made this frame, and how many of them

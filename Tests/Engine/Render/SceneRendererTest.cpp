@@ -660,6 +660,128 @@ TEST(SceneRenderer, AMachineThatStopsAndGoesOnIsDrawnOverTheKeptLayer)
     EXPECT_EQ(Last.ShadowTriangles, 12) << "only the block going on is drawn again";
 }
 
+namespace
+{
+/// Lowers the top face of a cube made by MakeCube to Height cm above its middle, as a bite
+/// takes the top off a piece of ground, and tells the renderer its contents changed.
+void LowerCubeTop(FRenderMesh& Cube, float Height)
+{
+    for (FRenderVec3& Position : Cube.Sections[0].Positions)
+    {
+        Position.Z = Position.Z > 0.0f ? Height : Position.Z;
+    }
+    Cube.MarkChanged();
+}
+} // namespace
+
+namespace
+{
+/// A row of instanced posts of a mesh of their own, across the dug piece's shadow in
+/// ACasterChangedOnceGoesBackIntoTheKeptLayer.
+FRenderPrimitive RowOfPosts(const TSharedPtr<FRenderMaterial>& Lit)
+{
+    FRenderPrimitive Posts;
+    Posts.Mesh = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    Posts.Materials = {Lit};
+    auto Copies = std::make_shared<TArray<FRenderInstance>>();
+    for (int32 I = 0; I < 8; ++I)
+    {
+        FRenderInstance& Copy = Copies->emplace_back();
+        Copy.LocalToWorld = FRenderMatrix::Transform({220.0f + 40.0f * I, 230, 30}, 0, 0, 0, {0.2f, 0.2f, 0.6f});
+        Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+    }
+    Posts.Instances = std::move(Copies);
+    return Posts;
+}
+} // namespace
+
+// A piece of ground dug once (its mesh changes in place, as a bite changes a cell) among a row
+// of instanced posts, while a block slides beside it: the dug piece goes back into the kept
+// layer at once (only the texels around it are drawn again) instead of being drawn over it
+// every frame, and its new, shorter shadow is the one a map drawn afresh gives, from the frame
+// it was dug on.
+TEST(SceneRenderer, ACasterChangedOnceGoesBackIntoTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    FRenderPrimitive Posts = RowOfPosts(Lit);
+    auto Draw = [&](const TSharedPtr<FRenderMesh>& Dug, const TSharedPtr<FRenderMesh>& Block, int32 Frame) {
+        FRenderPrimitive DugPiece = Place(Dug, Lit, FRenderMatrix::Translation({250, 150, 60}));
+        DugPiece.SourceId = 1;
+        FRenderPrimitive BlockPiece = Place(Block, Lit, FRenderMatrix::Translation({150, -200.0f + 10.0f * float(Frame), 60}));
+        BlockPiece.SourceId = 2;
+        Scene.Primitives = {Reach.Ground, DugPiece, Posts, BlockPiece};
+        Renderer->RenderFrame(Scene, nullptr);
+        return std::make_pair(Renderer->GetLastFrameStats(), *Renderer->ReadLastFrame());
+    };
+    const TSharedPtr<FRenderMesh> Dug = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    FImage BeforeDig, DugFrame, LastFrame;
+    FRenderFrameStats DugStats, AfterDig, Last;
+    for (int32 Frame = 0; Frame < 20; ++Frame)
+    {
+        if (Frame == 10)
+        {
+            LowerCubeTop(*Dug, -30.0f);
+        }
+        auto [Stats, Picture] = Draw(Dug, Block, Frame);
+        BeforeDig = Frame == 9 ? Picture : BeforeDig;
+        DugFrame = Frame == 10 ? Picture : DugFrame;
+        DugStats = Frame == 10 ? Stats : DugStats;
+        AfterDig = Frame == 12 ? Stats : AfterDig;
+        Last = Stats;
+        LastFrame = Picture;
+    }
+    EXPECT_EQ(DugStats.ShadowLayersPatched, 1) << "the texels around the dug piece are drawn again";
+    EXPECT_GT(DugStats.ShadowTriangles, 12);
+    EXPECT_EQ(AfterDig.ShadowLayersReused, 1) << "two frames after the dig the layer, dug piece and all, is kept";
+    EXPECT_EQ(AfterDig.ShadowTriangles, 12) << "only the sliding block is drawn over it";
+    EXPECT_EQ(Last.ShadowLayersReused, 1);
+    EXPECT_EQ(Last.ShadowTriangles, 12);
+    // New meshes of the same shapes in the same places have no history: their maps are drawn afresh.
+    auto Fresh = [&](int32 Frame) {
+        Posts = RowOfPosts(Lit);
+        const TSharedPtr<FRenderMesh> FreshDug = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+        LowerCubeTop(*FreshDug, -30.0f);
+        return Draw(FreshDug, RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Frame);
+    };
+    const auto [FreshDugStats, FreshDugFrame] = Fresh(10);
+    EXPECT_EQ(FreshDugStats.ShadowLayersReused, 0);
+    EXPECT_EQ(DugFrame.Pixels, FreshDugFrame.Pixels) << "the frame the piece is dug on already shows its new shadow";
+    const auto [FreshLastStats, FreshLastFrame] = Fresh(19);
+    EXPECT_EQ(LastFrame.Pixels, FreshLastFrame.Pixels) << "the kept layer holds the dug piece's shadow as a fresh map does";
+    EXPECT_NE(BeforeDig.Pixels, DugFrame.Pixels) << "digging shortened its shadow";
+}
+
+// A piece whose mesh changes every frame (a hoist paying out its rope) is moving: it is drawn
+// over the kept layer each frame, and the layer of the still ones is not drawn again for it.
+TEST(SceneRenderer, ACasterChangingEveryFrameIsDrawnOverTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    const TSharedPtr<FRenderMesh> Rope = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame < 14; ++Frame)
+    {
+        LowerCubeTop(*Rope, 50.0f - 5.0f * float(Frame));
+        FRenderPrimitive RopePiece = Place(Rope, Lit, FRenderMatrix::Translation({250, 150, 60}));
+        RopePiece.SourceId = 1;
+        FRenderPrimitive CratePiece = Place(Crate, Lit, FRenderMatrix::Translation({400, -100, 60}));
+        CratePiece.SourceId = 2;
+        Scene.Primitives = {Reach.Ground, RopePiece, CratePiece};
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_EQ(Last.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the crate are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 12) << "only the changing piece is drawn again";
+}
+
 // At LOW a camera drifting slowly past a row of instanced posts, some of them crossing the
 // distance where their stand-in takes over, keeps the posts' shadows: they are picked from an
 // eye held while the camera stays near it, so only the sliding block is drawn again.

@@ -1904,24 +1904,36 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // settled piece, drawn over it until the layer is drawn again anyway) or moving.
     TArray<const FDrawItem*> InLayer, Over, Moving;
     TArray<const FDrawItem*> InLayerInstanced, OverInstanced, MovingInstanced;
-    TArray<TPair<FCasterKey, uint64>> StillShown;
+    TArray<FStillCaster> StillShown;
     uint64 MovingHash = 1469598103934665603ull;
     FCasterOccurrences Occurrences;
     FCasterTracks& Tracks = CasterTracks[Cascade];
     const FCasterShown& Layer = StillLayerShown[Cascade];
     size_t LayerKept = 0;
-    auto Sort = [&](const FDrawItem& Item, const FCasterKey& Base, uint64 Shown, bool bInstanced) {
+    const float TexelsPerCm = float(ShadowSize) / Size;
+    auto Sort = [&](const FDrawItem& Item, const FCasterKey& Base, uint64 Shown, uint64 Place, const FRenderVec3& Center, float Radius,
+                    bool bInstanced) {
         FCasterKey Key;
-        const bool bMoving = IsMovingCaster(Tracks, Occurrences, Base, Shown, Key);
+        const bool bMoving = IsMovingCaster(Tracks, Occurrences, Base, Shown, Place, Key);
         (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
         if (bMoving)
         {
             (bInstanced ? MovingInstanced : Moving).push_back(&Item);
             return;
         }
-        StillShown.push_back({Key, Shown});
         const auto Kept = Layer.find(Key);
-        const bool bInLayer = bStillLayerValid[Cascade] && Kept != Layer.end() && Kept->second == Shown;
+        const bool bInLayer = bStillLayerValid[Cascade] && Kept != Layer.end() && Kept->second.Shown == Shown;
+        // The light's projection is orthographic: the bounding sphere covers a circle of its
+        // radius in the map, widened by two texels for the rasterising's rounding.
+        FStillCaster& Still = StillShown.emplace_back(FStillCaster{Key, {Shown, {}}, &Item, Center, Radius, bInLayer});
+        const FRenderVec3 Mid = LightViewProjection.TransformPoint(Center);
+        const float MidX = (Mid.X * 0.5f + 0.5f) * float(ShadowSize), MidY = (Mid.Y * 0.5f + 0.5f) * float(ShadowSize);
+        const float Reach = Radius * TexelsPerCm + 2.0f;
+        auto Texel = [this](float At) { return int32(std::clamp(At, 0.0f, float(ShadowSize))); };
+        Still.Look.Texels[0] = Texel(std::floor(MidX - Reach));
+        Still.Look.Texels[1] = Texel(std::floor(MidY - Reach));
+        Still.Look.Texels[2] = Texel(std::ceil(MidX + Reach));
+        Still.Look.Texels[3] = Texel(std::ceil(MidY + Reach));
         LayerKept += bInLayer ? 1 : 0;
         (bInLayer ? (bInstanced ? InLayerInstanced : InLayer) : (bInstanced ? OverInstanced : Over)).push_back(&Item);
     };
@@ -1964,7 +1976,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             // group is known by its own key (mesh, looks and fade), which no other group shares.
             const uint64 Revision = Item.Mesh->Revision;
             const uint64 Shown = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), HashWords(&Revision, sizeof(Revision), Group.CasterHash));
-            Sort(Item, FCasterKey{0, Group.Key, 0, true}, Shown, true);
+            Sort(Item, FCasterKey{0, Group.Key, 0, true}, Shown, Shown, Center, Radius, true);
             continue;
         }
         // What a caster shows the map: its mesh, the mesh's revision and its place. One that
@@ -1973,9 +1985,8 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         // component it came from and its mesh, so a piece culled or spawned elsewhere in the
         // list does not make the others look changed.
         const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
-        uint64 Shown = HashWords(&Revision, sizeof(Revision), Id);
-        Shown = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Shown);
-        Sort(Item, FCasterKey{Item.Primitive->SourceId, Id, 0, false}, Shown, false);
+        const uint64 Place = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Id);
+        Sort(Item, FCasterKey{Item.Primitive->SourceId, Id, 0, false}, HashWords(&Revision, sizeof(Revision), Place), Place, Center, Radius, false);
     }
     if (FrameCounter % 600 == 0)
     {
@@ -1997,11 +2008,16 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     ShadowMapHash[Cascade] = Shown;
     ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
-    // The layer is drawn again when the light's box moved, when a piece it holds moved or is
-    // gone, or when too many still pieces wait outside it.
+    // The layer is drawn again when the light's box moved, when a piece it holds moved, changed
+    // or is gone, or when too many still pieces wait outside it. Under the same box with
+    // something moving, only the texels those pieces and the waiting ones cover are, when few.
     const size_t Waiting = Over.size() + OverInstanced.size();
-    const bool bLayerStale = !bStillLayerValid[Cascade] || StillLayerView[Cascade] != LightViewHash || LayerKept != Layer.size() ||
-                             Waiting > MaxCastersOverLayer;
+    const bool bSameBox = bStillLayerValid[Cascade] && StillLayerView[Cascade] == LightViewHash;
+    bool bLayerStale = !bSameBox || LayerKept != Layer.size() || Waiting > MaxCastersOverLayer;
+    if (bLayerStale && bSameBox && !(Moving.empty() && MovingInstanced.empty()))
+    {
+        bLayerStale = !PatchStillShadowLayer(Cascade, StillShown, LightViewProjection, Sweep, Camera.Location, Over, OverInstanced, Stats);
+    }
     auto Join = [](TArray<const FDrawItem*>& Into, const TArray<const FDrawItem*>& From) { Into.insert(Into.end(), From.begin(), From.end()); };
     if ((Moving.empty() && MovingInstanced.empty() && bLayerStale) || !EnsureStillShadowLayer(Cascade))
     {
@@ -2025,9 +2041,9 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
                           Stats);
         FCasterShown& Drawn = StillLayerShown[Cascade];
         Drawn.clear();
-        for (const auto& [Key, Look] : StillShown)
+        for (const FStillCaster& Still : StillShown)
         {
-            Drawn[Key] = Look;
+            Drawn[Still.Key] = Still.Look;
         }
         StillLayerView[Cascade] = LightViewHash;
         bStillLayerValid[Cascade] = true;
@@ -2044,21 +2060,133 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     DrawShadowCasters(ShadowFramebuffer[Cascade], Over, OverInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
 }
 
+bool FGLSceneRenderer::PatchStillShadowLayer(int32 Cascade, const TArray<FStillCaster>& Still, const FRenderMatrix& LightViewProjection,
+                                             const FShadowReach& Sweep, const FRenderVec3& Eye, TArray<const FDrawItem*>& Over,
+                                             TArray<const FDrawItem*>& OverInstanced, FRenderFrameStats& Stats)
+{
+    FCasterShown& Held = StillLayerShown[Cascade];
+    TMap<FCasterKey, const FStillCaster*, FCasterKeyHash> StillByKey;
+    for (const FStillCaster& Caster : Still)
+    {
+        StillByKey[Caster.Key] = &Caster;
+    }
+    // The texels to draw again: where each held caster that changed or left cast its shadow,
+    // and where each one the layer does not hold as it is (changed, new or settled) casts it now.
+    int32 Dirty[4] = {ShadowSize, ShadowSize, 0, 0};
+    auto Grow = [&Dirty](const int32 Texels[4]) {
+        Dirty[0] = std::min(Dirty[0], Texels[0]), Dirty[1] = std::min(Dirty[1], Texels[1]);
+        Dirty[2] = std::max(Dirty[2], Texels[2]), Dirty[3] = std::max(Dirty[3], Texels[3]);
+    };
+    for (const auto& [Key, Look] : Held)
+    {
+        const auto Now = StillByKey.find(Key);
+        if (Now == StillByKey.end() || Now->second->Look.Shown != Look.Shown)
+        {
+            Grow(Look.Texels);
+        }
+    }
+    for (const FStillCaster& Caster : Still)
+    {
+        if (!Caster.bInLayer)
+        {
+            Grow(Caster.Look.Texels);
+        }
+    }
+    const int64 Wide = std::max(Dirty[2] - Dirty[0], 0), High = std::max(Dirty[3] - Dirty[1], 0);
+    if (Wide * High * MaxPatchedLayerShareInv > int64(ShadowSize) * ShadowSize)
+    {
+        return false;
+    }
+    // The light's box narrowed to those texels picks the casters (and copies) that reach them.
+    const float ToNdc = 2.0f / float(ShadowSize);
+    const float X0 = float(Dirty[0]) * ToNdc - 1.0f, X1 = float(Dirty[2]) * ToNdc - 1.0f;
+    const float Y0 = float(Dirty[1]) * ToNdc - 1.0f, Y1 = float(Dirty[3]) * ToNdc - 1.0f;
+    FFrustumPlane Planes[6];
+    if (Wide > 0 && High > 0)
+    {
+        const FRenderMatrix Narrow = FRenderMatrix::Scale({2.0f / (X1 - X0), 2.0f / (Y1 - Y0), 1.0f}) *
+                                     FRenderMatrix::Translation({-(X0 + X1) * 0.5f, -(Y0 + Y1) * 0.5f, 0.0f}) * LightViewProjection;
+        ExtractPlanes(Narrow, Planes);
+    }
+    TArray<const FDrawItem*> Items, Instanced;
+    TArray<TPair<FInstanceGroup*, TArray<FRenderInstance>>> AllCopies;
+    for (const FStillCaster& Caster : Still)
+    {
+        if (Wide == 0 || High == 0 || !SphereVisible(Planes, Caster.Center, Caster.Radius))
+        {
+            continue;
+        }
+        if (!Caster.Item->Instanced)
+        {
+            Items.push_back(Caster.Item);
+            continue;
+        }
+        // Only the group's copies that reach the texels are drawn; the rest are put back after.
+        FInstanceGroup& Group = *Caster.Item->Instanced;
+        TArray<FRenderInstance>& Copies = Group.CascadeCasters[Cascade];
+        TArray<FRenderInstance> Reaching;
+        for (const FRenderInstance& Copy : Copies)
+        {
+            if (SphereVisible(Planes, Copy.Center, Copy.Radius))
+            {
+                Reaching.push_back(Copy);
+            }
+        }
+        if (!Reaching.empty())
+        {
+            AllCopies.push_back({&Group, std::move(Copies)});
+            Copies = std::move(Reaching);
+            Instanced.push_back(Caster.Item);
+        }
+    }
+    if (Wide > 0 && High > 0)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(Dirty[0], Dirty[1], int32(Wide), int32(High));
+        DrawShadowCasters(StillShadowFramebuffer[Cascade], Items, Instanced, Cascade, LightViewProjection, Planes, Sweep, Eye, Stats);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    for (auto& [Group, Copies] : AllCopies)
+    {
+        Group->CascadeCasters[Cascade] = std::move(Copies);
+    }
+    // The layer now holds every still caster as it is, as one drawn whole would.
+    Held.clear();
+    for (const FStillCaster& Caster : Still)
+    {
+        Held[Caster.Key] = Caster.Look;
+    }
+    Over.clear();
+    OverInstanced.clear();
+    ++Stats.ShadowLayersPatched;
+    return true;
+}
+
 bool FGLSceneRenderer::IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown,
-                                     FCasterKey& OutKey) const
+                                     uint64 Place, FCasterKey& OutKey) const
 {
     // Several casters may share a mesh and a source: each is told apart by its place among
     // them this frame.
     OutKey = Base;
     OutKey.Occurrence = Occurrences[Base]++;
     FCasterTrack& Track = Tracks[OutKey];
-    if (Track.SeenFrame != 0 && Track.Shown != Shown)
+    auto Within = [this](uint64 Frame, uint64 Frames) { return Frame != 0 && FrameCounter - Frame < Frames; };
+    if (Track.SeenFrame != 0 && Track.Place != Place)
     {
         Track.ChangedFrame = FrameCounter;
     }
+    else if (Track.SeenFrame != 0 && Track.Shown != Shown)
+    {
+        // Changed where it stands: only one that keeps changing (a rope paid out, ground dug
+        // bite after bite) is drawn over the layer; a single change is drawn into it.
+        Track.KeptReshapingFrame = Within(Track.ReshapedFrame, MovingCasterFrames) ? FrameCounter : Track.KeptReshapingFrame;
+        Track.ReshapedFrame = FrameCounter;
+    }
     Track.Shown = Shown;
+    Track.Place = Place;
     Track.SeenFrame = FrameCounter;
-    return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < (Base.bGroup ? MovingCasterFrames : StopStartCasterFrames);
+    return Within(Track.ChangedFrame, Base.bGroup ? MovingCasterFrames : StopStartCasterFrames) ||
+           Within(Track.KeptReshapingFrame, MovingCasterFrames);
 }
 
 bool FGLSceneRenderer::MakeDepthTarget(int32 Size, bool bShadowCompare, GLuint& OutDepth, GLuint& OutFramebuffer)

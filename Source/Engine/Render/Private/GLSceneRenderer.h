@@ -524,13 +524,19 @@ private:
     bool bShadowsThisFrame = false;
     bool bShadowMapValid[NumCascades] = {};
     uint64 ShadowMapHash[NumCascades] = {};
-    /// A caster's look in the map (mesh, revision, place) and the frames it was last seen and
-    /// last changed in: one changed within MovingCasterFrames (a single piece: StopStartCasterFrames) counts as moving.
+    /// A caster's look in the map (mesh, revision, place), its place alone, and the frames it was
+    /// last seen in, last moved in (a group: last changed in), last changed in place in, and last
+    /// changed in place soon after changing before. One moved within MovingCasterFrames (a
+    /// single piece: StopStartCasterFrames) counts as moving, as does one whose changes in place
+    /// follow each other within MovingCasterFrames, until that long after the last.
     struct FCasterTrack
     {
         uint64 Shown = 0;
+        uint64 Place = 0;
         uint64 SeenFrame = 0;
         uint64 ChangedFrame = 0;
+        uint64 ReshapedFrame = 0;
+        uint64 KeptReshapingFrame = 0;
     };
     static constexpr uint64 MovingCasterFrames = 10;
     /// A single piece that moved counts as moving for longer: a machine at work stops and starts
@@ -561,12 +567,46 @@ private:
     };
     using FCasterTracks = TMap<FCasterKey, FCasterTrack, FCasterKeyHash>;
     using FCasterOccurrences = TMap<FCasterKey, int32, FCasterKeyHash>;
+    /// What a caster drawn into a still layer showed it, and the texels its shadow may cover
+    /// there (X0, Y0, X1, Y1; X1 and Y1 past the last).
+    struct FLayerCaster
+    {
+        uint64 Shown = 0;
+        int32 Texels[4] = {};
+    };
     /// What each caster drawn into a still layer showed it.
-    using FCasterShown = TMap<FCasterKey, uint64, FCasterKeyHash>;
+    using FCasterShown = TMap<FCasterKey, FLayerCaster, FCasterKeyHash>;
+    /// A still caster of this frame's map: what it shows the map and where, its bounding sphere,
+    /// and whether the layer holds it as it is.
+    struct FStillCaster
+    {
+        FCasterKey Key;
+        FLayerCaster Look;
+        const FDrawItem* Item = nullptr;
+        FRenderVec3 Center;
+        float Radius = 0;
+        bool bInLayer = false;
+    };
+    /// When the casters that changed, left or joined a layer cover at most a
+    /// 1/MaxPatchedLayerShareInv share of its texels, only those texels are drawn again.
+    static constexpr int32 MaxPatchedLayerShareInv = 4;
+    /// Draws again the texels of cascade Cascade's still layer (drawn for this light's box) that
+    /// casters which changed or left the layer covered, or that still casters it does not hold
+    /// as they are cover now, with the still casters Still whose shadows fall there: the layer
+    /// then holds every one of them as it is, and Over and OverInstanced are emptied. False,
+    /// drawing nothing, when the texels are too many.
+    bool PatchStillShadowLayer(int32 Cascade, const TArray<FStillCaster>& Still, const FRenderMatrix& LightViewProjection,
+                               const FShadowReach& Sweep, const FRenderVec3& Eye, TArray<const FDrawItem*>& Over,
+                               TArray<const FDrawItem*>& OverInstanced, FRenderFrameStats& Stats);
     FCasterTracks CasterTracks[NumCascades];
     /// Records what the caster Base names (the Occurrences-th of it this frame, its whole key in
-    /// OutKey) shows the map and says whether it changed within its wait (MovingCasterFrames or StopStartCasterFrames).
-    bool IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown, FCasterKey& OutKey) const;
+    /// OutKey) shows the map and where it stands (Place, part of Shown), and says whether it is
+    /// moving (see FCasterTrack). A piece changed in place once (ground dug by a bite, a crate
+    /// rebuilt) is not: it goes back into the still layer, the texels around it drawn again
+    /// once, rather than being drawn over the layer every frame for the long wait a machine's
+    /// stops are given.
+    bool IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown, uint64 Place,
+                        FCasterKey& OutKey) const;
     /// Still pieces not yet in the layer (new, or settled since it was drawn) are drawn over it
     /// until it is drawn again anyway, or until more than this many wait.
     static constexpr size_t MaxCastersOverLayer = 48;
