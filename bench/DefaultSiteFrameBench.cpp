@@ -299,8 +299,8 @@ BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 
 // world ticks a twentieth of a second before each frame, so the attract camera moves along its
 // shots and cuts between them, the machines work and the sun's shadow is drawn again as the
 // covered ground changes. draw_ms is the drawing alone; shadow_maps, shadow_triangles and
-// triangles are the frames' average over the run. With ZORV_BENCH_PICTURES set, a picture every
-// two seconds of the menu, named by its tick: the shots go by.
+// triangles are the frames' average over the run's 400 frames. With ZORV_BENCH_PICTURES set, a
+// picture every two seconds of the menu, named by its tick: the shots go by.
 void BM_OffscreenMenuPlayedFrameAtQuality(benchmark::State& State)
 {
     FDefaultSite& Menu = MainMenu();
@@ -320,7 +320,9 @@ void BM_OffscreenMenuPlayedFrameAtQuality(benchmark::State& State)
     State.counters["shadow_triangles"] = Averages.ShadowTriangles;
     State.counters["triangles"] = Averages.Triangles;
 }
-BENCHMARK(BM_OffscreenMenuPlayedFrameAtQuality)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count of frames: a faster build run for a fixed time would average over more of the
+// menu's shots than a slower one, and the shots differ in what they cost.
+BENCHMARK(BM_OffscreenMenuPlayedFrameAtQuality)->Arg(0)->Arg(3)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Where the frame's time goes at the quality level given, 1280 x 720 with the HUD: the site as
 // played (first argument 0: ticked a twentieth of a second before each frame) or the main menu
