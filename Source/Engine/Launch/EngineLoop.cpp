@@ -259,6 +259,16 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     {
         RendererStart = std::make_unique<FRendererStart>(Options.Render);
     }
+    // The viewport stands before the map loads, so what the map's start asks of it (whether the
+    // frames go to a window, the desktop's size) is answered by the display; what needs the
+    // renderer waits for it (FGameViewport::WhenRendererReady). Headless runs never touch the
+    // graphics stack.
+    TUniquePtr<FGameViewport> Viewport;
+    if (RendererStart)
+    {
+        Viewport = std::make_unique<FGameViewport>(std::move(RendererStart));
+        FGameViewport::SetActive(Viewport.get());
+    }
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
     Engine->Init();
 
@@ -275,21 +285,11 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         Engine->Shutdown();
         Engine->MarkAsGarbage();
         FObjectTable::Get().PurgeGarbage();
+        FGameViewport::SetActive(nullptr);
         FAudioDevice::Shutdown();
         return 1;
     }
 
-    // Headless runs never touch the graphics stack; offscreen frames that cannot be had fall
-    // back to none, saying why.
-    TUniquePtr<FGameViewport> Viewport;
-    if (RendererStart)
-    {
-        Viewport = std::make_unique<FGameViewport>(std::move(RendererStart));
-    }
-    if (Viewport)
-    {
-        FGameViewport::SetActive(Viewport.get());
-    }
     // "Screenshot [name]" writes the next frame to Saved/Screenshots/<name>.png. The name comes
     // from a console, so it must be a plain file name: it never chooses another folder.
     IConsoleCommand* ScreenshotCommand = nullptr;

@@ -54,3 +54,18 @@ bool FRenderQuality::IsSoftwareRasteriser(const FString& Name)
     return Name.find("llvmpipe") != FString::npos || Name.find("softpipe") != FString::npos || Name.find("swrast") != FString::npos ||
            Name.find("Software") != FString::npos;
 }
+
+FIntPoint FRenderQuality::SoftwareStartSize(const FIntPoint& Desktop)
+{
+    const int64 W = SoftwareStartWidth, H = SoftwareStartHeight;
+    if (Desktop.X < 1 || Desktop.Y < 1 || (Desktop.X >= W && Desktop.Y >= H))
+    {
+        return {SoftwareStartWidth, SoftwareStartHeight};
+    }
+    // The side that runs out first sets the scale; the other follows at 16:9, rounded down.
+    if (int64(Desktop.X) * H <= int64(Desktop.Y) * W)
+    {
+        return {Desktop.X, int32(int64(Desktop.X) * H / W)};
+    }
+    return {int32(int64(Desktop.Y) * W / H), Desktop.Y};
+}

@@ -6,6 +6,7 @@
 // where every lit pixel is paid on the CPU. Plain data; any thread.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
 
 struct FRenderQuality
 {
@@ -73,4 +74,8 @@ struct FRenderQuality
     /// software rasteriser (a machine without a GPU), where every lit pixel is paid on the CPU.
     static constexpr int32 SoftwareStartLevel = 0;
     static constexpr int32 SoftwareStartWidth = 1280, SoftwareStartHeight = 720;
+    /// The window a software first launch opens on a desktop of that size: 1280 x 720, or on a
+    /// desktop narrower or lower than that the largest 16:9 window that fits it. An unknown
+    /// desktop (a side below 1) gives 1280 x 720.
+    static FIntPoint SoftwareStartSize(const FIntPoint& Desktop);
 };

@@ -1,14 +1,11 @@
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 
-#include "Engine/Render/GameViewport.h"
-#include "Engine/Render/RenderQuality.h"
-#include "Engine/Render/RenderQuality.h"
-
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RenderQuality.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
@@ -76,6 +73,20 @@ void FZorvVideoSettings::EnsureConfigured()
         return;
     }
     bFirstLaunchChecked = true;
+    // The first launch's choice needs to know what draws (a software rasteriser or a GPU), and
+    // either branch pushes a mode to the window: a renderer still being made beside the start
+    // is not waited for, the setup runs as it is handed over, before the first frame.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    if (Viewport && !Viewport->HasRenderer())
+    {
+        Viewport->WhenRendererReady([] { FZorvVideoSettings::Get().Configure(); });
+        return;
+    }
+    Configure();
+}
+
+void FZorvVideoSettings::Configure()
+{
     FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
     if (!Engine || !ZorvSettings::CanWriteUserConfig() || !GConfig)
     {
@@ -93,32 +104,38 @@ void FZorvVideoSettings::EnsureConfigured()
     }
     bFirstLaunch = true;
     const FIntPoint Desktop = ZorvSettings::GetDesktopResolution();
+    FZorvUserSettings& User = FZorvUserSettings::Get();
     // Without a GPU every lit pixel is paid on the CPU: a window on such a machine starts small
     // at the lowest quality, where the site still plays smoothly. Offscreen frames (the
     // self-tests, CI) always rasterise in software and keep the ordinary first launch.
     FGameViewport* Viewport = FGameViewport::GetActive();
     const bool bSoftware = Viewport && Viewport->IsWindow() &&
                            FRenderQuality::IsSoftwareRasteriser(Viewport->GetRenderer().GetDescription());
+    const FIntPoint Start = bSoftware ? FRenderQuality::SoftwareStartSize(Desktop) : Desktop;
     Engine->SetFullscreenMode(bSoftware ? 2 : 1);
-    Engine->SetScreenResolution(bSoftware ? FIntPoint(FRenderQuality::SoftwareStartWidth, FRenderQuality::SoftwareStartHeight) : Desktop);
+    Engine->SetScreenResolution(Start);
     if (bSoftware)
     {
-        FZorvUserSettings::Get().Quality = FRenderQuality::SoftwareStartLevel;
+        User.Quality = FRenderQuality::SoftwareStartLevel;
         Engine->SetOverallScalabilityLevel(FRenderQuality::SoftwareStartLevel);
-        UE_LOG(LogZorvane, Display, "Video: first launch on a software rasteriser, windowed %dx%d at LOW", FRenderQuality::SoftwareStartWidth,
-               FRenderQuality::SoftwareStartHeight);
     }
     Engine->ConfirmVideoMode();
     Engine->ApplyResolutionSettings(true);
     // The render scale that suits the desktop, drawn through the upscaler.
-    Engine->SetResolutionScale(float(FZorvUserSettings::Get().RenderScale));
+    Engine->SetResolutionScale(float(User.RenderScale));
     Engine->ApplyNonResolutionSettings();
     GConfig->SetBool(ZorvSettings::Section, "VideoConfigured", true, GGameUserSettingsIni);
-    FZorvUserSettings::Get().Save();
+    User.Save();
     Engine->SaveSettings();
     CaptureCurrent();
+    if (bSoftware)
+    {
+        UE_LOG(LogZorvane, Display, "Video: first launch on a software rasteriser, windowed %dx%d at LOW (desktop %dx%d, render scale %d%%)",
+               Start.X, Start.Y, Desktop.X, Desktop.Y, User.RenderScale);
+        return;
+    }
     UE_LOG(LogZorvane, Display, "Video: first launch, borderless at the desktop %dx%d (render scale %d%%)", Desktop.X, Desktop.Y,
-           FZorvUserSettings::Get().RenderScale);
+           User.RenderScale);
 }
 
 void FZorvVideoSettings::CaptureCurrent()

@@ -28,8 +28,13 @@ struct FZorvVideoSettings
     static double Now();
     static void SetTimeForTests(TOptional<double> Seconds);
 
-    /// First launch: borderless at the desktop size, defaults written once. Acts once a run.
+    /// First launch: borderless at the desktop size (windowed and LOW at the software start size,
+    /// FRenderQuality::SoftwareStartSize, in a window drawn by a software rasteriser), defaults
+    /// written once; a later launch puts the kept mode on the window. Acts once a run: at once,
+    /// or as a renderer still being made beside the start is handed over.
     void EnsureConfigured();
+    /// The setup itself, with the renderer in hand (or none to be had).
+    void Configure();
     void CaptureCurrent();
     bool HasUnappliedChanges() const;
     void StepWindowMode(int32 Direction);

@@ -112,9 +112,8 @@ void AZorvDayNight::BeginPlay()
 
 bool AZorvDayNight::TryBindSun()
 {
-    // The site's sun is the one of the frame this machine draws. The first map of a run loads
-    // before the view exists, so a machine without a view yet keeps looking on its ticks; a
-    // headless one never finds one and never lights anything.
+    // The site's sun is the one of the frame this machine draws. A machine without a view keeps
+    // looking on its ticks; a headless one never finds one and never lights anything.
     FGameViewport* Viewport = FGameViewport::GetActive();
     if (bHasSun || !Viewport || !Viewport->GetScene().bSunEnabled)
     {

@@ -48,3 +48,21 @@ TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
         EXPECT_EQ(Q.bCoarsestScenery, Row.bCoarsest);
     }
 }
+
+// A software first launch opens 1280 x 720, or the largest 16:9 window a smaller desktop holds.
+TEST(RenderQuality, SoftwareStartFitsTheDesktopAt16By9)
+{
+    struct FRow
+    {
+        FIntPoint Desktop, Start;
+    };
+    const FRow Rows[] = {
+        {{1920, 1080}, {1280, 720}}, {{1280, 720}, {1280, 720}}, {{5120, 2880}, {1280, 720}}, {{1024, 768}, {1024, 576}},
+        {{1280, 600}, {1066, 600}},  {{800, 600}, {800, 450}},   {{0, 0}, {1280, 720}},       {{1024, 0}, {1280, 720}},
+    };
+    for (const FRow& Row : Rows)
+    {
+        SCOPED_TRACE(testing::Message() << Row.Desktop.X << "x" << Row.Desktop.Y);
+        EXPECT_EQ(FRenderQuality::SoftwareStartSize(Row.Desktop), Row.Start);
+    }
+}

@@ -1,5 +1,8 @@
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RendererStart.h"
+
 using ZorvSettingsTest::FSettingsFixture;
 
 class ZorvUserSettingsTest : public FSettingsFixture
@@ -174,6 +177,35 @@ TEST_F(ZorvUserSettingsTest, FirstLaunchGoesBorderlessAtTheDesktopAndWritesTheDe
     FString Fov;
     Config.GetString(ZorvSettings::Section, "FieldOfView", Fov, GGameUserSettingsIni);
     EXPECT_EQ(Fov, "80");
+}
+
+// The menu's start applies the settings while its renderer is still being made beside it: the
+// first launch waits for the renderer (it must know what draws and show the mode on it), then,
+// for frames that go to no window, is the ordinary one: borderless at the desktop, EPIC.
+TEST_F(ZorvUserSettingsTest, AFirstLaunchBesideARendererStillBeingMadeWaitsForItAndFramesWithoutAWindowGoBorderless)
+{
+    FRenderSettings Frame;
+    Frame.Mode = ERenderMode::Null;
+    FGameViewport Viewport(std::make_unique<FRendererStart>(Frame));
+    FGameViewport* const Previous = FGameViewport::GetActive();
+    FGameViewport::SetActive(&Viewport);
+    Screen->Desktop = {2560, 1440};
+    FZorvUserSettings::Get().Apply(nullptr);
+    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+    EXPECT_FALSE(Video.bFirstLaunch);
+    EXPECT_FALSE(HasKey(ZorvSettings::Section, "VideoConfigured"));
+    EXPECT_EQ(Screen->ModePushes, 0);
+
+    Viewport.TakeRenderer();
+    EXPECT_TRUE(Video.bFirstLaunch);
+    FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
+    EXPECT_EQ(Engine->GetFullscreenMode(), 1);
+    EXPECT_EQ(Engine->GetScreenResolution(), FIntPoint(2560, 1440));
+    EXPECT_EQ(Engine->GetOverallScalabilityLevel(), 3);
+    EXPECT_EQ(FZorvUserSettings::Get().Quality, 3);
+    EXPECT_EQ(Screen->ModePushes, 1);
+    EXPECT_TRUE(HasKey(ZorvSettings::Section, "VideoConfigured"));
+    FGameViewport::SetActive(Previous);
 }
 
 TEST_F(ZorvUserSettingsTest, ASelfTestSkipsTheFirstLaunchSetup)
