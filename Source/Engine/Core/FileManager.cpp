@@ -292,9 +292,9 @@ int64 FFileManager::FileSize(const FString& Path) const
     return IsRegularFile(Path, &Info) ? static_cast<int64>(Info.st_size) : -1;
 }
 
-bool FFileManager::LoadFileToArray(TArray<uint8>& Out, const FString& Path, int64 MaxBytes)
+bool FFileManager::LoadFileToArray(TArray<uint8>& Out, const FString& Path, int64 MaxBytes, ELinks Links)
 {
-    FScopedFd File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+    FScopedFd File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC | (Links == ELinks::Refuse ? O_NOFOLLOW : 0)));
     if (File.Fd < 0)
     {
         LogFailure("open", Path, errno);
@@ -343,10 +343,10 @@ bool FFileManager::LoadFileToArray(TArray<uint8>& Out, const FString& Path, int6
     return true;
 }
 
-bool FFileManager::LoadFileToString(FString& Out, const FString& Path, int64 MaxBytes)
+bool FFileManager::LoadFileToString(FString& Out, const FString& Path, int64 MaxBytes, ELinks Links)
 {
     TArray<uint8> Data;
-    if (!LoadFileToArray(Data, Path, MaxBytes))
+    if (!LoadFileToArray(Data, Path, MaxBytes, Links))
     {
         return false;
     }

@@ -23,9 +23,15 @@ public:
     /// Size of a regular file in bytes, or -1 when it is not there.
     int64 FileSize(const FString& Path) const;
 
+    /// How a read treats a symbolic link as the file's own name.
+    enum class ELinks : uint8
+    {
+        Follow, ///< read what the link points at
+        Refuse, ///< refuse the read (for files the game wrote itself, which are never links)
+    };
     /// Reads a whole regular file. Files larger than MaxBytes are refused.
-    bool LoadFileToArray(TArray<uint8>& Out, const FString& Path, int64 MaxBytes = int64(1) << 31);
-    bool LoadFileToString(FString& Out, const FString& Path, int64 MaxBytes = int64(1) << 31);
+    bool LoadFileToArray(TArray<uint8>& Out, const FString& Path, int64 MaxBytes = int64(1) << 31, ELinks Links = ELinks::Follow);
+    bool LoadFileToString(FString& Out, const FString& Path, int64 MaxBytes = int64(1) << 31, ELinks Links = ELinks::Follow);
 
     /// Atomic writes, making the folder tree first. Replaces an existing file.
     bool SaveArrayToFile(const TArray<uint8>& Data, const FString& Path);

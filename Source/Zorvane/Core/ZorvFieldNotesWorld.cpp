@@ -13,6 +13,7 @@
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/FX/ZorvAttractScene.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -211,7 +212,10 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
 bool FZorvFieldNotesWorld::ShowFirstNoteLine(UWorld* World) const
 {
     AZorvGameState* State = World ? Cast<AZorvGameState>(World->GetGameState()) : nullptr;
-    if (!State)
+    // The menu's quiet site behind the title has a site's game state too, but nobody works there:
+    // the first note's line waits for the first note filed on a site of one's own.
+    const IZorvAttractScene* Attract = IZorvAttractScene::Find(World);
+    if (!State || (Attract && Attract->IsAttractScene()))
     {
         return false;
     }

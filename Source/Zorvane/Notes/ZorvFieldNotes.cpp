@@ -55,7 +55,7 @@ FString AttachmentBase64(const FString& Id, const char* Extension)
 {
     const FString Path = FPaths::Combine(UZorvFieldNotes::GetPendingDir(), Id + Extension);
     TArray<uint8> Bytes;
-    if (!FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToArray(Bytes, Path, int64(64) << 20))
+    if (!FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToArray(Bytes, Path, int64(64) << 20, FFileManager::ELinks::Refuse))
     {
         return {};
     }
@@ -152,6 +152,7 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
         0.f);
 
     FindUnansweredCrashes();
+    BoundQueueFolders();
     const int32 Purged = PurgeAcceptedNotes(FDateTime::UtcNow());
     const int32 Waiting = int32(FFileManager::Get().FindFiles(GetPendingDir(), "*.json").size());
     const bool bNoTestUrl = IsSelfTestWithoutEndpoint();
@@ -208,7 +209,8 @@ void UZorvFieldNotes::Tick(double Now, float DeltaSeconds)
         FrameHistory.pop_front();
     }
     UpdateHeartbeat(Now);
-    TickForms(Now);
+    FrameClockSeconds += std::max(double(DeltaSeconds), 0.0);
+    TickForms(FrameClockSeconds);
     UpdateCrashPrompt(Now);
     if (NextRescanTime > 0 && Now >= NextRescanTime)
     {
@@ -282,7 +284,7 @@ void UZorvFieldNotes::RescanPending()
 TOptional<FZorvJson> UZorvFieldNotes::LoadJsonFile(const FString& Path)
 {
     FString Text;
-    if (!FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToString(Text, Path, int64(16) << 20))
+    if (!FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToString(Text, Path, int64(16) << 20, FFileManager::ELinks::Refuse))
     {
         return {};
     }
@@ -415,6 +417,7 @@ void UZorvFieldNotes::OnUploadReply(const FZorvHttpRequest& Request, bool bConne
         Str::CutUtf8Chars(Reply, 400);
         FFileManager::Get().SaveStringToFile(Str::Printf("HTTP %d\n%s\n", Code, Reply.c_str()), FPaths::Combine(GetRejectedDir(), Id + ".reason.txt"));
         UE_LOG(LogZorvane, Warning, "FieldNotes: %s refused (HTTP %d), kept in %s", Id.c_str(), Code, GetRejectedDir().c_str());
+        BoundQueueFolders();
         SendNext();
         return;
     }
@@ -490,6 +493,68 @@ int32 UZorvFieldNotes::PurgeAcceptedNotes(FDateTime NowUtc)
     return Count;
 }
 
+int32 UZorvFieldNotes::PurgeOldestOver(const FString& Folder, int32 KeepCount, int64 KeepBytes, const FString& Spare)
+{
+    FFileManager& Files = FFileManager::Get();
+    struct FItem
+    {
+        FString Id;
+        FString Age;
+        int64 Bytes = 0;
+    };
+    TArray<FItem> Items;
+    int64 Total = 0;
+    for (const FString& Name : Files.FindFiles(Folder, "*.json"))
+    {
+        FItem Item;
+        Item.Id = FPaths::GetBaseFilename(Name);
+        // Ids begin with their filing time; a crash report's after its "crash_".
+        Item.Age = Str::StartsWith(Item.Id, "crash_") ? Item.Id.substr(6) : Item.Id;
+        for (const char* Extension : ItemExtensions)
+        {
+            Item.Bytes += std::max<int64>(Files.FileSize(FPaths::Combine(Folder, Item.Id + Extension)), 0);
+        }
+        Total += Item.Bytes;
+        Items.push_back(std::move(Item));
+    }
+    std::sort(Items.begin(), Items.end(), [](const FItem& A, const FItem& B) { return A.Age < B.Age; });
+    int32 Left = int32(Items.size());
+    int32 Count = 0;
+    for (const FItem& Item : Items)
+    {
+        if (Left <= KeepCount && Total <= KeepBytes)
+        {
+            break;
+        }
+        if (Str::EqualsIgnoreCase(Item.Id, Spare))
+        {
+            continue;
+        }
+        DeleteItemFiles(Folder, Item.Id);
+        Total -= Item.Bytes;
+        --Left;
+        ++Count;
+    }
+    return Count;
+}
+
+void UZorvFieldNotes::BoundQueueFolders()
+{
+    const int32 Pending = PurgeOldestOver(GetPendingDir(), PendingKeepCount, PendingKeepBytes, InFlightId);
+    const int32 Rejected = PurgeOldestOver(GetRejectedDir(), RejectedKeepCount, RejectedKeepBytes);
+    if (Pending > 0)
+    {
+        UE_LOG(LogZorvane, Warning, "FieldNotes: %d waiting item(s) removed, oldest first: the pending folder keeps at most %d items and %d MB",
+               Pending, PendingKeepCount, int32(PendingKeepBytes >> 20));
+        std::erase_if(SendQueue, [](const FString& Id) { return !FFileManager::Get().FileExists(FPaths::Combine(GetPendingDir(), Id + ".json")); });
+    }
+    if (Rejected > 0)
+    {
+        UE_LOG(LogZorvane, Log, "FieldNotes: %d refused item(s) removed, oldest first: the rejected folder keeps at most %d items and %d MB", Rejected,
+               RejectedKeepCount, int32(RejectedKeepBytes >> 20));
+    }
+}
+
 void UZorvFieldNotes::OnCrashReportFiled(const FString& Id)
 {
     if (!FPaths::IsSafeFileName(Id + ".json"))
@@ -498,6 +563,7 @@ void UZorvFieldNotes::OnCrashReportFiled(const FString& Id)
         return;
     }
     FiledCrashIds.push_back(Id);
+    BoundQueueFolders();
     RemoveIgnoreCase(SendQueue, Id);
     SendQueue.insert(SendQueue.begin(), Id);
     SendNext();

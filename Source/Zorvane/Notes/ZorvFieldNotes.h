@@ -207,6 +207,18 @@ public:
     static constexpr int32 AcceptedKeepDays = 30;
     static constexpr int32 AcceptedKeepCount = 200;
     static int32 PurgeAcceptedNotes(FDateTime NowUtc);
+    /// The queue's two folders are bounded too: without a service every note would stay for ever
+    /// (up to about 6 MB each). The oldest items go first.
+    static constexpr int32 PendingKeepCount = 100;
+    static constexpr int64 PendingKeepBytes = int64(250) << 20;
+    static constexpr int32 RejectedKeepCount = 50;
+    static constexpr int64 RejectedKeepBytes = int64(50) << 20;
+    /// Deletes the oldest items of Folder (by their filing time) until at most KeepCount items
+    /// of at most KeepBytes bytes in all are left; the item Spare stays whatever its age. How many.
+    static int32 PurgeOldestOver(const FString& Folder, int32 KeepCount, int64 KeepBytes, const FString& Spare = FString());
+    /// Holds the pending and rejected folders to their bounds (at start and after each item
+    /// written), never taking the item in flight.
+    void BoundQueueFolders();
     /// A crash report's files are written: it goes to the head of the queue.
     void OnCrashReportFiled(const FString& Id);
 
@@ -371,6 +383,7 @@ public:
     void PlaceCaretAt(double X, double Y);
 
     // --- Note photo ---
+    /// When the photo was asked for, on FrameClockSeconds.
     double PhotoRequestTime = -1;
     /// Bumped by every request and by StopScreenshotCapture: a frame for an older one is dropped.
     uint32 PhotoRequestSerial = 0;
@@ -391,15 +404,18 @@ public:
     bool IsEncodingPhoto() const { return NotePhoto && !NotePhoto->bDone.load(); }
     int32 GetPhotoBytes() const;
     FIntPoint GetPhotoSize() const;
-    /// The form's own per-frame duties: giving up on a photo that never came.
+    /// The form's own per-frame duties: giving up on a photo that never came. Now is
+    /// FrameClockSeconds.
     void TickForms(double Now);
-    /// Whether the opening form stops waiting for its photo, SinceRequest seconds after asking,
-    /// with the renderer still holding the capture (queued for its next frame or being read
-    /// back) or not. With nothing coming a second is the wait. A capture the renderer holds is
-    /// served by the next frames drawn, however long they take: a loaded machine can hitch for
-    /// several seconds between asking and drawing, so only PhotoReadBackWait ends that wait.
-    static bool GivesUpOnPhoto(double SinceRequest, bool bCaptureHeld);
-    static constexpr double PhotoReadBackWait = 30.0;
+    /// Whether the opening form stops waiting for its photo, SinceRequest seconds after asking:
+    /// after a second, whatever the renderer still holds, since the invisible form holds the
+    /// keyboard meanwhile.
+    static bool GivesUpOnPhoto(double SinceRequest) { return SinceRequest > 1.0; }
+    /// The seconds the frames took since the subsystem started (each frame's delta added up):
+    /// the photo's wait runs on it, so the second is the game's own. In play that is real time;
+    /// a fixed-step run (the self-tests) counts its steps, so a machine slowed by other work
+    /// still gives the frame asked for the frames it needs to arrive.
+    double FrameClockSeconds = 0;
     /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
     /// Files the open note: false when none is open or its text is blank. The game thread only
@@ -462,6 +478,9 @@ public:
     static FString ScrubText(FStringView Text);
     /// ScrubText with a private-word list of one's own (tests).
     static FString ScrubTextWith(FStringView Text, const TArray<FString>& UserNames, const FString& ComputerName, const FString& HomeDir);
+    /// Holds every scrub's pattern matching to Limit steps (0: the library's own), so a test can
+    /// make the matcher fail; whatever a failed match leaves unread is withheld.
+    static void SetScrubMatchLimitForTests(uint32 Limit);
     static TArray<uint8> GzipCapped(FStringView Text, int64 MaxBytes, int32& OutLinesCut);
     static TArray<uint8> GzipText(const TArray<uint8>& Bytes);
     static bool ParseLogTime(FStringView Line, int64& OutTicks);

@@ -58,7 +58,7 @@ namespace
 FString CrashFolderOf(const FString& PendingJson)
 {
     FString Text;
-    if (!FFileManager::Get().LoadFileToString(Text, PendingJson, 64 << 20))
+    if (!FFileManager::Get().LoadFileToString(Text, PendingJson, 64 << 20, FFileManager::ELinks::Refuse))
     {
         return {};
     }
@@ -114,7 +114,7 @@ void UZorvFieldNotes::FindUnansweredCrashes()
             continue;
         }
         FString Xml;
-        Files.LoadFileToString(Xml, Context, 4 * ContextMaxChars);
+        Files.LoadFileToString(Xml, Context, 4 * ContextMaxChars, FFileManager::ELinks::Refuse);
         if (Str::EqualsIgnoreCase(Str::Trim(XmlElementText(Xml, "EngineMode")), "Editor"))
         {
             continue;
@@ -224,7 +224,7 @@ void UZorvFieldNotes::FileCrashReports(const FString& Text)
         Async(EAsyncExecution::ThreadPool, [=]() {
             FFileManager& Files = FFileManager::Get();
             FString Xml;
-            Files.LoadFileToString(Xml, FPaths::Combine(Folder, ContextName), 4 * ContextMaxChars);
+            Files.LoadFileToString(Xml, FPaths::Combine(Folder, ContextName), 4 * ContextMaxChars, FFileManager::ELinks::Refuse);
             Xml = ScrubText(Xml);
             if (int64(Xml.size()) > ContextMaxChars)
             {
@@ -235,7 +235,7 @@ void UZorvFieldNotes::FileCrashReports(const FString& Text)
             int32 LogLines = 0;
             const TArray<FString> Logs = Files.FindFiles(Folder, "*.log");
             FString Log;
-            if (!Logs.empty() && Files.LoadFileToString(Log, FPaths::Combine(Folder, Logs[0])))
+            if (!Logs.empty() && Files.LoadFileToString(Log, FPaths::Combine(Folder, Logs[0]), int64(256) << 20, FFileManager::ELinks::Refuse))
             {
                 const TArray<FString> Lines = Str::Split(Log, "\n");
                 int32 Cut = 0;

@@ -116,7 +116,7 @@ void RunFiling(FNoteFiling& Job, double PhotoSeconds, double LogSeconds)
     Job.bWritten = UZorvFieldNotes::WriteNoteFiles(Job.Id, Note, bPhoto ? &Job.Photo->Jpeg : nullptr, LogBytes);
     const FString PhotoPart = bPhoto ? Str::Printf(", photo %dx%d %d KB", Job.Photo->Width, Job.Photo->Height, int32(Job.Photo->Jpeg.size() / 1024))
                                      : FString(", no photo");
-    Job.LogLine = Str::Printf("FieldNotes: filed %s [%s] %d chars%s%s", Job.Id.c_str(), Job.Category.c_str(), int32(Job.Text.size()), PhotoPart.c_str(),
+    Job.LogLine = Str::Printf("FieldNotes: filed %s [%s] %d chars%s%s", Job.Id.c_str(), Job.Category.c_str(), UZorvFieldNotes::CountChars(Job.Text), PhotoPart.c_str(),
                               Job.bWritten ? "" : " - COULD NOT WRITE IT TO DISK");
 }
 } // namespace
@@ -217,7 +217,6 @@ bool UZorvFieldNotes::FileNote()
     LogGather.reset();
     NoteContext.reset();
     LastFiledTime = Now;
-    ShowFirstNoteMessage();
 
     if (bShuttingDown || bDeinitializing)
     {
@@ -228,6 +227,11 @@ bool UZorvFieldNotes::FileNote()
         return true;
     }
     ++FilingCount;
+    if (GFilingsRunning == 0)
+    {
+        // A hurry left over from an earlier shutdown (a game instance of the same process).
+        GHurryFilings = false;
+    }
     ++GFilingsRunning;
     const TWeakObjectPtr<UZorvFieldNotes> Weak(this);
     Async(EAsyncExecution::ThreadPool, [Job, Weak]() {
@@ -254,17 +258,24 @@ void UZorvFieldNotes::WaitForFilingsAtShutdown()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    GHurryFilings = false;
+    // The flag stays up: a filing still asleep in its wait for the photo or the log must see it
+    // when it wakes, or it would hold the exit for its whole wait. The next start lowers it.
 }
 
 void UZorvFieldNotes::OnNoteWritten(const FString& Id, bool bWritten)
 {
     // At shutdown the note stays pending for the next run: an upload started now would only be
     // cancelled a moment later.
-    if (!bWritten || bShuttingDown || bDeinitializing)
+    if (!bWritten)
     {
         return;
     }
+    ShowFirstNoteMessage();
+    if (bShuttingDown || bDeinitializing)
+    {
+        return;
+    }
+    BoundQueueFolders();
     std::erase(SendQueue, Id);
     SendQueue.insert(SendQueue.begin(), Id);
     SendNext();

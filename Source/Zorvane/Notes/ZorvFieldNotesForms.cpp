@@ -554,8 +554,9 @@ void UZorvFieldNotes::InsertText(FStringView Text)
         {
             Filtered += bOneLine ? ' ' : '\n';
         }
-        else if (uint8(C) >= 32)
+        else if (uint8(C) >= 32 && uint8(C) != 127)
         {
+            // DEL is a control character as much as those below 32: pasted, it is dropped as typed.
             Filtered += C;
         }
     }
@@ -926,7 +927,7 @@ void UZorvFieldNotes::PlaceCaretAt(double X, double Y)
 
 void UZorvFieldNotes::RequestPhoto()
 {
-    PhotoRequestTime = FPlatformTime::Seconds();
+    PhotoRequestTime = FrameClockSeconds;
     FGameViewport* Viewport = FGameViewport::GetActive();
     if (!Viewport || !Viewport->bDrawHUD)
     {
@@ -1028,20 +1029,13 @@ FIntPoint UZorvFieldNotes::GetPhotoSize() const
     return NotePhoto && NotePhoto->bDone.load() ? FIntPoint(NotePhoto->Width, NotePhoto->Height) : FIntPoint(0, 0);
 }
 
-bool UZorvFieldNotes::GivesUpOnPhoto(double SinceRequest, bool bCaptureHeld)
-{
-    return SinceRequest > (bCaptureHeld ? PhotoReadBackWait : 1.0);
-}
-
 void UZorvFieldNotes::TickForms(double Now)
 {
     if (NoteFormState != 1)
     {
         return;
     }
-    FGameViewport* Viewport = FGameViewport::GetActive();
-    const bool bCaptureHeld = Viewport && Viewport->GetRenderer().HasPendingCaptureRequest();
-    if (GivesUpOnPhoto(Now - PhotoRequestTime, bCaptureHeld))
+    if (GivesUpOnPhoto(Now - PhotoRequestTime))
     {
         StopScreenshotCapture();
         NoteFormState = 2;

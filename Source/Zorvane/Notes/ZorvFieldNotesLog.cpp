@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <pwd.h>
@@ -22,6 +23,13 @@
 
 namespace
 {
+/// What a scrub puts where it could not look: the rest of a text that a pattern failed on (a
+/// match limit, no memory) is withheld, never sent as written.
+constexpr FStringView WithheldText = "[the rest was withheld: it could not be scrubbed]";
+
+/// A match limit for every scrub, for tests that make the matcher fail; 0 is the library's own.
+std::atomic<uint32> GScrubMatchLimit{0};
+
 /// One compiled pattern, shared by every thread (each match gets its own match data).
 class FPattern
 {
@@ -42,21 +50,39 @@ public:
     FPattern& operator=(const FPattern&) = delete;
 
     /// Text with every match replaced by what Replace makes of it (the match and its groups).
+    /// Where the matcher fails (anything but "no further match"), the text from the point it
+    /// had reached on is replaced by WithheldText.
     template <typename F> FString ReplaceAll(FStringView Text, F&& Replace) const
     {
-        if (!Code)
+        pcre2_match_data* Match = Code ? pcre2_match_data_create_from_pattern(Code, nullptr) : nullptr;
+        if (!Match)
         {
-            return FString(Text);
+            return Text.empty() ? FString() : FString(WithheldText);
         }
-        pcre2_match_data* Match = pcre2_match_data_create_from_pattern(Code, nullptr);
+        pcre2_match_context* Context = nullptr;
+        if (const uint32 Limit = GScrubMatchLimit.load())
+        {
+            Context = pcre2_match_context_create(nullptr);
+            if (Context)
+            {
+                pcre2_set_match_limit(Context, Limit);
+            }
+        }
         FString Out;
         size_t Last = 0;
         size_t At = 0;
         while (At <= Text.size())
         {
-            const int Found = pcre2_match(Code, reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), At, 0, Match, nullptr);
+            const int Found = pcre2_match(Code, reinterpret_cast<PCRE2_SPTR>(Text.data()), Text.size(), At, 0, Match, Context);
+            if (Found == PCRE2_ERROR_NOMATCH)
+            {
+                break;
+            }
             if (Found < 0)
             {
+                Out.append(Text.substr(Last, std::min(At, Text.size()) - Last));
+                Out.append(WithheldText);
+                Last = Text.size();
                 break;
             }
             const PCRE2_SIZE* Vector = pcre2_get_ovector_pointer(Match);
@@ -71,6 +97,7 @@ public:
             At = Vector[1] > Vector[0] ? Vector[1] : Vector[1] + 1;
         }
         pcre2_match_data_free(Match);
+        pcre2_match_context_free(Context);
         Out.append(Text.substr(std::min(Last, Text.size())));
         return Out;
     }
@@ -218,6 +245,8 @@ FString UZorvFieldNotes::PseudonymiseSteamId(FStringView Id)
     return Str::Printf("steam:%02x%02x%02x%02x", Digest[0], Digest[1], Digest[2], Digest[3]);
 }
 
+void UZorvFieldNotes::SetScrubMatchLimitForTests(uint32 Limit) { GScrubMatchLimit = Limit; }
+
 FString UZorvFieldNotes::ScrubText(FStringView Text)
 {
     const FPrivateWords& Words = PrivateWords();
@@ -227,7 +256,9 @@ FString UZorvFieldNotes::ScrubText(FStringView Text)
 FString UZorvFieldNotes::ScrubTextWith(FStringView Text, const TArray<FString>& UserNames, const FString& ComputerName, const FString& HomeDir)
 {
     static const FPattern WindowsProfile(R"([a-z]:[\\/]+users[\\/]+[^\\/:*?"<>|\r\n]+[\\/])");
-    static const FPattern LinuxHome(R"((?<![a-z0-9_.~-])/home/[^/\\:*?"<>|\s]+)");
+    // A name with spaces is taken whole when a slash follows it at once ("/home/hana smith/x");
+    // otherwise it stops at white space, since the words after it are the log's own.
+    static const FPattern LinuxHome(R"((?<![a-z0-9_.~-])/home/(?:[^/\\:*?"<>|\s](?:[^/\\:*?"<>|\r\n]*[^/\\:*?"<>|\s])?(?=/)|[^/\\:*?"<>|\s]+))");
     static const FPattern SteamId(R"((?<![0-9])7656119[0-9]{10}(?![0-9]))");
     static const FPattern Email(R"((?<![a-z0-9._%+-])[a-z0-9._%+-]+@[a-z0-9-]+(?:\.[a-z0-9-]+)*\.[a-z]{2,}(?![a-z0-9-]))");
     static const FPattern Mac(R"((?<![0-9a-f:-])[0-9a-f]{2}([:-])(?:[0-9a-f]{2}\1){4}[0-9a-f]{2}(?![0-9a-f:-]))");
@@ -235,11 +266,18 @@ FString UZorvFieldNotes::ScrubTextWith(FStringView Text, const TArray<FString>& 
     static const FPattern Ipv4(R"((?<![0-9.])([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})(?![0-9])(?!\.[0-9]))");
 
     FString Out = WindowsProfile.ReplaceAll(Text, [](const TArray<FStringView>&) { return FString("%USERPROFILE%\\"); });
-    Out = LinuxHome.ReplaceAll(Out, [](const TArray<FStringView>&) { return FString("$HOME"); });
-    if (!Str::StartsWith(HomeDir, "/home/") && HomeDir != "/")
+    // The home folder is the whole of $HOME, whatever it holds (spaces, quotes, any bytes), so it
+    // goes first; the pattern then takes other folders under /home.
+    FString Home(HomeDir);
+    while (Home.size() > 1 && Home.back() == '/')
     {
-        Out = ReplaceFolder(Out, HomeDir, "$HOME");
+        Home.pop_back();
     }
+    if (Home.size() > 1)
+    {
+        Out = ReplaceFolder(Out, Home, "$HOME");
+    }
+    Out = LinuxHome.ReplaceAll(Out, [](const TArray<FStringView>&) { return FString("$HOME"); });
     Out = SteamId.ReplaceAll(Out, [](const TArray<FStringView>& G) { return PseudonymiseSteamId(G[0]); });
     Out = Email.ReplaceAll(Out, [](const TArray<FStringView>&) { return FString("<email>"); });
     Out = Mac.ReplaceAll(Out, [](const TArray<FStringView>&) { return FString("<mac>"); });

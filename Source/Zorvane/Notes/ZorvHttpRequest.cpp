@@ -168,6 +168,11 @@ bool FZorvHttpRequest::Process()
             curl_easy_setopt(Curl, CURLOPT_URL, Job.Url.c_str());
             curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(Curl, CURLOPT_FOLLOWLOCATION, 0L);
+            // The key and the notes go only where the address says: a proxy named by the
+            // environment (http_proxy, https_proxy, all_proxy) was not chosen by the player and
+            // would see the plain-http loopback exchange whole, key header and all. The game has
+            // no proxy setting of its own, so none is ever used.
+            curl_easy_setopt(Curl, CURLOPT_PROXY, "");
             curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, List);
             curl_easy_setopt(Curl, CURLOPT_CUSTOMREQUEST, Job.Verb.c_str());

@@ -42,7 +42,7 @@ void FZorvTester::Load()
 {
     bLoaded = true;
     FString Text;
-    if (FFileManager::Get().FileExists(GetFilePath()) && FFileManager::Get().LoadFileToString(Text, GetFilePath(), 1 << 20))
+    if (FFileManager::Get().FileExists(GetFilePath()) && FFileManager::Get().LoadFileToString(Text, GetFilePath(), 1 << 20, FFileManager::ELinks::Refuse))
     {
         const nlohmann::json Object = nlohmann::json::parse(Text, nullptr, false);
         if (Object.is_object())

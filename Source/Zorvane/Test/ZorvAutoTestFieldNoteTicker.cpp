@@ -1,6 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTestFieldNoteTicker.h"
 
 #include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
@@ -375,6 +376,13 @@ bool StepFieldNoteMenu(FZorvFieldNoteTestState& State, double Now, UWorld* World
                   Str::Printf("filed from the menu: %s, role %s, map %s, [%s], tester %s, photo + log", State.NoteId.c_str(),
                               Field("context.player.role").c_str(), Field("context.map").c_str(), Field("category").c_str(),
                               Field("tester.name").c_str()));
+            bool bStoredFiledBefore = false;
+            if (GConfig)
+            {
+                GConfig->GetBool("Zorvane.FieldNotes", "FiledBefore", bStoredFiledBefore, GGameUserSettingsIni);
+            }
+            Check(State, !Notes.bFirstNoteMessageShown && !Notes.bFiledBefore && !bStoredFiledBefore,
+                  "the first note filed on the menu plays no dispatcher's line and leaves FiledBefore unset, for a site's first note");
             Check(State, Menu->bShowMouseCursor && MenuHasKeys(), "closed: the menu has its keys and its cursor back");
             NextStep(State, Now, 8);
         }

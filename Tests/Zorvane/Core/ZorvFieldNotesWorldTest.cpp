@@ -127,5 +127,10 @@ TEST(ZorvFieldNotesWorld, TheFirstNoteLineIsDurudasRadioLineOnThisMachine)
     EXPECT_EQ(Line.Speaker, "DURUDA - SITE DISPATCH");
     EXPECT_EQ(Line.BeatId, FName("FieldNote"));
     EXPECT_FALSE(Line.bUnknown);
+
+    // The quiet site behind the menu has a site's game state, but no note is filed on a site there.
+    Site.GS->bAttractScene = true;
+    EXPECT_FALSE(FZorvFieldNotesWorld().ShowFirstNoteLine(Site.World));
+    EXPECT_EQ(Site.GS->RadioLog.size(), Before + 1);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Zorvane/Notes/ZorvFieldNotes.h"
 
+#include "Engine/Core/Base64.h"
 #include "Engine/Core/Compression.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
 
@@ -83,6 +84,26 @@ TEST_F(ZorvFieldNotesCrashTest, SendPostsEachReportToTheCrashAddressAndMarksAFol
     // The refused one still waits in the pending folder, so it is not offered twice.
     Notes->FindUnansweredCrashes();
     EXPECT_TRUE(Notes->UnansweredCrashes.empty());
+}
+
+// The crash's log goes out scrubbed as a note's does.
+TEST_F(ZorvFieldNotesCrashTest, TheCrashLogGoesOutScrubbed)
+{
+    const FString Folder = MakeCrash("A_first");
+    FFileManager::Get().SaveStringToFile("open /home/kimtester/.local/x\npeer 192.168.7.9:7777\nmail kim.tester@example.org\n",
+                                         FPaths::Combine(Folder, "Zorvane.log"));
+    Notes->TestUrl = Stub.Url();
+    Notes->FindUnansweredCrashes();
+    Notes->ModalForm = 2;
+    Notes->ModalText = "crashed";
+    ASSERT_TRUE(Notes->ModalOk());
+    ASSERT_TRUE(PumpUntil([&] { return Stub.Requests().size() == 1 && !Notes->InFlightRequest; }));
+    const FZorvJson Body = FZorvJson::parse(Stub.Requests()[0].Body);
+    TArray<uint8> Packed;
+    ASSERT_TRUE(FBase64::Decode(Body["log_gz_b64"].get<FString>(), Packed));
+    FString Log;
+    ASSERT_TRUE(UZorvFieldNotes::GunzipText(Packed, Log));
+    EXPECT_EQ(Log, "open $HOME/.local/x\npeer <ip>:7777\nmail <email>\n");
 }
 
 TEST(ZorvFieldNotesGunzip, ReadsAGzipBackAndRefusesNonGzipAndOversizedClaims)

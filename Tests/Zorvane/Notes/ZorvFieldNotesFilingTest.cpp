@@ -4,6 +4,7 @@
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
+#include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/ZorvLog.h"
 
 namespace
@@ -89,6 +90,17 @@ TEST_F(ZorvFieldNotesFilingTest, AFiledNoteHasItsMembersInOrderAndGoesOutWithIts
     EXPECT_EQ(Wire["screenshot_jpg_b64"], FBase64::Encode(FStringView("JPG")));
     EXPECT_EQ(Wire["log_gz_b64"], FBase64::Encode(FStringView("GZ")));
     EXPECT_EQ(Wire["log_full"], false);
+}
+
+// The filing line counts what the player typed in characters, not in the bytes they take.
+TEST_F(ZorvFieldNotesFilingTest, TheFilingLineCountsCharacters)
+{
+    FZorvLogLines Lines;
+    Notes->NoteText = "  h\xC3\xA9llo w\xC3\xB6rld \xF0\x9F\x98\x80  ";
+    ASSERT_TRUE(Notes->FileNote());
+    ASSERT_TRUE(PumpUntil([&] { return Notes->NotesBeingFiled() == 0; }));
+    ASSERT_EQ(Lines.Matching("FieldNotes: filed ").size(), 1u);
+    EXPECT_NE(Lines.Matching("FieldNotes: filed ")[0].find("[other] 15 chars, no photo"), FString::npos) << Lines.Matching("FieldNotes: filed ")[0];
 }
 
 TEST_F(ZorvFieldNotesFilingTest, ABlankNoteIsNotFiledAndTheFormStaysOpen)
@@ -202,6 +214,18 @@ TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMe
     FFakeSite Site;
     const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
     UZorvFieldNotes::SetWorldReader(&Site);
+    // Put back however the test ends: a failed assertion must not leave the next test a config
+    // or a site reader that died with this one.
+    struct FRestore
+    {
+        FConfigCache* Config;
+        const IZorvFieldNotesWorld* Reader;
+        ~FRestore()
+        {
+            UZorvFieldNotes::SetWorldReader(Reader);
+            GConfig = Config;
+        }
+    } Restore{PreviousConfig, Previous};
     const auto FileOne = [&](const char* Text) {
         Notes->OpenNoteForm();
         Notes->NoteText = Text;
@@ -210,11 +234,25 @@ TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMe
     Notes->bFiledBefore = false;
     Site.bOnSite = false;
     ASSERT_TRUE(FileOne("from the menu"));
+    ASSERT_TRUE(PumpUntil([&] { return Notes->NotesBeingFiled() == 0 && !Notes->IsSending(); }));
     EXPECT_FALSE(Notes->bFirstNoteMessageShown);
     EXPECT_FALSE(Notes->bFiledBefore);
 
     Site.bOnSite = true;
+    // A note the disk refused shows no line: the line says the note was received.
+    const FString Pending = UZorvFieldNotes::GetPendingDir();
+    FFileManager::Get().DeleteDirectory(Pending, true);
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(UZorvFieldNotes::GetNotesDir()));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("not a folder", Pending)) << Pending;
+    ASSERT_TRUE(FileOne("lost on site"));
+    ASSERT_TRUE(PumpUntil([&] { return Notes->NotesBeingFiled() == 0; }));
+    EXPECT_EQ(Site.Lines, 0);
+    EXPECT_FALSE(Notes->bFiledBefore);
+    FFileManager::Get().Delete(Pending);
+
     ASSERT_TRUE(FileOne("first on site"));
+    // The line comes once the note is on the disk.
+    ASSERT_TRUE(PumpUntil([&] { return Notes->NotesBeingFiled() == 0; }));
     EXPECT_EQ(Site.Lines, 1);
     EXPECT_TRUE(Notes->bFirstNoteMessageShown);
     EXPECT_TRUE(Notes->bFiledBefore);
@@ -224,9 +262,8 @@ TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMe
     EXPECT_TRUE(bStored);
 
     ASSERT_TRUE(FileOne("second on site"));
+    ASSERT_TRUE(PumpUntil([&] { return Notes->NotesBeingFiled() == 0; }));
     EXPECT_EQ(Site.Lines, 1);
-    UZorvFieldNotes::SetWorldReader(Previous);
-    GConfig = PreviousConfig;
 }
 
 TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDeepestPoint)

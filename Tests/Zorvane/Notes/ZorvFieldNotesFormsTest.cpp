@@ -122,6 +122,7 @@ TEST_F(ZorvFieldNotesFormsTest, EditingKeysAndLimitsWorkOnWholeCharacters)
         {"shift+enter adds a line feed", 0, "ab", 2, {Key(EKeys::Enter, true)}, "", "ab\n", 3},
         {"windows line ends give one feed each", 0, "", 0, {}, "a\r\nb\rc\td", "a\nb\nc d", 7},
         {"sign-in joins lines with spaces", 1, "", 0, {}, "a\r\nb\nc", "a b c", 5},
+        {"pasted control characters and DEL are dropped as typed ones are", 0, "", 0, {}, "a\x7f" "b\x01\x1b" "c", "abc", 3},
         {"the 41st character of a name is not taken", 1, Full40, 40, {}, "x", Full40, 40},
         {"a character at the limit is never split", 1, FString(39, 'n'), 39, {}, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", FString(39, 'n') + "\xF0\x9F\x98\x80", 43},
     };
@@ -401,21 +402,31 @@ TEST(ZorvNotePhotoTest, TheJpegLadderFitsA4kFrameUnderTheCapAndMakesTheThumbnail
     EXPECT_EQ(Broken.Thumb.Width, 0);
 }
 
-TEST(ZorvFieldNotesPhotoWait, ASecondWithNothingComingAndThirtyWhileTheRendererHoldsTheCapture)
+TEST(ZorvFieldNotesPhotoWait, TheFormGivesUpOnItsPhotoAfterASecond)
 {
-    struct FCase
+    for (const auto& [Since, bGivesUp] : {std::pair{0.5, false}, std::pair{1.0, false}, std::pair{1.01, true}, std::pair{5.05, true}})
     {
-        double Since;
-        bool bInFlight;
-        bool bGivesUp;
-    };
-    // 5.05 s held is the hitch a loaded crew client once took between asking and drawing.
-    for (const FCase& C : {FCase{0.5, false, false}, FCase{1.0, false, false}, FCase{1.01, false, true},
-                           FCase{1.01, true, false}, FCase{5.05, true, false}, FCase{29.9, true, false},
-                           FCase{30.01, true, true}})
-    {
-        EXPECT_EQ(UZorvFieldNotes::GivesUpOnPhoto(C.Since, C.bInFlight), C.bGivesUp) << C.Since << " " << C.bInFlight;
+        EXPECT_EQ(UZorvFieldNotes::GivesUpOnPhoto(Since), bGivesUp) << Since;
     }
+}
+
+// The second is the game's: frames that each take seconds of real time on a machine busy with
+// other work but advance a fixed step each count their step.
+TEST_F(ZorvFieldNotesFormsTest, ThePhotoWaitRunsOnTheFramesTimeNotTheWallClock)
+{
+    OpenNote();
+    Notes->NoteFormState = 1;
+    Notes->PhotoRequestTime = Notes->FrameClockSeconds;
+    double Wall = FPlatformTime::Seconds();
+    for (int32 Frame = 1; Frame <= 19; ++Frame)
+    {
+        Wall += 3.0;
+        Notes->Tick(Wall, 0.05f);
+        ASSERT_EQ(Notes->NoteFormState, 1) << "gave up after " << Frame << " frames of 0.05 s";
+    }
+    Notes->Tick(Wall + 3.0, 0.05f);
+    Notes->Tick(Wall + 6.0, 0.05f);
+    EXPECT_EQ(Notes->NoteFormState, 2);
 }
 
 TEST_F(ZorvFieldNotesFormsTest, AFrameCountsOnlyWhileTheFormIsOpeningAndTheFormGivesUpAfterASecond)

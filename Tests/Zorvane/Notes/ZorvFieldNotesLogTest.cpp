@@ -1,6 +1,8 @@
 #include "Zorvane/Notes/ZorvFieldNotes.h"
 
 #include "Engine/Core/Compression.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/Notes/ZorvLogCapture.h"
 #include "Zorvane/ZorvLog.h"
@@ -51,6 +53,79 @@ TEST(ZorvFieldNotesScrub, ACraftedLogKeepsNothingPersonal)
     }
     // The pseudonym: the first 8 hexadecimal digits of SHA-1 of "76561198000000001" (sha1sum).
     EXPECT_EQ(UZorvFieldNotes::PseudonymiseSteamId("76561198000000001"), "steam:ca748b58");
+}
+
+// A home folder is the whole of $HOME, whatever its name holds; another player's folder under
+// /home keeps its spaces too when a slash follows.
+TEST(ZorvFieldNotesScrub, TheHomeFolderGoesWholeWhateverItsNameHolds)
+{
+    const FString Long = "/home/" + FString(300, 'q') + " " + FString(300, 'r');
+    for (const FString& Home : {FString("/home/hana smith"), FString("/home/o'brien \"the digger\""), FString("/home/h\xFF\xFEna"), Long,
+                                FString("/srv/people/lee park/")})
+    {
+        FString Dir = Home;
+        while (Dir.size() > 1 && Dir.back() == '/')
+        {
+            Dir.pop_back();
+        }
+        const FString In = "open " + Dir + "/x.sav; cwd " + Dir + "\nend";
+        EXPECT_EQ(UZorvFieldNotes::ScrubTextWith(In, {}, "", Home), "open $HOME/x.sav; cwd $HOME\nend") << Home.substr(0, 40);
+    }
+    EXPECT_EQ(UZorvFieldNotes::ScrubTextWith("saved /home/lee park/x and /home/kai for /tmp", {}, "", "/srv/me"), "saved $HOME/x and $HOME for /tmp");
+}
+
+// Whatever the matcher cannot look at is withheld, never sent as written.
+TEST(ZorvFieldNotesScrub, AScrubThatFailsWithholdsTheRestOfTheText)
+{
+    UZorvFieldNotes::SetScrubMatchLimitForTests(1);
+    const FString Got = Scrub("peer 192.168.1.20 mail hana.smith@example.co.uk in /home/kai/x");
+    UZorvFieldNotes::SetScrubMatchLimitForTests(0);
+    for (const char* Secret : {"192.168.1.20", "hana.smith", "example.co.uk", "kai"})
+    {
+        EXPECT_EQ(Got.find(Secret), FString::npos) << Secret << " in " << Got;
+    }
+    EXPECT_NE(Got.find("withheld"), FString::npos) << Got;
+    EXPECT_EQ(Scrub("peer 192.168.1.20"), "peer <ip>");
+}
+
+// The gathered log's two attachments keep to their caps (1,000,000 and 4,000,000 bytes packed)
+// by cutting the oldest lines, and what is left is scrubbed.
+TEST(ZorvFieldNotesGather, TheExcerptAndTheWholeLogKeepToTheirCaps)
+{
+    FScopedTempDir Dir;
+    const FString Path = Dir.Get() + "/Zorvane.log";
+    FString Text;
+    uint32 Seed = 99;
+    for (int32 Line = 0; Line < 1200; ++Line)
+    {
+        Text += Str::Printf("[2026.12.27-10.%02d.%02d:000][%3d]LogZorvane: ", Line / 300, Line % 300 / 5, Line % 1000);
+        for (int32 C = 0; C < 5800; ++C)
+        {
+            Seed = Seed * 1664525u + 1013904223u;
+            Text += char('a' + (Seed >> 24) % 26);
+        }
+        Text += Line == 1199 ? " saved to /home/kai/x.sav\n" : "\n";
+    }
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile(Text, Path));
+    FZorvLogGather Gather;
+    UZorvFieldNotes::GatherLog(Gather, Path);
+    ASSERT_TRUE(Gather.bDone);
+    EXPECT_EQ(Gather.TotalLines, 1200);
+    EXPECT_EQ(Gather.ExcerptLines, 600);
+    ASSERT_FALSE(Gather.Excerpt.empty());
+    ASSERT_FALSE(Gather.FullLog.empty());
+    EXPECT_LE(Gather.Excerpt.size(), 1'000'000u);
+    EXPECT_GT(Gather.Excerpt.size(), 900'000u);
+    EXPECT_LE(Gather.FullLog.size(), 4'000'000u);
+    EXPECT_GT(Gather.FullLinesCut, 0);
+    for (const TArray<uint8>* Packed : {&Gather.Excerpt, &Gather.FullLog})
+    {
+        TArray<uint8> Plain;
+        ASSERT_TRUE(FCompression::UncompressBounded(Plain, Packed->data(), int64(Packed->size()), int64(1) << 26, ECompressionFormat::Gzip));
+        const FString Unpacked(Plain.begin(), Plain.end());
+        EXPECT_TRUE(Str::StartsWith(Unpacked, "[... ")) << Unpacked.substr(0, 60);
+        EXPECT_TRUE(Str::EndsWith(Unpacked, "saved to $HOME/x.sav\n"));
+    }
 }
 
 TEST(ZorvFieldNotesScrub, TheLoginNameAndComputerNameAreAmongThePrivateWords)

@@ -5,6 +5,8 @@
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 
+#include <unistd.h>
+
 namespace
 {
 TEST(ZorvFieldNotesEndpoints, TheTestAddressGoesFirstThenTheApiBaseThenTheOverrideThenTheConfiguredOne)
@@ -196,6 +198,40 @@ TEST_F(ZorvFieldNotesQueueTest, ThePlainHttpAddressOfAnotherHostGetsNothingAndTh
     EXPECT_TRUE(Log.Matching("X-Zorv-Key").empty());
 }
 
+// A proxy the environment names was never chosen by the player: the note and its key go to the
+// service's own address, the proxy sees nothing.
+TEST_F(ZorvFieldNotesQueueTest, AProxyNamedByTheEnvironmentIsNeverUsed)
+{
+    FZorvNotesStub Proxy;
+    const char* Names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    TArray<std::pair<FString, TOptional<FString>>> Saved;
+    for (const char* Name : Names)
+    {
+        const char* Value = std::getenv(Name);
+        Saved.emplace_back(Name, Value ? TOptional<FString>(FString(Value)) : TOptional<FString>());
+        if (Str::EndsWith(FStringView(Name), "proxy", ESearchCase::IgnoreCase) && !Str::StartsWith(FStringView(Name), "no", ESearchCase::IgnoreCase))
+        {
+            ::setenv(Name, Proxy.Url("").c_str(), 1);
+        }
+        else
+        {
+            ::unsetenv(Name);
+        }
+    }
+    WritePending("20261227T090000Z_a", NoteLocal());
+    Notes->RescanPending();
+    const bool bSent = PumpUntil([&] { return Notes->SentCount + Notes->FailedCount >= 1 && !Notes->InFlightRequest; });
+    for (const auto& [Name, Value] : Saved)
+    {
+        Value ? ::setenv(Name.c_str(), Value->c_str(), 1) : ::unsetenv(Name.c_str());
+    }
+    ASSERT_TRUE(bSent);
+    EXPECT_TRUE(Proxy.Requests().empty()) << "the proxy was sent " << Proxy.Requests()[0].Head;
+    ASSERT_EQ(Stub.Requests().size(), 1u);
+    EXPECT_EQ(Stub.Requests()[0].Header("X-Zorv-Key"), "k-123-secret");
+    EXPECT_EQ(Notes->SentCount, 1);
+}
+
 TEST(ZorvHttpRequest, OnlyHttpsOrPlainHttpToTheLoopbackAddressMayBeContacted)
 {
     struct FCase
@@ -252,6 +288,67 @@ TEST_F(FZorvFieldNotesTest, PurgesTakeSelfTestItemsAndDeliveredNotesPastTheirBou
 
 namespace
 {
+// Without a service every note would stay: the two queue folders keep the newest items within a
+// count and a size, the oldest going first (a crash report by its filing time), never the item
+// in flight.
+TEST_F(FZorvFieldNotesTest, TheQueueFoldersKeepTheirNewestItemsWithinACountAndASize)
+{
+    const FString Pending = UZorvFieldNotes::GetPendingDir();
+    const FString Rejected = UZorvFieldNotes::GetRejectedDir();
+    const int32 Over = UZorvFieldNotes::PendingKeepCount + 3;
+    for (int32 I = 0; I < Over; ++I)
+    {
+        WritePending(Str::Printf("20261201T%06dZ_n", I), NoteLocal());
+    }
+    WritePending("crash_20261201T000001Z_c", NoteLocal());
+    Notes->InFlightId = "20261201T000000Z_n";
+    Notes->SendQueue = {"20261201T000001Z_n", "20261201T000005Z_n"};
+    Notes->BoundQueueFolders();
+    EXPECT_EQ(int32(FFileManager::Get().FindFiles(Pending, "*.json").size()), UZorvFieldNotes::PendingKeepCount);
+    // The oldest four go (the crash report among them), the one in flight stays.
+    EXPECT_TRUE(Exists(Pending, "20261201T000000Z_n.json"));
+    for (const char* Gone : {"20261201T000001Z_n.json", "crash_20261201T000001Z_c.json", "20261201T000002Z_n.json", "20261201T000003Z_n.json"})
+    {
+        EXPECT_FALSE(Exists(Pending, Gone)) << Gone;
+    }
+    EXPECT_TRUE(Exists(Pending, "20261201T000004Z_n.json"));
+    EXPECT_EQ(Notes->SendQueue, TArray<FString>{"20261201T000005Z_n"});
+
+    // By size: three refused items of 30 MB each, the oldest goes with its attachment.
+    const TArray<uint8> Big(size_t(30) << 20, uint8(7));
+    for (const char* Id : {"20261101T000000Z_a", "20261102T000000Z_b", "20261103T000000Z_c"})
+    {
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Big, FPaths::Combine(Rejected, FString(Id) + ".jpg")));
+        ASSERT_TRUE(FFileManager::Get().SaveStringToFile("{}", FPaths::Combine(Rejected, FString(Id) + ".json")));
+    }
+    Notes->BoundQueueFolders();
+    EXPECT_FALSE(Exists(Rejected, "20261101T000000Z_a.json"));
+    EXPECT_FALSE(Exists(Rejected, "20261101T000000Z_a.jpg"));
+    EXPECT_FALSE(Exists(Rejected, "20261102T000000Z_b.json"));
+    EXPECT_TRUE(Exists(Rejected, "20261103T000000Z_c.jpg"));
+}
+
+// The queue's files are the game's own and never links: one that is a link is not read.
+TEST_F(ZorvFieldNotesQueueTest, AQueueFileThatIsALinkIsNotReadOrSent)
+{
+    const FString Outside = TempDir.Get() + "/outside.jpg";
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("PRIVATE-PHOTO", Outside));
+    WritePending("20261227T090000Z_a", NoteLocal("20261227T090000Z_a.jpg"));
+    const FString Photo = FPaths::Combine(UZorvFieldNotes::GetPendingDir(), "20261227T090000Z_a.jpg");
+    ASSERT_EQ(::symlink(Outside.c_str(), Photo.c_str()), 0);
+    const FString OutsideJson = TempDir.Get() + "/outside.json";
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile(R"({"schema":1,"id":"20261227T090000Z_b","text":"from outside","local":{}})", OutsideJson));
+    ASSERT_EQ(::symlink(OutsideJson.c_str(), FPaths::Combine(UZorvFieldNotes::GetPendingDir(), "20261227T090000Z_b.json").c_str()), 0);
+    Notes->RescanPending();
+    ASSERT_TRUE(PumpUntil([&] { return Notes->SentCount >= 1 && !Notes->InFlightRequest; }));
+    for (const FZorvNotesStub::FRequest& Sent : Stub.Requests())
+    {
+        EXPECT_EQ(Sent.Body.find(FBase64::Encode(FStringView("PRIVATE-PHOTO"))), FString::npos);
+        EXPECT_EQ(Sent.Body.find("from outside"), FString::npos);
+    }
+    EXPECT_EQ(Notes->SentCount, 1);
+}
+
 TEST_F(FZorvFieldNotesTest, WithNoAddressSetTheNotesStayOnDiskAndTheLogSaysSoOnce)
 {
     FZorvLogLines Log;
