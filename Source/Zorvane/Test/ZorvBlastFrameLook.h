@@ -19,7 +19,7 @@ struct FZorvBlastFrameLook
     /// The mean of the three channels over the whole picture.
     float MeanLuma = 0.f;
 
-    static constexpr float MaxWhiteShare = 0.25f;
+    static constexpr float MaxWhiteShare = 0.04f;
     static constexpr float MinFireShare = 0.002f;
 
     /// Reads an RGBA picture; an empty or broken one gives all zeros.

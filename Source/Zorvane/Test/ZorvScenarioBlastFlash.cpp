@@ -1,5 +1,5 @@
 // "blastflash": what a blast looks like in its first frames. A stick of dynamite goes off on the
-// open ground of the camp by day, 9 m in front of the worker, then another on the floor of a
+// open ground of the camp by day, 6 m in front of the worker, then another on the floor of a
 // chamber dug 25 m under the camp, 8 m in front of the worker with the head lamp on. Each is
 // photographed at its bang, its fireball and its smoke; the bang frame is read back and must
 // show the ground in its own colours (few near-white pixels) with a bright warm fireball in it.
@@ -124,15 +124,15 @@ void StepCamp(FZorvScenarioContext& C)
     if (Runner.AtTime(0.2f))
     {
         // The first way out from the worker's spot by the campfire with a clear view of bare
-        // ground 9 m on.
+        // ground 6 m on.
         const FVector Eye = GCamp + FVector(0, 0, 165);
         const FCollisionQueryParams Params = ZorvBlast::QueryIgnoringWorkers(C.World, FName("BlastFlashView"), nullptr);
-        GBlastAt = ZorvAutoTest::SurfacePoint(C.World, GCamp.X + 900, GCamp.Y);
+        GBlastAt = ZorvAutoTest::SurfacePoint(C.World, GCamp.X - 600, GCamp.Y);
         for (int32 I = 0; I < 16; ++I)
         {
             // Away from the fire first.
             const double A = UE_DOUBLE_PI * (1.0 + I / 8.0);
-            const FVector Far(GCamp.X + 900 * std::cos(A), GCamp.Y + 900 * std::sin(A), 0.0);
+            const FVector Far(GCamp.X + 600 * std::cos(A), GCamp.Y + 600 * std::sin(A), 0.0);
             FHitResult Down;
             FHitResult Across;
             if (C.World->LineTraceSingleByChannel(Down, Far + FVector(0, 0, 3000), Far - FVector(0, 0, 3000), ECC_WorldStatic, Params) &&
