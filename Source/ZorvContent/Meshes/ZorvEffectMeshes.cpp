@@ -133,6 +133,8 @@ const FZorvContentRegistration GBlastSmokeMaterial("/Game/Zorvane/FX/M_BlastSmok
                                                        Material->SetScalarParameterValue("Roughness", 1.0f);
                                                        Material->SetScalarParameterValue("Opacity", 1.0f);
                                                        Material->InstanceDataScalars.push_back({"Opacity", 3});
+                                                       // Only the near side: seen through, both sides drew each billow as a bubble.
+                                                       Material->bTwoSided = false;
                                                        return UMaterialInterface::Create(Package, Name, std::move(Material));
                                                    });
 // The billow both are drawn with.
@@ -172,7 +174,7 @@ FRenderMeshSection MakeBillow()
         Section.Normals.push_back(P);
         // Mottled: the lobes' crowns brightest, the folds between them darker, so a glowing or
         // sunlit billow shows its shape.
-        const float Shade = std::clamp(0.7f + 1.6f * Bulge + Stream.FRandRange(-0.06f, 0.06f), 0.0f, 1.0f);
+        const float Shade = std::clamp(0.5f + 2.4f * Bulge + Stream.FRandRange(-0.08f, 0.08f), 0.0f, 1.0f);
         Section.Colors.push_back(FRenderColor{Shade, Shade, Shade, 1.0f});
     }
     Section.Triangles = Triangles;
