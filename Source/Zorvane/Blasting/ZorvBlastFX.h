@@ -70,7 +70,8 @@ public:
 
     /// The root: the flash.
     TObjectPtr<UPointLightComponent> Flash;
-    /// The fireball's and the smoke's billows, one instance each (made where frames are drawn).
+    /// The fireball's and the smoke's billows, one instance per billow (made where frames are
+    /// drawn).
     TObjectPtr<UInstancedStaticMeshComponent> Fire;
     TObjectPtr<UInstancedStaticMeshComponent> Smoke;
     TArray<FZorvBlastPuffSeed> FireSeeds;
@@ -99,7 +100,8 @@ public:
     /// to a dull red (its rim first) and shrinks away by FireSeconds.
     static FZorvBlastPuff FirePuffAt(const FZorvBlastPuffSeed& Seed, float Size, float Age);
     /// A smoke billow: it comes out of the fire after its delay, swells, rises, drifts and
-    /// thins out to nothing by the end of the effect's life. Its colour is Dust's.
+    /// thins out to nothing by the end of the effect's life. Its colour is Dust's half and half
+    /// with a blast's grey smoke.
     static FZorvBlastPuff SmokePuffAt(const FZorvBlastPuffSeed& Seed, float Size, float Age, const FLinearColor& Dust);
     /// The billows' seeds, drawn from a stream seeded with the blast's location (whole cm),
     /// which every machine is told, so each draws the same cloud.
