@@ -1,10 +1,12 @@
 #include "ZorvContent/Meshes/ZorvEffectMeshes.h"
 
+#include "Engine/Core/Math/Math.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/ZorvContentModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -111,10 +113,74 @@ const FZorvContentRegistration GGasMaterial("/Game/Zorvane/FX/M_Gas",
                                                 Material->SetScalarParameterValue("Roughness", 1.0f);
                                                 return UMaterialInterface::Create(Package, Name, std::move(Material));
                                             });
+// A blast's fire: it shines by itself, each puff in its own colour (custom floats 0 to 2) and
+// as bright as its float 3 says, so the puffs of one fireball run from a white-hot heart to a
+// dull red rim and cool as it grows.
+const FZorvContentRegistration GBlastFireMaterial("/Game/Zorvane/FX/M_BlastFire",
+                                                  [](UObject* Package, FName Name) -> UObject*
+                                                  {
+                                                      auto Material = std::make_shared<FRenderMaterial>("/Game/Zorvane/FX/M_BlastFire", EMaterialShader::Unlit);
+                                                      Material->SetScalarParameterValue("EmissiveScale", 1.0f);
+                                                      Material->InstanceDataScalars.push_back({"EmissiveScale", 3});
+                                                      return UMaterialInterface::Create(Package, Name, std::move(Material));
+                                                  });
+// A blast's smoke and dust: lit, matt and see-through, each puff in its own colour and as
+// opaque as its float 3 says.
+const FZorvContentRegistration GBlastSmokeMaterial("/Game/Zorvane/FX/M_BlastSmoke",
+                                                   [](UObject* Package, FName Name) -> UObject*
+                                                   {
+                                                       auto Material = std::make_shared<FRenderMaterial>("/Game/Zorvane/FX/M_BlastSmoke", EMaterialShader::Translucent);
+                                                       Material->SetScalarParameterValue("Roughness", 1.0f);
+                                                       Material->SetScalarParameterValue("Opacity", 1.0f);
+                                                       Material->InstanceDataScalars.push_back({"Opacity", 3});
+                                                       // Only the near side: seen through, both sides drew each billow as a bubble.
+                                                       Material->bTwoSided = false;
+                                                       return UMaterialInterface::Create(Package, Name, std::move(Material));
+                                                   });
+// The billow both are drawn with.
+const FZorvContentRegistration GBlastPuff("/Game/Zorvane/FX/SM_BlastPuff",
+                                          [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeBillow); });
 } // namespace
 
 namespace ZorvEffectMeshes
 {
+FRenderMeshSection MakeBillow()
+{
+    TArray<FRenderVec3> Points;
+    TArray<uint32> Triangles;
+    MakeIcosphere(2, Points, Triangles);
+    // A few broad lobes over the ball: a cloud's cauliflower outline, not a marble. The normals
+    // stay the ball's, so the lobes shade softly.
+    FRandomStream Stream(0x426C6F77);
+    FRenderVec3 Lobes[6];
+    for (FRenderVec3& Lobe : Lobes)
+    {
+        const float Z = Stream.FRandRange(-1.0f, 1.0f);
+        const float A = Stream.FRandRange(0.0f, 2.0f * UE_PI);
+        const float S = std::sqrt(1.0f - Z * Z);
+        Lobe = {S * std::cos(A), S * std::sin(A), Z};
+    }
+    FRenderMeshSection Section;
+    for (const FRenderVec3& P : Points)
+    {
+        float Bulge = 0.0f;
+        for (const FRenderVec3& Lobe : Lobes)
+        {
+            const float Dot = P.X * Lobe.X + P.Y * Lobe.Y + P.Z * Lobe.Z;
+            Bulge += 0.16f * std::max(0.0f, Dot * Dot * Dot);
+        }
+        const float R = 50.0f * (0.86f + Bulge + Stream.FRandRange(-0.03f, 0.03f));
+        Section.Positions.push_back({P.X * R, P.Y * R, P.Z * R});
+        Section.Normals.push_back(P);
+        // Mottled: the lobes' crowns brightest, the folds between them darker, so a glowing or
+        // sunlit billow shows its shape.
+        const float Shade = std::clamp(0.5f + 2.4f * Bulge + Stream.FRandRange(-0.08f, 0.08f), 0.0f, 1.0f);
+        Section.Colors.push_back(FRenderColor{Shade, Shade, Shade, 1.0f});
+    }
+    Section.Triangles = Triangles;
+    return Section;
+}
+
 FRenderMeshSection MakeSphere()
 {
     TArray<FRenderVec3> Points;

@@ -1,7 +1,9 @@
 #pragma once
 // The meshes and materials of the small effects: the stone chip and the earth clod the debris
 // pool draws ("SM_Stone_A", "SM_Clod_A", both about 100 cm across before scaling), the debris
-// material that takes each piece's colour, and the translucent gas of a gas cloud.
+// material that takes each piece's colour, the translucent gas of a gas cloud, and a blast's
+// billowing puffs ("SM_BlastPuff", 100 cm across) with the glowing fire and the see-through
+// smoke they are drawn in.
 
 #include "Engine/Render/RenderMesh.h"
 
@@ -13,6 +15,9 @@ void MakeIcosphere(int32 Levels, TArray<FRenderVec3>& Points, TArray<uint32>& Tr
 FRenderMeshSection Faceted(const TArray<FRenderVec3>& Points, const TArray<uint32>& Triangles, const FRenderColor& Color);
 /// A lump of earth: a rounder ball with soft bumps.
 FRenderMeshSection MakeClod();
+/// A billow about 100 cm across: a ball with a few broad lobes, soft-shaded, white on the
+/// lobes' crowns and greyer in the folds between them.
+FRenderMeshSection MakeBillow();
 /// A smooth ball 100 cm across.
 FRenderMeshSection MakeSphere();
 } // namespace ZorvEffectMeshes

@@ -148,6 +148,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"persist", "persistcheck"}, &ZorvScenarios::Persist},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, &ZorvScenarios::Tnt},
+        {{"blastflash"}, &ZorvScenarios::BlastFlash},
         {{"slapstick"}, &ZorvScenarios::Slapstick},
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},

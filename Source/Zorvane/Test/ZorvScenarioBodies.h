@@ -81,6 +81,8 @@ namespace ZorvScenarios
 {
 void Saves(FZorvScenarioContext& Context);
 void Tnt(FZorvScenarioContext& Context);
+/// "blastflash": a blast's first frames by day in camp and underground, pictured and judged.
+void BlastFlash(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);

@@ -1,7 +1,11 @@
 #include "ZorvBlastTestSite.h"
 
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/PointLightComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/LightUnits.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
 #include "Zorvane/Blasting/ZorvBlastFX.h"
@@ -14,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 FZorvBlastRequest RequestAt(const UZorvToolDef* Tool, const FVector& Location, const FVector& Normal = FVector(0, 0, 1), float Yaw = 0.f)
@@ -24,6 +30,15 @@ FZorvBlastRequest RequestAt(const UZorvToolDef* Tool, const FVector& Location, c
     Request.Normal = Normal;
     Request.Yaw = Yaw;
     return Request;
+}
+
+// The effect of a stick gone off in the air 20 m up, Seconds later; null without one.
+AZorvBlastFX* StickInTheAir(FZorvBlastTestSite& S, float Seconds)
+{
+    ZorvBlast::Detonate(S.Site.World, RequestAt(FZorvBlastTestSite::MakeCharge("Dynamite", 100.f), FVector(0, 0, 2000)));
+    S.Run(Seconds);
+    TActorIterator<AZorvBlastFX> It(S.Site.World);
+    return It ? *It : nullptr;
 }
 } // namespace
 
@@ -213,9 +228,118 @@ TEST(ZorvBlastFX, TheViewShakesByDistanceAndTheFlashFades)
     {
         EXPECT_NEAR(AZorvBlastFX::ShakeFor(C.Distance, C.bBroke), C.Shake, 1e-5) << C.Distance;
     }
-    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(150.f, 0.f), 250000.f);
-    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(60.f, 0.26f), 0.6f * 0.25f * 250000.f);
+    // Lumens: 1.2 million at a stick's brightest, held 0.06 s, then fading on the square.
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(150.f, 0.f), 1.2e6f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(60.f, 0.26f), 0.6f * 0.25f * 1.2e6f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(500.f, 0.05f), 2.f * 1.2e6f);
     EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(500.f, 0.46f), 0.f);
+}
+
+// The flash is a physical light: at its brightest it lights the ground 2 m from a stick with a
+// fifth of the midday sun's light (2.1 scene units, about 130 klx), which warms the pit's
+// colours without burning them white, and 1 m off still less than the sun itself.
+TEST(ZorvBlastFX, TheFlashLightsTheGroundRoundItWithLessThanTheSunsLight)
+{
+    FZorvBlastTestSite S;
+    const AZorvBlastFX* Effect = StickInTheAir(S, 0.05f);
+    ASSERT_NE(Effect, nullptr);
+    const UPointLightComponent* Flash = Effect->Flash.Get();
+    ASSERT_NE(Flash, nullptr);
+    EXPECT_EQ(Flash->IntensityUnits, ELightUnits::Lumens);
+    EXPECT_FLOAT_EQ(Flash->AttenuationRadius, 1200.f);
+    const float Sun = 2.1f;
+    const float AtOne = LightUnits::SceneLightAtOneMetre(Flash->Intensity, Flash->IntensityUnits, false, 0.f);
+    // 1.2e6 lm shining all round is 95 500 cd: 23 900 lx at 2 m, windowed by (1 - (2/12)^4)^2.
+    const float Lux2 = 1.2e6f / (4.f * UE_PI) / 4.f * std::pow(1.f - std::pow(200.f / 1200.f, 4.f), 2.f);
+    const float At2 = LightUnits::SceneLightAt(AtOne, 200.f, Flash->AttenuationRadius);
+    EXPECT_NEAR(At2, Lux2 / LightUnits::LuxPerSceneUnit, 0.01f * Lux2 / LightUnits::LuxPerSceneUnit);
+    EXPECT_GT(At2, 0.1f * Sun);
+    EXPECT_LT(At2, 0.25f * Sun);
+    EXPECT_LT(LightUnits::SceneLightAt(AtOne, 100.f, Flash->AttenuationRadius), Sun);
+}
+
+// The first frames read as an explosion: a fireball of warm billows that swells out with the
+// bang, cools from its rim in and is gone by 0.6 s, and smoke in the ground's colour that comes
+// out of it, billows up and thins out to nothing by the end of the effect's 2.5 s.
+TEST(ZorvBlastFX, AFireballSwellsAndCoolsAndItsSmokeBillowsUpAndThinsOut)
+{
+    TArray<FZorvBlastPuffSeed> Fire, Smoke;
+    AZorvBlastFX::MakeSeeds(FVector(120, -40, 7), Fire, Smoke);
+    ASSERT_EQ(Fire.size(), size_t(AZorvBlastFX::NumFire));
+    ASSERT_EQ(Smoke.size(), size_t(AZorvBlastFX::NumSmoke));
+    const float R = 150.f;
+    const FLinearColor Dust(0.4f, 0.3f, 0.2f, 1.f);
+    const FZorvBlastPuff Heart = AZorvBlastFX::FirePuffAt(Fire[0], R, 0.05f);
+    EXPECT_GT(Heart.RadiusCm, 0.3f * R);
+    EXPECT_GT(Heart.Strength, 1.f); // it glows brighter than white shows
+    EXPECT_GE(Heart.Colour.R, Heart.Colour.G);
+    EXPECT_GT(Heart.Colour.G, Heart.Colour.B);
+    const FZorvBlastPuff Later = AZorvBlastFX::FirePuffAt(Fire[0], R, 0.3f);
+    EXPECT_LT(Later.Strength, 0.25f * Heart.Strength);
+    EXPECT_LT(Later.Colour.G / Later.Colour.R, Heart.Colour.G / Heart.Colour.R); // redder as it cools
+    for (const FZorvBlastPuffSeed& Seed : Fire)
+    {
+        const FZorvBlastPuff Early = AZorvBlastFX::FirePuffAt(Seed, R, 0.05f);
+        EXPECT_GT(Early.RadiusCm, 0.15f * R);
+        EXPECT_LT(Early.Offset.Size(), 1.2 * R); // one ball, not scattered blobs
+        EXPECT_GT(Early.Offset.Z, 0.0);
+        EXPECT_LE(AZorvBlastFX::FirePuffAt(Seed, R, 0.05f).Strength, Heart.Strength + 1e-4f); // the heart is the hottest
+        EXPECT_FLOAT_EQ(AZorvBlastFX::FirePuffAt(Seed, R, AZorvBlastFX::FireSeconds).RadiusCm, 0.f);
+    }
+    for (const FZorvBlastPuffSeed& Seed : Smoke)
+    {
+        EXPECT_FLOAT_EQ(AZorvBlastFX::SmokePuffAt(Seed, R, 0.02f, Dust).Strength, 0.f); // not out yet
+        const FZorvBlastPuff Billow = AZorvBlastFX::SmokePuffAt(Seed, R, 0.8f, Dust);
+        EXPECT_GT(Billow.Strength, 0.2f);
+        EXPECT_LT(Billow.Strength, 0.42f);
+        EXPECT_GT(Billow.RadiusCm, 0.25f * R);
+        EXPECT_GT(Billow.Offset.Z, 0.2 * R);
+        // The ground's dust half and half with the blast's grey smoke.
+        EXPECT_NEAR(Billow.Colour.G / Billow.Colour.R, (0.5f * Dust.G + 0.15f) / (0.5f * Dust.R + 0.16f), 1e-4f);
+        EXPECT_LT(AZorvBlastFX::SmokePuffAt(Seed, R, 2.0f, Dust).Strength, 0.1f * Billow.Strength + 0.05f);
+        EXPECT_FLOAT_EQ(AZorvBlastFX::SmokePuffAt(Seed, R, 2.5f, Dust).Strength, 0.f);
+    }
+}
+
+// An eye opened to the dark (exposed for EV100 4, ten stops under the sunlit day's 14) is shown
+// the fire as the day's eye is and the flash at most five stops brighter than the day's eye
+// sees it; a day's eye, or a darker one, is shown the physical flash.
+TEST(ZorvBlastFX, AnEyeOpenedToTheDarkIsShownTheBlastAsTheDaysEyeIs)
+{
+    struct FCase
+    {
+        float EV100;
+        float Gain;
+        float Flash;
+    };
+    for (const FCase& C : {FCase{14.f, 1.f, 1.2e6f}, FCase{16.f, 1.f, 1.2e6f}, FCase{12.f, 4.f, 1.2e6f}, FCase{9.f, 32.f, 1.2e6f},
+                           FCase{4.f, 1024.f, 1.2e6f * 32.f / 1024.f}, FCase{-2.f, 65536.f, 1.2e6f * 32.f / 65536.f}})
+    {
+        EXPECT_FLOAT_EQ(AZorvBlastFX::EyeGain(C.EV100), C.Gain) << C.EV100;
+        EXPECT_FLOAT_EQ(AZorvBlastFX::FlashForEye(1.2e6f, C.EV100), C.Flash) << C.EV100;
+    }
+}
+
+// A blast's effect draws its fire and smoke as billows of the game's own mesh and materials.
+TEST(ZorvBlastFX, TheFireAndSmokeAreDrawnAsTheGamesOwnBillows)
+{
+    FZorvBlastTestSite S;
+    AZorvBlastFX* Effect = StickInTheAir(S, 0.25f);
+    ASSERT_NE(Effect, nullptr);
+    for (const UInstancedStaticMeshComponent* Billows : {Effect->Fire.Get(), Effect->Smoke.Get()})
+    {
+        ASSERT_NE(Billows, nullptr);
+        ASSERT_NE(Billows->GetStaticMesh(), nullptr);
+        EXPECT_EQ(Billows->GetStaticMesh()->GetName(), "SM_BlastPuff");
+        ASSERT_NE(Billows->GetMaterial(0), nullptr);
+    }
+    EXPECT_EQ(Effect->Fire->GetMaterial(0)->GetName(), "M_BlastFire");
+    EXPECT_EQ(Effect->Smoke->GetMaterial(0)->GetName(), "M_BlastSmoke");
+    EXPECT_EQ(Effect->Fire->GetShownInstanceCount(), AZorvBlastFX::NumFire);
+    EXPECT_EQ(Effect->Smoke->GetShownInstanceCount(), AZorvBlastFX::NumSmoke);
+    S.Run(0.5f);
+    EXPECT_EQ(Effect->Fire->GetShownInstanceCount(), 0);
+    EXPECT_EQ(Effect->Smoke->GetShownInstanceCount(), AZorvBlastFX::NumSmoke);
 }
 
 TEST(ZorvBlastFX, EveryBlastLeavesItsEffectWithTheGroundsDust)
