@@ -339,7 +339,7 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     // hairline cracks inside it. It fades in over the last few metres, before it would shimmer.
     float Close = clamp(1.75 - Dist / 200.0, 0.0, 1.0);
 #ifdef CheapShading
-    // The grain from the one side the surface faces most: a sixth of the reads.
+    // The grain from the one side the surface faces most: two reads of the nine.
     vec2 Side = W.z >= max(W.x, W.y) ? P.xy : (W.x >= W.y ? P.yz : P.xz);
     vec4 D = texture(uDetail, Side);
     vec4 Fine = texture(uDetail, Side * 3.3 + vec2(0.43, 0.17));
