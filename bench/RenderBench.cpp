@@ -1,6 +1,7 @@
 // Offscreen frame costs on the software rasteriser: a site of terrain-like chunk meshes and a
 // busy interface canvas, both at 1280 x 720.
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Render/FontAssets.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/Renderer.h"
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -96,6 +98,60 @@ void BM_OffscreenTerrainFrame(benchmark::State& State)
 }
 // 1,152 and 4,608 triangles a chunk; with four samples a pixel (second argument 1) or not.
 BENCHMARK(BM_OffscreenTerrainFrame)->Args({24, 1})->Args({48, 1})->Args({24, 0})->Args({48, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A dug rock face filling the frame at arm's length, 20 m down, lit by the head lamp alone, at a
+// quality level (0 LOW to 3 EPIC): every pixel is ground seen up close, the ground's detail at
+// its dearest.
+void BM_OffscreenLampLitRockWallAtQuality(benchmark::State& State)
+{
+    IRenderer* Renderer = BenchRenderer(1280, 720, EAntiAliasing::EdgeSmoothing);
+    if (!Renderer)
+    {
+        State.SkipWithError("offscreen rendering unavailable");
+        return;
+    }
+    FImage Palette(256, 2);
+    uint8* Sandstone = Palette.At(5, 0);
+    Sandstone[0] = 140, Sandstone[1] = 97, Sandstone[2] = 56;
+    Palette.At(5, 1)[0] = 170; // the rock look
+    auto Rock = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    Rock->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(Palette), false));
+    FRenderMeshSection Face;
+    Face.Positions = {{70, -300, -300}, {70, 300, -300}, {70, -300, 300}, {70, 300, 300}};
+    Face.Normals.assign(4, {-1, 0, 0});
+    Face.Colors.assign(4, {1, 0, 0, 0});
+    Face.UV[2].assign(4, {20, 0});
+    Face.Triangles = {0, 1, 3, 0, 3, 2};
+    FRenderScene Scene;
+    Scene.bSunEnabled = false;
+    Scene.bDrawSky = false;
+    Scene.Sky.AmbientIntensity = 0;
+    Scene.Quality = int32(State.range(0));
+    FRenderPrimitive Wall;
+    Wall.Mesh = std::make_shared<FRenderMesh>();
+    Wall.Mesh->SetSection(0, std::move(Face));
+    Wall.Materials = {Rock};
+    Wall.CustomData[0] = 5;
+    Scene.Primitives.push_back(Wall);
+    Scene.Camera = FRenderCamera::FromRotation({0, 0, 0}, 0, 0, 90);
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Units = ELightUnits::Lumens;
+    Lamp.Position = {10, 0, 8};
+    Lamp.Direction = {1, 0, 0};
+    Lamp.Intensity = 800, Lamp.RadiusCm = 2600, Lamp.InnerConeDeg = 20, Lamp.OuterConeDeg = 55;
+    Scene.LocalLights.push_back(Lamp);
+    Renderer->RenderFrame(Scene, nullptr);
+    const double CpuBefore = FPlatformTime::ProcessSeconds();
+    for (auto _ : State)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    // The rasteriser's threads' time too: on a busy machine the wall clock mostly measures the
+    // wait for a core.
+    State.counters["process_cpu_ms"] = 1000.0 * (FPlatformTime::ProcessSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+}
+BENCHMARK(BM_OffscreenLampLitRockWallAtQuality)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenCanvasFrame(benchmark::State& State)
 {

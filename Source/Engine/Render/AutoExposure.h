@@ -22,12 +22,12 @@ struct FAutoExposure
     static bool NeedsMetering(const FPostProcessSettings& Post);
     /// How bright the frame's bright end (BrightLight) may show after exposure: a light grey
     /// below the film curve's shoulder.
-    static constexpr float HighlightKey = 0.35f;
+    static constexpr float HighlightKey = 0.5f;
 
     /// The EV100 a light meter reads for a frame of mean luminance MeanLight (scene units,
-    /// before exposure), held inside the settings' range. BrightLight is the luminance of the
-    /// frame's bright end (its brightest twentieth, 0: not measured); the exposure never puts it
-    /// above HighlightKey while the range allows.
+    /// before exposure), held inside the settings' range. BrightLight is the frame's bright end
+    /// (its brightest twentieth) by its strongest channel, which the film curve bends on its own
+    /// (0: not measured); the exposure never puts it above HighlightKey while the range allows.
     static float TargetEV100(float MeanLight, const FPostProcessSettings& Post, float BrightLight = 0.0f);
     /// Moves the exposure towards the target for a frame DeltaSeconds after the last one (a
     /// first frame, or a step that is not a positive finite time, takes the target at once) and

@@ -56,8 +56,9 @@ struct FRenderQuality
     bool bShadowAroundCamera = false;
     /// Most local lights (lamps, work lights) a frame lights with, the nearest to the camera.
     int32 MaxLocalLights = 16;
-    /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's
-    /// detail picture instead of six, no highlights from the sun or the lamps.
+    /// Cheap shading: one shadow compare instead of four, the ground's detail picture read from
+    /// the one side a face turns to (two readings, broad and fine, instead of nine), no
+    /// highlights from the sun or the lamps.
     bool bCheapShading = false;
     /// Each shadow compare reads the one texel of the map nearest the point instead of blending
     /// the four round it: shadow edges step texel by texel instead of shading off over one.

@@ -91,12 +91,14 @@ FImage Build()
             const float Broad = Fbm(U, V, 3, 2, 37);
             const float Clay = 0.5f + 0.5f * (Smear - 0.5f) + 0.5f * (Broad - 0.5f);
             // Rock: a mottled mass of lighter and darker grains, crossed by a few thin dark
-            // cracks where a ridged noise peaks.
+            // cracks where a ridged noise peaks. The grains are a few texels across and
+            // strong enough to read when the picture is seen up close, stretched over pixels.
             const float Mottle = Fbm(U, V, 10, 4, 43);
             const float Speckle = Hash01(X, Y, 47);
+            const float Grains = ValueNoise(U, V, 96, 49);
             const float Ridge = 1.0f - std::fabs(2.0f * Fbm(U, V, 5, 3, 41) - 1.0f);
             const float Crack = std::clamp((Ridge - 0.9f) * 10.0f, 0.0f, 1.0f);
-            const float Rock = (0.3f + 0.7f * Mottle + 0.18f * (Speckle - 0.5f)) * (1.0f - 0.55f * Crack);
+            const float Rock = (0.3f + 0.7f * Mottle + 0.22f * (Speckle - 0.5f) + 0.45f * (Grains - 0.5f)) * (1.0f - 0.55f * Crack);
             float F1 = 0, F2 = 0;
             uint32 Id = 0;
             // Gravel: round pebbles, each its own shade, dark gaps between them.

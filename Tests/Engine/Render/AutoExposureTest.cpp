@@ -71,9 +71,9 @@ TEST(AutoExposure, TheBrightEndOfADarkFrameClosesTheEye)
 {
     const FPostProcessSettings Mine = Underground();
     // A lamp's pool on an eighth of a black frame: the mean alone opens to EV 4.3; the pool's
-    // bright end 0.001 shown at 0.35 of white asks for EV 14 + log2(0.001 / 0.35) = 5.5488.
+    // bright end 0.001 shown at 0.5 of white asks for EV 14 + log2(0.001 / 0.5) = 5.0342.
     EXPECT_NEAR(FAutoExposure::TargetEV100(0.000125f, Mine), 4.2973f, 1e-3f);
-    EXPECT_NEAR(FAutoExposure::TargetEV100(0.000125f, Mine, 0.001f), 5.5488f, 1e-3f);
+    EXPECT_NEAR(FAutoExposure::TargetEV100(0.000125f, Mine, 0.001f), 5.0342f, 1e-3f);
     // An evenly lit frame keeps its average: its bright end is not far above its mean.
     EXPECT_NEAR(FAutoExposure::TargetEV100(0.001f, Mine, 0.0015f), 7.2973f, 1e-3f);
     // Still held inside the range: the sky at the top of a shaft cannot close it past EV 8.
@@ -84,5 +84,5 @@ TEST(AutoExposure, TheBrightEndOfADarkFrameClosesTheEye)
         EXPECT_NEAR(FAutoExposure::TargetEV100(0.001f, Mine, Bright), 7.2973f, 1e-3f) << Bright;
     }
     FAutoExposure Eye;
-    EXPECT_NEAR(Eye.Advance(0.000125f, Mine, 0.f, 0.001f), std::exp2(14.f - 5.5488f), 0.1f);
+    EXPECT_NEAR(Eye.Advance(0.000125f, Mine, 0.f, 0.001f), std::exp2(14.f - 5.0342f), 0.1f);
 }

@@ -111,6 +111,20 @@ FRenderScene DarkScene()
     return Scene;
 }
 
+FRenderLocalLight HeadLamp(const FRenderVec3& Position)
+{
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Units = ELightUnits::Lumens;
+    Lamp.Position = Position;
+    Lamp.Direction = {1, 0, 0};
+    Lamp.Intensity = 800;
+    Lamp.RadiusCm = 2600;
+    Lamp.InnerConeDeg = 20;
+    Lamp.OuterConeDeg = 55;
+    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
+    return Lamp;
+}
 FRenderPostVolume ExposureRange(const char* Name, float MinEV100, float MaxEV100)
 {
     FRenderPostVolume Volume;

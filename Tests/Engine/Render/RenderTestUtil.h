@@ -25,6 +25,9 @@ void ProjectToPixel(const FRenderCamera& Camera, const FRenderVec3& World, int32
 FRenderScene DarkScene();
 /// How many parts of the start span Name were noted since FStartTimes::Begin.
 int32 StartSpanParts(const char* Name);
+/// The worker's head lamp at Position shining along +X: 800 lumens of warm light in a
+/// 55 degree cone (its bright core 20 degrees), reaching 26 m.
+FRenderLocalLight HeadLamp(const FRenderVec3& Position);
 /// A volume over the whole scene that lets the eye adapt between the two exposures (EV100).
 FRenderPostVolume ExposureRange(const char* Name, float MinEV100, float MaxEV100);
 } // namespace RenderTest

@@ -42,17 +42,7 @@ TSharedPtr<FRenderMaterial> Unlit()
 /// exposure range, then lets the eye adapt for six seconds of frames.
 void LightByAHeadLampInTheMine(IRenderer& Renderer, FRenderScene& Scene, const FRenderVec3& LampAt)
 {
-    FRenderLocalLight Lamp;
-    Lamp.Type = ELocalLightType::Spot;
-    Lamp.Units = ELightUnits::Lumens;
-    Lamp.Position = LampAt;
-    Lamp.Direction = {1, 0, 0};
-    Lamp.Intensity = 800;
-    Lamp.RadiusCm = 2600;
-    Lamp.InnerConeDeg = 20;
-    Lamp.OuterConeDeg = 55;
-    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
-    Scene.LocalLights.push_back(Lamp);
+    Scene.LocalLights.push_back(RenderTest::HeadLamp(LampAt));
     Scene.PostVolumes.push_back(RenderTest::ExposureRange("Mine", -2, 8));
     for (int32 Frame = 0; Frame < 12; ++Frame)
     {

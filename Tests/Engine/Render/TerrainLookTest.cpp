@@ -2,12 +2,17 @@
 // site's sun and sky, seen low over the ground so that slopes lean away from the camera near
 // the horizon, where black specks used to show.
 
+#include "OffscreenTestRenderer.h"
 #include "RenderTestUtil.h"
 
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -443,4 +448,129 @@ TEST(TerrainLook, ANewRenderersFirstFrameDrawsTheGroundBelowTheEyeThatShows)
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
     EXPECT_TRUE(BuriedBlockShows(*Renderer, Scene.Camera)) << "the green buried block shows on the first frame";
+}
+
+namespace
+{
+// A wall of sandstone (the site palette's colour, the rock look) 20 m down, facing the camera
+// ArmCm ahead, 4 m square.
+TSharedPtr<FRenderMesh> MakeDugWall(float ArmCm)
+{
+    FRenderMeshSection S;
+    for (const float Z : {-200.0f, 200.0f})
+    {
+        for (const float Y : {-200.0f, 200.0f})
+        {
+            S.Positions.push_back({ArmCm, Y, Z - 2000.0f});
+            S.Normals.push_back({-1, 0, 0});
+            S.Colors.push_back({1, 0, 0, 0});
+            S.UV[2].push_back({20.0f, 0.0f}); // 20 m below the generated ground, dry
+        }
+    }
+    S.Triangles = {0, 1, 3, 0, 3, 2};
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(S));
+    return Mesh;
+}
+
+// What a picture of the wall shows: how much fine detail (the spread of luminance once each
+// pixel's 9 x 9 neighbourhood mean is taken off) and the median of each pixel's strongest
+// channel, over the middle quarter of the frame where the lamp's pool lies, and how much of the
+// frame is burnt to white in some channel.
+struct FWallDetail
+{
+    double FineSpread = 0;
+    int32 MedianPeak = 0;
+    double ClippedShare = 0;
+};
+FWallDetail MeasureWall(const FImage& Frame)
+{
+    const int32 W = Frame.Width, H = Frame.Height;
+    TArray<double> Sum(size_t(W + 1) * size_t(H + 1), 0.0);
+    auto At = [&](int32 X, int32 Y) -> double& { return Sum[size_t(Y) * size_t(W + 1) + size_t(X)]; };
+    auto Luma = [&](int32 X, int32 Y) {
+        const uint8* P = Frame.At(X, Y);
+        return 0.299 * P[0] + 0.587 * P[1] + 0.114 * P[2];
+    };
+    int64 Clipped = 0;
+    for (int32 Y = 0; Y < H; ++Y)
+    {
+        double Row = 0;
+        for (int32 X = 0; X < W; ++X)
+        {
+            Row += Luma(X, Y);
+            At(X + 1, Y + 1) = At(X + 1, Y) + Row;
+            const uint8* P = Frame.At(X, Y);
+            Clipped += std::max({P[0], P[1], P[2]}) >= 250 ? 1 : 0;
+        }
+    }
+    constexpr int32 R = 4;
+    double Sq = 0;
+    int64 N = 0;
+    TArray<uint8> Peaks;
+    for (int32 Y = H / 4; Y < 3 * H / 4; ++Y)
+    {
+        for (int32 X = W / 4; X < 3 * W / 4; ++X)
+        {
+            const uint8* P = Frame.At(X, Y);
+            Peaks.push_back(std::max({P[0], P[1], P[2]}));
+            const double Box = At(X + R + 1, Y + R + 1) - At(X - R, Y + R + 1) - At(X + R + 1, Y - R) + At(X - R, Y - R);
+            const double D = Luma(X, Y) - Box / double((2 * R + 1) * (2 * R + 1));
+            Sq += D * D;
+            ++N;
+        }
+    }
+    std::nth_element(Peaks.begin(), Peaks.begin() + Peaks.size() / 2, Peaks.end());
+    return {std::sqrt(Sq / double(std::max<int64>(N, 1))), Peaks[Peaks.size() / 2], double(Clipped) / double(W * H)};
+}
+} // namespace
+
+// Rock at arm's length under the head lamp, 20 m down, at every quality level: the wall shows
+// its grain and bedding (fine detail in the lamp's pool, not one smooth gradient; a smeared wall
+// gives a spread under 1) and the pool does not burn it flat: the warm light's red, far above
+// the wall's luminance, is kept below the film curve's shoulder (about 206 once encoded), where
+// the curve would press the whole pool into one orange-yellow, and nothing is burnt to white.
+// With ZORV_WALL_SHOTS naming a folder the pictures are written there.
+TEST(TerrainLook, ARockWallAtArmsLengthUnderTheHeadLampShowsItsGrainAtEveryLevel)
+{
+    ZORV_OWN_OFFSCREEN(Renderer, 1280, 720);
+    FImage Palette(256, 2);
+    const uint8 Sandstone[3] = {140, 97, 56};
+    for (int32 C = 0; C < 3; ++C)
+    {
+        Palette.At(5, 0)[C] = Sandstone[C];
+    }
+    Palette.At(5, 1)[0] = uint8(85 * int32(ETerrainLook::Rock));
+    auto Material = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    Material->SetScalarParameterValue("Roughness", 0.9f);
+    Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(Palette), false));
+    for (const int32 Level : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(Level);
+        FRenderScene Scene = RenderTest::DarkScene();
+        Scene.Quality = Level;
+        FRenderPrimitive Wall;
+        Wall.Mesh = MakeDugWall(70.0f);
+        Wall.Materials = {Material};
+        Wall.CustomData[0] = 5;
+        Scene.Primitives.push_back(Wall);
+        Scene.Camera = FRenderCamera::FromRotation({0, 0, -2000}, 0, 0, 90);
+        // The worker's head lamp, 10 cm ahead of the eye and 8 cm up.
+        Scene.LocalLights.push_back(RenderTest::HeadLamp({10, 0, -1992}));
+        Scene.PostVolumes.push_back(RenderTest::ExposureRange("Mine", -2, 8));
+        for (int32 Frame = 0; Frame < 12; ++Frame)
+        {
+            Scene.WorldSeconds = 10.0 * Level + Frame * 0.5;
+            Renderer->RenderFrame(Scene, nullptr);
+        }
+        const FImage Frame = *Renderer->ReadLastFrame();
+        if (const char* Folder = std::getenv("ZORV_WALL_SHOTS"))
+        {
+            FImageUtils::SavePngFile(Frame, Str::Printf("%s/wall_q%d.png", Folder, Level));
+        }
+        const FWallDetail Detail = MeasureWall(Frame);
+        EXPECT_GT(Detail.FineSpread, 2.5) << "the rock's grain shows in the pool";
+        EXPECT_LT(Detail.MedianPeak, 205) << "the pool's red is kept below the shoulder";
+        EXPECT_LT(Detail.ClippedShare, 0.02) << "the pool is not burnt to white";
+    }
 }

@@ -3174,7 +3174,7 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate
     {
         glGenTextures(1, &MeterColor);
         glBindTexture(GL_TEXTURE_2D, MeterColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, MeterWidth, MeterHeight, 0, GL_RED, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, MeterWidth, MeterHeight, 0, GL_RG, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glGenFramebuffers(1, &MeterFramebuffer);
@@ -3192,7 +3192,8 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    float Cells[MeterWidth * MeterHeight] = {};
+    // Each cell's mean luminance and the mean of its strongest channel, side by side.
+    float Cells[MeterWidth * MeterHeight * 2] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // The reading of the frame before, when there is one that is not older: its copy was made
     // a frame ago, so taking it rarely waits, where reading this frame's would wait for all of
@@ -3211,7 +3212,7 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate
     }
     else
     {
-        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RG, GL_FLOAT, Cells);
     }
     if (MeterRead.Fence)
     {
@@ -3228,21 +3229,26 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate
             glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(sizeof(Cells)), nullptr, GL_STREAM_READ);
         }
         glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
-        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, nullptr);
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RG, GL_FLOAT, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         MeterRead.Fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         MeterRead.Frame = ViewFrames;
     }
-    double Sum = 0.0;
-    for (float& Cell : Cells)
-    {
-        Cell = std::isfinite(Cell) ? std::max(Cell, 0.0f) : 0.0f;
-        Sum += double(Cell);
-    }
-    // A bright twentieth of the frame: more than a lamp's hot spot or a glimpse of sky.
     constexpr int32 NumCells = MeterWidth * MeterHeight;
-    float* const BrightEnd = Cells + (NumCells - NumCells / 20);
-    std::nth_element(Cells, BrightEnd, Cells + NumCells);
+    double Sum = 0.0;
+    float Peaks[NumCells] = {};
+    for (int32 I = 0; I < NumCells; ++I)
+    {
+        const float Luminance = Cells[2 * I], Peak = Cells[2 * I + 1];
+        Sum += std::isfinite(Luminance) ? double(std::max(Luminance, 0.0f)) : 0.0;
+        Peaks[I] = std::isfinite(Peak) ? std::max(Peak, 0.0f) : 0.0f;
+    }
+    // A bright twentieth of the frame: more than a lamp's hot spot or a glimpse of sky. It is
+    // judged by its strongest channel, since the film curve bends each channel on its own: a
+    // warm lamp's pool on orange rock has its red far above its luminance, and keyed by the
+    // luminance the red would sit on the curve's shoulder, the wall's grain flattened there.
+    float* const BrightEnd = Peaks + (NumCells - NumCells / 20);
+    std::nth_element(Peaks, BrightEnd, Peaks + NumCells);
     OutBright = *BrightEnd;
     return float(Sum / double(NumCells));
 }

@@ -333,21 +333,30 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     vec3 W = pow(abs(N), vec3(4.0));
     W /= (W.x + W.y + W.z);
     vec3 P = vWorldPos * (1.0 / 190.0);
+    float Dist = length(uCameraPos - vWorldPos);
+    // Up close the broad grain is stretched over many pixels to a smear: a second reading of
+    // the same picture three times finer (a tile 58 cm across) adds the chips, grains and
+    // hairline cracks inside it. It fades in over the last few metres, before it would shimmer.
+    float Close = clamp(1.75 - Dist / 200.0, 0.0, 1.0);
 #ifdef CheapShading
-    // The grain from the one side the surface faces most: a sixth of the reads.
+    // The grain from the one side the surface faces most: two reads of the nine.
     vec2 Side = W.z >= max(W.x, W.y) ? P.xy : (W.x >= W.y ? P.yz : P.xz);
     vec4 D = texture(uDetail, Side);
+    vec4 Fine = texture(uDetail, Side * 3.3 + vec2(0.43, 0.17));
     vec4 Far = vec4(0.5);
 #else
     vec4 D = texture(uDetail, P.yz) * W.x + texture(uDetail, P.xz) * W.y + texture(uDetail, P.xy) * W.z;
+    vec3 F = P * 3.3 + vec3(0.43, 0.17, 0.29);
+    vec4 Fine = texture(uDetail, F.yz) * W.x + texture(uDetail, F.xz) * W.y + texture(uDetail, F.xy) * W.z;
     // A second, finer and turned copy from above breaks the tiling on open ground.
     vec2 Q = mat2(0.8, -0.6, 0.6, 0.8) * vWorldPos.xy * (1.0 / 67.0);
     D = mix(D, 0.5 * (D + texture(uDetail, Q, -0.6)), W.z);
     vec4 Far = texture(uDetail, vWorldPos.xy * (1.0 / 1100.0) + vec2(0.37, 0.61));
 #endif
+    D += (Fine - vec4(0.5)) * Close;
     // Grain fades with distance: far off a pixel covers many grains, and one dark grain
     // caught alone would stand out as a speck.
-    float Near = clamp(1.2 - length(uCameraPos - vWorldPos) / 2500.0, 0.3, 1.0);
+    float Near = clamp(1.2 - Dist / 2500.0, 0.3, 1.0);
     D = mix(vec4(0.5), D, Near);
     vec3 Ground = vec3(0.0);
     float Total = 0.0;
@@ -382,7 +391,11 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     // Strata: thin layers of slightly different shade across every steep face.
     float Wall = 1.0 - W.z;
     float Layer = fract(sin(floor(vWorldPos.z / 11.0 + D.g * 0.7) * 12.9898) * 43758.5453);
-    Ground *= mix(1.0, 0.8 + 0.4 * Layer, Wall * 0.6);
+    Ground *= mix(1.0, 0.75 + 0.5 * Layer, Wall * 0.7);
+    // Up close each layer shows its bedding: laminae a couple of centimetres apart, stronger in
+    // some layers than others, that wave a little with the grain. They are gone before they
+    // would be finer than a pixel or two.
+    Ground *= 1.0 + 0.12 * (0.3 + Layer) * sin((vWorldPos.z + 3.0 * D.g) * 2.6) * Wall * Close * Close;
     // Hollows gather shade, crests catch light; fresh cuts show darker damp ground, wet bands darker still.
     Ground *= 1.0 + 0.3 * clamp(vLook.x, -1.0, 1.0);
     Ground *= mix(1.0, 0.62, clamp(vLook.y, 0.0, 1.0));
@@ -683,7 +696,8 @@ void main()
 )";
 
 // The exposure meter: each cell of a small picture averages the scene light's brightness over
-// its part of the frame (sixteen filtered taps, each itself the mean of four pixels).
+// its part of the frame (sixteen filtered taps, each itself the mean of four pixels), and beside
+// it the strongest channel's.
 const char* MeterFragmentSource = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uHdr;
@@ -694,18 +708,19 @@ out vec4 oColor;
 void main()
 {
     vec2 Corner = floor((vNdc * 0.5 + 0.5) / uCell) * uCell;
-    float Sum = 0.0;
+    float Sum = 0.0, Peak = 0.0;
     for (int Y = 0; Y < 4; ++Y)
     {
         for (int X = 0; X < 4; ++X)
         {
             vec2 At = Corner + (vec2(X, Y) + 0.5) * 0.25 * uCell;
             At.y = uRows.x + At.y * (uRows.y - uRows.x);
-            vec3 C = textureLod(uHdr, At, 0.0).rgb;
-            Sum += min(dot(max(C, vec3(0.0)), vec3(0.2126, 0.7152, 0.0722)), 60000.0);
+            vec3 C = max(textureLod(uHdr, At, 0.0).rgb, vec3(0.0));
+            Sum += min(dot(C, vec3(0.2126, 0.7152, 0.0722)), 60000.0);
+            Peak += min(max(C.r, max(C.g, C.b)), 60000.0);
         }
     }
-    oColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+    oColor = vec4(Sum / 16.0, Peak / 16.0, 0.0, 1.0);
 }
 )";
 
