@@ -691,21 +691,45 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
         }
     }
 
-    // A net id is the player's own and unique on the site. A missing one stays missing (the game
-    // knows that player by name) and a taken one is dropped: a made-up id per join would give
-    // the same player a new identity, and a new saved record, every time they come back.
-    FString Id = CleanText(UniqueId, NetLimits::MaxHandshakeTextBytes);
-    const bool bTaken = !Id.empty() && std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
-        return Pair.second.get() != &Connection && Pair.second->UniqueNetId == Id;
-    });
-    if (bTaken)
-    {
-        UE_LOG(LogNet, Log, "%s's net id is already on the site; they join without one", Connection.PlayerName.c_str());
-        Id.clear();
-    }
-    Connection.UniqueNetId = Id;
+    Connection.UniqueNetId = FreeUniqueNetId(Connection, CleanText(UniqueId, NetLimits::MaxHandshakeTextBytes));
     SendWelcome(Connection, Settings.MapUrl);
     return true;
+}
+
+FString FNetDriver::FreeUniqueNetId(const FNetConnection& Connection, const FString& Claimed) const
+{
+    // A net id is the player's own and unique on the site. A missing one stays missing (the game
+    // knows that player by name). A claimed id that is already here (the host's, or another
+    // connection's) is not given twice: two copies of the game sharing one profile, or a joiner
+    // naming another's id, become a second player of that id, ".2", ".3" and so on. The first
+    // free one is taken, so such a second copy is known by the same id each time it comes back.
+    if (Claimed.empty())
+    {
+        return Claimed;
+    }
+    const auto IsTaken = [&](const FString& Id) {
+        return Id == Settings.HostUniqueNetId || std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
+                   return Pair.second.get() != &Connection && Pair.second->UniqueNetId == Id;
+               });
+    };
+    if (!IsTaken(Claimed))
+    {
+        return Claimed;
+    }
+    FString Base = Claimed;
+    Str::CutUtf8(Base, NetLimits::MaxHandshakeTextBytes - 8);
+    // Every connection holds one id at most, so one of the first that many suffixes is free.
+    const int32 Tries = static_cast<int32>(Connections.size()) + 2;
+    for (int32 Copy = 2; Copy <= Tries + 1; ++Copy)
+    {
+        const FString Id = Str::Printf("%s.%d", Base.c_str(), Copy);
+        if (!IsTaken(Id))
+        {
+            UE_LOG(LogNet, Log, "%s's net id is already on the site; they join as another player of it", Connection.PlayerName.c_str());
+            return Id;
+        }
+    }
+    return FString();
 }
 
 bool FNetDriver::AdmitConnection(const FString& Address) const

@@ -64,6 +64,8 @@ struct FNetDriverSettings
     FString MapUrl;
     /// Server: the host player's name, told to joining clients.
     FString HostPlayerName;
+    /// Server: the host player's own unique net id; a joiner claiming it is not the host.
+    FString HostUniqueNetId;
     /// The clock, in seconds, that a joiner's hello and map load are timed on. Empty: the wall
     /// clock, so a host stepping faster than real time (fixed steps, unpaced) never drops a
     /// joiner that is slow only in real seconds. Loopback tests step it with their frames.
@@ -223,6 +225,9 @@ private:
     /// Server: seconds Address must still wait before joining again (0: none).
     double JoinBackoffLeft(const FString& Address) const;
     bool ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar);
+    /// Server: the net id Connection joins with: Claimed, or the first ".2", ".3"... of it that
+    /// neither the host nor another connection holds.
+    FString FreeUniqueNetId(const FNetConnection& Connection, const FString& Claimed) const;
     void Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason);
     void SendWelcome(FNetConnection& Connection, const FString& MapUrl);
     void LogIn(FNetConnection& Connection);

@@ -141,6 +141,7 @@ void UNetSubsystem::HandleWorldCreated(UWorld* World)
         FNetDriverSettings Settings;
         Settings.BuildId = BuildIdFromCommandLine();
         Settings.HostPlayerName = GetGameInstance() ? GetGameInstance()->GetLocalPlayerName() : FString("Host");
+        Settings.HostUniqueNetId = GetGameInstance() ? GetGameInstance()->GetLocalPlayerId() : FString();
         Driver = std::make_unique<FNetDriver>(std::make_unique<FEnetTransport>(), World, Settings);
         FString Error;
         if (Port <= 0 || Port > 65535 || !Driver->Listen(static_cast<uint16>(Port), Error, Address))
@@ -218,7 +219,8 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
         }
     };
     const FString Name = GetGameInstance() ? GetGameInstance()->GetLocalPlayerName() : FString("Player");
-    if (!Driver->Connect(URL.Host, static_cast<uint16>(URL.Port), Name, FString(), OutError))
+    const FString Id = GetGameInstance() ? GetGameInstance()->GetLocalPlayerId() : FString();
+    if (!Driver->Connect(URL.Host, static_cast<uint16>(URL.Port), Name, Id, OutError))
     {
         Driver.reset();
         return false;

@@ -246,8 +246,9 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient
     if (GameMode && GameInstance.Get())
     {
         FString LoginError;
-        GameMode->PreLogin(Options, "local", FUniqueNetIdRepl(), LoginError);
-        APlayerController* PC = LoginError.empty() ? GameMode->Login("", Options, FUniqueNetIdRepl(), LoginError, true) : nullptr;
+        const FUniqueNetIdRepl LocalId{GameInstance->GetLocalPlayerId()};
+        GameMode->PreLogin(Options, "local", LocalId, LoginError);
+        APlayerController* PC = LoginError.empty() ? GameMode->Login("", Options, LocalId, LoginError, true) : nullptr;
         if (PC)
         {
             GameMode->PostLogin(PC);

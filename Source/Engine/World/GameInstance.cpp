@@ -63,6 +63,13 @@ void UGameInstance::SetLocalPlayerName(FStringView Name)
     LocalPlayerName = Clean.empty() ? FString("Player") : Clean;
 }
 
+void UGameInstance::SetLocalPlayerId(FStringView Id)
+{
+    FString Clean = Str::StripControlChars(Str::Trim(Id));
+    Str::CutUtf8(Clean, 128);
+    LocalPlayerId = Clean;
+}
+
 void UGameInstance::SetWorld(UWorld* InWorld)
 {
     CurrentWorld = InWorld;

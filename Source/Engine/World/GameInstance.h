@@ -33,11 +33,16 @@ public:
     /// The local player's display name (outside text: control characters are removed).
     const FString& GetLocalPlayerName() const { return LocalPlayerName; }
     void SetLocalPlayerName(FStringView Name);
+    /// The local player's own id, sent at login as the unique net id (empty when the game gives
+    /// none): a player is known by it, not by a name two machines may share.
+    const FString& GetLocalPlayerId() const { return LocalPlayerId; }
+    void SetLocalPlayerId(FStringView Id);
     bool IsInitialized() const { return bInitialized; }
 
 private:
     FSubsystemCollectionBase Subsystems;
     TObjectPtr<UWorld> CurrentWorld;
     FString LocalPlayerName = "Player";
+    FString LocalPlayerId;
     bool bInitialized = false;
 };

@@ -321,7 +321,19 @@ void AZorvGameMode::PostLogin(APlayerController* NewPlayer)
     }
     if (AZorvPlayerState* PS = NewPlayer->GetPlayerState<AZorvPlayerState>())
     {
-        PS->EmployeeNumber = AZorvPlayerState::BadgeNumberFor(PS->GetPlayerName());
+        // The badge follows the player (their net id), never a login name two machines share.
+        TArray<int32> Worn;
+        if (const AGameStateBase* State = GetGameState<AGameStateBase>())
+        {
+            for (const TObjectPtr<APlayerState>& Other : State->PlayerArray)
+            {
+                if (const AZorvPlayerState* Worker = Cast<AZorvPlayerState>(Other.Get()); Worker && Worker != PS)
+                {
+                    Worn.push_back(Worker->EmployeeNumber);
+                }
+            }
+        }
+        PS->EmployeeNumber = AZorvPlayerState::FreeBadgeNumberFor(FZorvCrewRecords::PlayerSaveKey(PS), Worn);
         PS->BadgeColor = GetNumPlayers() % 4;
         PS->ForceNetUpdate();
 
@@ -363,7 +375,11 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
 
     const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
     ApplySavedPlayer(Character, Record ? &*Record : nullptr, Record || Session.Crew.TakeStarterKit(PS));
-    if (!Record)
+    if (Record)
+    {
+        UE_LOG(LogZorvane, Log, "%s got back what was kept for them", Str::StripControlChars(PS->GetPlayerName()).c_str());
+    }
+    else
     {
         ArrivedWithoutRecord.push_back(NewPlayer);
     }
@@ -396,6 +412,10 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     Inventory->NumSlots = UZorvInventoryComponent::BaseSlotCount();
     if (Registry && bStarterKit)
     {
+        if (const APlayerState* State = Character->GetPlayerState())
+        {
+            UE_LOG(LogZorvane, Log, "%s got the starter kit", Str::StripControlChars(State->GetPlayerName()).c_str());
+        }
         for (const FName& ToolId : StarterKit)
         {
             if (UZorvToolDef* Tool = Registry->FindTool(ToolId))
@@ -441,7 +461,7 @@ void AZorvGameMode::Logout(AController* Exiting)
 {
     if (APlayerController* PC = Cast<APlayerController>(Exiting); PC && PC->GetPlayerState())
     {
-        Session.Crew.KeepRejoinKit(PC);
+        Session.Crew.KeepRejoinKit(PC, StarterKit);
         if (AutosaveSeconds > 0.f)
         {
             AutosaveCountdown = std::min(AutosaveCountdown, DepartureSaveSeconds);

@@ -10,6 +10,8 @@
 #include "Zorvane/Core/ZorvProgression.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 
+#include <algorithm>
+
 ZCLASS_IMPL(AZorvPlayerState)
 
 namespace
@@ -65,6 +67,16 @@ void AZorvPlayerState::DeclareProperties(TPropertyBuilder<AZorvPlayerState>& P)
 int32 AZorvPlayerState::BadgeNumberFor(const FString& PlayerName)
 {
     return static_cast<int32>(FCrc::Strihash_DEPRECATED(PlayerName) % 9000u) + 1000;
+}
+
+int32 AZorvPlayerState::FreeBadgeNumberFor(const FString& Key, const TArray<int32>& Worn)
+{
+    int32 Badge = BadgeNumberFor(Key);
+    for (int32 Step = 0; Step < 9000 && std::find(Worn.begin(), Worn.end(), Badge) != Worn.end(); ++Step)
+    {
+        Badge = Badge == 9999 ? 1000 : Badge + 1;
+    }
+    return Badge;
 }
 
 FString AZorvPlayerState::GetBadgeText() const

@@ -51,8 +51,12 @@ public:
     /// The player chose this look since joining; a saved look then no longer replaces it.
     bool bLookChosen = false;
 
-    /// The badge number of a player name: the same for every letter case, 1000 .. 9999.
+    /// The badge number of a save key (a player's net id, or the name of a player without one):
+    /// the same for every letter case, 1000 .. 9999.
     static int32 BadgeNumberFor(const FString& PlayerName);
+    /// BadgeNumberFor(Key), or when a worker on site wears that number already, the next one up
+    /// that nobody wears (9999 is followed by 1000): two workers never share a badge.
+    static int32 FreeBadgeNumberFor(const FString& Key, const TArray<int32>& Worn);
     /// "EMP-%04d" with EmployeeNumber.
     FString GetBadgeText() const override;
 

@@ -6,9 +6,11 @@
 #include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <locale.h>
 #include <map>
+#include <random>
 #include <wctype.h>
 
 namespace
@@ -134,6 +136,13 @@ std::map<FString, FString>& RunCopy()
 {
     static std::map<FString, FString> Copy;
     return Copy;
+}
+
+// The player id this run uses, once read or made.
+FString& RunPlayerId()
+{
+    static FString Id;
+    return Id;
 }
 
 FString CopyKey(const char* Section, const char* Key)
@@ -289,6 +298,44 @@ bool GrantUnlock(FStringView Key)
     return true;
 }
 
+bool IsPlayerId(FStringView Text)
+{
+    return Text.size() == PlayerIdChars &&
+           std::all_of(Text.begin(), Text.end(), [](char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f'); });
+}
+
+FString MakePlayerId()
+{
+    // The system's entropy source: two machines (or two saved folders) never draw the same id.
+    std::random_device Source;
+    FString Id;
+    for (size_t Word = 0; Word < PlayerIdChars / 8; ++Word)
+    {
+        Id += Str::Printf("%08x", static_cast<uint32>(Source()));
+    }
+    return Id;
+}
+
+FString GetPlayerId()
+{
+    FString& Id = RunPlayerId();
+    if (!Id.empty())
+    {
+        return Id;
+    }
+    FString Kept;
+    ReadKey(PlayerSection, "Id", Kept);
+    if (IsPlayerId(Kept))
+    {
+        Id = Kept;
+        return Id;
+    }
+    Id = MakePlayerId();
+    WriteKey(PlayerSection, "Id", Id);
+    UE_LOG(LogZorvane, Log, "Profile: a player id of its own was made for this player");
+    return Id;
+}
+
 int32 GetLastBadge()
 {
     FString Text;
@@ -355,5 +402,6 @@ void ResetForTests()
 {
     Snapshot() = FSnapshot{};
     RunCopy().clear();
+    RunPlayerId().clear();
 }
 } // namespace ZorvProfile

@@ -2,7 +2,7 @@
 // ZorvProfile: the player's own name as this machine knows it, the cleaning every name gets
 // before it reaches a name tag, a crew board or another player's screen, and the rest of the
 // player's identity outside any site, kept in the game user settings file: "Zorvane.Player"
-// holds "Name"; "Zorvane.Look" holds "Look", "Unlocked" (cosmetic unlock keys separated by ","),
+// holds "Name" and "Id" (the player's own id, below); "Zorvane.Look" holds "Look", "Unlocked" (cosmetic unlock keys separated by ","),
 // "SeenFile" and "LastBadge".
 //
 // A run that may not write the player's files (ZorvSettings::CanWriteUserConfig: a self-test)
@@ -26,6 +26,17 @@ FString CleanName(const FString& Raw, bool bCapitalise);
 /// The player's name: "ZorvName=" on the command line (the login name when empty), else the
 /// "Name" of "Zorvane.Player" in the user settings, else the login name; cleaned, capitalised.
 FString GetPlayerName();
+
+/// The player's own id, which the host knows them by (badge, kit, crew record), whatever name
+/// they log in under: 32 lower-case hex digits (128 random bits), made the first time it is
+/// asked for and kept as "Id" in "Zorvane.Player". A kept value of another form is replaced.
+/// Read once a run, so the run keeps one id whatever another copy of the game writes.
+FString GetPlayerId();
+/// Whether Text has the form of a player id.
+bool IsPlayerId(FStringView Text);
+/// A new random player id.
+FString MakePlayerId();
+inline constexpr size_t PlayerIdChars = 32;
 
 /// Whether the player has opened the employee file once (the front end's HR memo then stays
 /// down). Setting it writes and flushes at once.
@@ -73,6 +84,6 @@ bool HasSavedLook();
 /// A row without an unlock key, or one whose key the profile holds.
 bool IsPieceUnlocked(const FZorvLookPiece& Row);
 
-/// Forgets the snapshot (tests).
+/// Forgets the snapshot and the id read this run (tests).
 void ResetForTests();
 } // namespace ZorvProfile

@@ -24,31 +24,48 @@ int32 CountSlots(const FZorvSavedPlayer& Record)
 }
 } // namespace
 
+FString FZorvCrewRecords::NetIdOf(const APlayerState* PlayerState)
+{
+    const FUniqueNetIdRepl* Id = PlayerState ? &PlayerState->GetUniqueId() : nullptr;
+    return Id && Id->IsValid() ? Id->ToString() : FString();
+}
+
 FString FZorvCrewRecords::PlayerSaveKey(const APlayerState* PlayerState)
 {
     if (!PlayerState)
     {
         return "Unknown";
     }
-    const FUniqueNetIdRepl& Id = PlayerState->GetUniqueId();
-    if (Id.IsValid() && !Id.ToString().empty())
-    {
-        return Id.ToString();
-    }
-    return PlayerState->GetPlayerName();
+    const FString NetId = NetIdOf(PlayerState);
+    return NetId.empty() ? PlayerState->GetPlayerName() : NetId;
 }
 
-FString FZorvCrewRecords::FindCrewKey(const TMap<FString, FZorvSavedPlayer>& Saved, const FString& Key, const FString& PlayerName)
+FString FZorvCrewRecords::FindCrewKey(const TMap<FString, FZorvSavedPlayer>& Saved, const FString& NetId, const FString& PlayerName)
 {
-    if (Saved.count(Key))
+    // A record kept under a net id opens only to that net id, and one kept under a name only to
+    // that name: an id that spells an old record's name, or a name that spells an id, opens none.
+    if (auto It = NetId.empty() ? Saved.end() : Saved.find(NetId); It != Saved.end() && !IsNameKeyed(It->second))
     {
-        return Key;
+        return NetId;
     }
-    if (auto It = Saved.find(PlayerName); It != Saved.end() && It->second.Name == It->second.DisplayName)
+    if (auto It = Saved.find(PlayerName); It != Saved.end() && IsNameKeyed(It->second))
     {
         return PlayerName;
     }
     return FString();
+}
+
+bool FZorvCrewRecords::IsWorked(const FZorvSavedPlayer& Record, const TArray<FName>& StarterKit)
+{
+    if (Record.LitresExcavated > 0.f || Record.ValueDeliveredCents > 0 || Record.Deliveries > 0 || Record.Discoveries > 0 ||
+        !Record.Sack.empty())
+    {
+        return true;
+    }
+    return std::any_of(Record.Slots.begin(), Record.Slots.end(), [&](const FZorvSavedItem& Slot) {
+        return !Slot.ResourceId.IsNone() ||
+               (!Slot.ToolId.IsNone() && std::find(StarterKit.begin(), StarterKit.end(), Slot.ToolId) == StarterKit.end());
+    });
 }
 
 void FZorvCrewRecords::Capture(AController* Controller, FZorvSavedPlayer& Out)
@@ -127,7 +144,7 @@ void FZorvCrewRecords::Apply(AZorvCharacter* Character, const FZorvSavedPlayer& 
     Inventory->MarkChanged();
 }
 
-void FZorvCrewRecords::KeepRejoinKit(AController* Controller)
+void FZorvCrewRecords::KeepRejoinKit(AController* Controller, const TArray<FName>& StarterKit)
 {
     if (!Controller || !Controller->GetPlayerState())
     {
@@ -144,45 +161,68 @@ void FZorvCrewRecords::KeepRejoinKit(AController* Controller)
     KitOrder.erase(std::remove_if(KitOrder.begin(), KitOrder.end(),
                                   [&](const FString& Key) { return Key == Record.Name || !RejoinKits.count(Key); }),
                    KitOrder.end());
-    // Kits under a net id and kits under a name each have half the room of their own; a kind
-    // may borrow the other's free room, and a new kit pushes out the oldest of its own kind (a
-    // kit under a net id also the oldest under a name while names hold more than their half).
-    const auto CountNameKeyed = [this]() {
-        return int32(std::count_if(RejoinKits.begin(), RejoinKits.end(), [](const auto& Pair) { return IsNameKeyed(Pair.second); }));
+    RejoinKits.erase(Record.Name);
+    const auto Count = [this](auto&& Test) {
+        return int32(std::count_if(RejoinKits.begin(), RejoinKits.end(), [&](const auto& Pair) { return Test(Pair.second); }));
     };
-    const auto DropOldest = [this](bool bNameKeyed) {
-        for (auto It = KitOrder.begin(); It != KitOrder.end(); ++It)
-        {
-            if (IsNameKeyed(RejoinKits[*It]) == bNameKeyed)
-            {
-                UE_LOG(LogZorvane, Log, "Dropped %s's rejoin kit: %d kits are kept at most", Str::StripControlChars(*It).c_str(),
-                       MaxRejoinKits);
-                RejoinKits.erase(*It);
-                KitOrder.erase(It);
-                return true;
-            }
-        }
-        return false;
+    const auto Oldest = [this](auto&& Test) {
+        const auto It = std::find_if(KitOrder.begin(), KitOrder.end(), [&](const FString& Key) { return Test(RejoinKits[Key]); });
+        return It == KitOrder.end() ? FString() : *It;
     };
+    const auto Worked = [&](const FZorvSavedPlayer& Kit) { return IsWorked(Kit, StarterKit); };
     const bool bByName = IsNameKeyed(Record);
-    while (!RejoinKits.count(Record.Name))
+    const bool bWorked = Worked(Record);
+    while (true)
     {
-        const int32 Named = CountNameKeyed();
         const bool bFull = int32(RejoinKits.size()) >= MaxRejoinKits;
-        if (bByName ? !bFull && Named < MaxNameKeyedRejoinKits : !bFull)
+        const bool bNamesFull = bByName && Count(IsNameKeyed) >= MaxNameKeyedRejoinKits;
+        const bool bUnworkedFull = !bWorked && Count([&](const auto& Kit) { return !Worked(Kit); }) >= MaxUnworkedRejoinKits;
+        if (!bFull && !bNamesFull && !bUnworkedFull)
         {
             break;
         }
-        const bool bDropNamed = bByName || Named > MaxNameKeyedRejoinKits;
-        if (!DropOldest(bDropNamed) && !(bByName ? false : DropOldest(!bDropNamed)))
+        // Kits nobody worked with go first (a stranger who came and went holds only the starter
+        // kit), and only they give way to such a kit: strangers never push out a worker's kit.
+        const auto Frees = [&](const FZorvSavedPlayer& Kit) { return (!bNamesFull || IsNameKeyed(Kit)) && (!bUnworkedFull || !Worked(Kit)); };
+        FString Victim = Oldest([&](const FZorvSavedPlayer& Kit) { return !Worked(Kit) && Frees(Kit); });
+        if (Victim.empty() && bWorked)
+        {
+            // Worked kits under a net id and under a name each have half the room of their own;
+            // a kind may borrow the other's free room, and a new kit pushes out the oldest of its
+            // own kind (a kit under a net id also the oldest under a name while names hold more
+            // than their half, or when no kit under a net id is left to give way).
+            const bool bDropNamed = bByName || Count(IsNameKeyed) > MaxNameKeyedRejoinKits;
+            Victim = Oldest([&](const FZorvSavedPlayer& Kit) { return IsNameKeyed(Kit) == bDropNamed; });
+            if (Victim.empty() && !bByName)
+            {
+                Victim = Oldest([&](const FZorvSavedPlayer& Kit) { return IsNameKeyed(Kit) != bDropNamed; });
+            }
+        }
+        if (Victim.empty())
         {
             UE_LOG(LogZorvane, Log, "%s's kit is not kept for rejoin: the other players' kits fill the room", Str::StripControlChars(Record.Name).c_str());
+            ForgetStarterKit(Record.Name);
             return;
         }
+        UE_LOG(LogZorvane, Log, "Dropped %s's rejoin kit: %d kits are kept at most", Str::StripControlChars(Victim).c_str(), MaxRejoinKits);
+        RejoinKits.erase(Victim);
+        KitOrder.erase(std::find(KitOrder.begin(), KitOrder.end(), Victim));
+        ForgetStarterKit(Victim);
     }
     UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
     KitOrder.push_back(Record.Name);
     RejoinKits[Record.Name] = std::move(Record);
+}
+
+void FZorvCrewRecords::ForgetStarterKit(const FString& Key)
+{
+    // A worker whose kept kit is gone lost what they had: back on site, they start anew.
+    FString Cut = Key;
+    Str::CutUtf8(Cut, MaxKeyBytes);
+    if (StarterKitKeys.erase(Cut) > 0)
+    {
+        StarterKitOrder.erase(std::remove(StarterKitOrder.begin(), StarterKitOrder.end(), Cut), StarterKitOrder.end());
+    }
 }
 
 void FZorvCrewRecords::Bound(FZorvSavedPlayer& Record)
@@ -203,22 +243,21 @@ void FZorvCrewRecords::Bound(FZorvSavedPlayer& Record)
 
 TOptional<FZorvSavedPlayer> FZorvCrewRecords::Claim(const APlayerState* PlayerState)
 {
-    const FString Key = PlayerSaveKey(PlayerState);
-    const FString Found = FindCrewKey(SavedPlayers, Key, PlayerState ? PlayerState->GetPlayerName() : FString());
+    const FString NetId = NetIdOf(PlayerState);
+    const FString PlayerName = PlayerState ? PlayerState->GetPlayerName() : FString();
+    // A saved record before a kept kit; either is used once, so both go.
     TOptional<FZorvSavedPlayer> Record;
-    if (!Found.empty())
+    for (TMap<FString, FZorvSavedPlayer>* Records : {&SavedPlayers, &RejoinKits})
     {
-        Record = SavedPlayers[Found];
-    }
-    else if (auto Kit = RejoinKits.find(Key); Kit != RejoinKits.end())
-    {
-        Record = Kit->second;
-    }
-    SavedPlayers.erase(Key);
-    RejoinKits.erase(Key);
-    if (!Found.empty())
-    {
-        SavedPlayers.erase(Found);
+        const FString Found = FindCrewKey(*Records, NetId, PlayerName);
+        if (!Found.empty())
+        {
+            if (!Record)
+            {
+                Record = (*Records)[Found];
+            }
+            Records->erase(Found);
+        }
     }
     return Record;
 }
@@ -312,7 +351,7 @@ void FZorvCrewRecords::ReadFrom(UWorld* World, const UZorvSaveGame& Record, UZor
         {
             continue;
         }
-        const FString Key = FindCrewKey(SavedPlayers, PlayerSaveKey(PC->GetPlayerState()), PC->GetPlayerState()->GetPlayerName());
+        const FString Key = FindCrewKey(SavedPlayers, NetIdOf(PC->GetPlayerState()), PC->GetPlayerState()->GetPlayerName());
         if (!Key.empty())
         {
             const FZorvSavedPlayer Crew = SavedPlayers[Key];

@@ -33,19 +33,26 @@ TEST(NetHandshake, JoinLogsInAndStripsControlCharacters)
 
 TEST(NetHandshake, UniqueNetIdsStayUniqueAndNoneIsMadeUp)
 {
-    // A taken id is dropped and a missing one stays missing: the host invents no id, so a
-    // player without one is known by name however often they come back.
-    FNetTestSite Site;
+    // An id already on the site (another joiner's, or the host's own) is not given twice: two
+    // copies of the game sharing one profile are two players, the later one a numbered copy of
+    // the id. A missing one stays missing: the host invents no id, so a player without one is
+    // known by name however often they come back.
+    FNetTestSite Site(8);
     Site.Join("A", "dev", "same-id");
-    Site.Join("B", "dev", "same-id");
+    FNetTestClient& B = Site.Join("B", "dev", "same-id");
     Site.Join("C");
+    Site.Join("D", "dev", "host-id");
+    Site.Join("E", "dev", "same-id");
     TArray<FString> Ids;
     for (FNetConnection* Connection : Site.Server->GetConnections())
     {
         Ids.push_back(Connection->UniqueNetId);
     }
     std::sort(Ids.begin(), Ids.end());
-    EXPECT_EQ(Ids, (TArray<FString>{"", "", "same-id"}));
+    EXPECT_EQ(Ids, (TArray<FString>{"", "host-id.2", "same-id", "same-id.2", "same-id.3"}));
+    // The numbered copy is told the id it joins with.
+    ASSERT_EQ(B.Driver->GetConnections().size(), 1u);
+    EXPECT_EQ(B.Driver->GetConnections()[0]->UniqueNetId, "same-id.2");
 }
 
 TEST(NetHandshake, RefusalsCarryKindAndReason)

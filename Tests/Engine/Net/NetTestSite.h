@@ -222,6 +222,7 @@ private:
         Settings.MaxPlayers = MaxPlayers;
         Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
         Settings.HostPlayerName = "Host";
+        Settings.HostUniqueNetId = "host-id";
         Settings.StallClock = SiteClock();
         Server = std::make_unique<FNetDriver>(std::move(Transport), ServerRoot, Settings);
         Server->OnLogin = [this](FNetConnection& Connection) { Logins.push_back(Connection.PlayerName); };

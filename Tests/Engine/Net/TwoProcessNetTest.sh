@@ -14,18 +14,8 @@ COMMON=(-nullrhi -fixedstep=0.0333)
 fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; cat "$f"; done; kill "${ALL[@]}" 2>/dev/null; exit 1; }
 ALL=()
 
-# Waits (at most SECONDS) until FILE holds COUNT lines matching PATTERN; a busy machine starts
-# processes slowly, so the steps follow the host's log rather than fixed sleeps.
-wait_for() {
-  local file="$1" pattern="$2" count="$3" seconds="$4" waited=0
-  # A log its process has not opened yet counts as no lines, not as the lines waited for.
-  while [ "$(cat "$file" 2>/dev/null | grep -c "$pattern")" -lt "$count" ]; do
-    sleep 0.2
-    waited=$((waited + 1))
-    [ "$waited" -ge $((seconds * 5)) ] && return 1
-  done
-  return 0
-}
+# shellcheck source=WaitForLog.sh
+source "$(dirname "$0")/WaitForLog.sh"
 
 # The port may be held by another program on this machine: try a few others before failing.
 for TRY in 0 1 2 3; do

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 // The slot a game mode restores at its start, "" for none.
@@ -466,13 +468,86 @@ TEST_F(ZorvGameModeTest, AFloodOfNamelessJoinersNeverPushesOutAKitKeptUnderANetI
     // A kept player comes back to their own kit.
     APlayerController* Back = Join(GameMode, "Crew 0", "net-crew-0");
     EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
-    // A nameless one whose kit gave way comes back to no second starter kit (theirs lies on site).
+    // A nameless one whose kit gave way lost what they had: they start anew with the starter kit.
     ASSERT_EQ(Crew.RejoinKits.count("Worker 1"), 0u);
     APlayerController* Again = Join(GameMode, "Worker 1", FString());
-    EXPECT_EQ(SlotTool(Again, 0), FName());
+    EXPECT_EQ(SlotTool(Again, 0), FName("Shovel"));
+    EXPECT_NE(SlotTool(Again, 1), FName("Drill"));
     // A worker new to the site gets it.
     APlayerController* Fresh = Join(GameMode, "Newcomer", FString());
     EXPECT_NE(SlotTool(Fresh, 0), FName());
+}
+
+TEST_F(ZorvGameModeTest, TwoPlayersOfOneLoginNameAreTwoWorkers)
+{
+    // Two machines (or two copies of the game) whose players log in as "Player": each comes with
+    // an id of its own, and gets a badge, a starter kit and a kept kit of its own.
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    const FString IdA = "3f2c9a10b7e44d21a0c5e6f7182930ab";
+    const FString IdB = "91d0e2f3a4b5c6d7e8f90a1b2c3d4e5f";
+    APlayerController* A = Join(GameMode, "Player", IdA);
+    APlayerController* B = Join(GameMode, "Player", IdB);
+    const int32 BadgeA = A->GetPlayerState<AZorvPlayerState>()->EmployeeNumber;
+    const int32 BadgeB = B->GetPlayerState<AZorvPlayerState>()->EmployeeNumber;
+    EXPECT_EQ(BadgeA, AZorvPlayerState::BadgeNumberFor(IdA));
+    EXPECT_EQ(BadgeB, AZorvPlayerState::BadgeNumberFor(IdB));
+    EXPECT_NE(BadgeA, BadgeB);
+    EXPECT_EQ(SlotTool(A, 0), FName("Shovel"));
+    EXPECT_EQ(SlotTool(B, 0), FName("Shovel")) << "the second player of the name gets a starter kit too";
+
+    // Each leaves with a kit of their own and comes back to it, whatever order they return in.
+    A->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GameMode->Logout(A);
+    GameMode->Logout(B);
+    EXPECT_EQ(GameMode->Session.Crew.RejoinKits.size(), 2u);
+    APlayerController* BackB = Join(GameMode, "Player", IdB);
+    APlayerController* BackA = Join(GameMode, "Player", IdA);
+    EXPECT_EQ(SlotTool(BackA, 1), FName("Drill"));
+    EXPECT_EQ(SlotTool(BackB, 0), FName("Shovel"));
+    EXPECT_NE(SlotTool(BackB, 1), FName("Drill"));
+    EXPECT_EQ(BackA->GetPlayerState<AZorvPlayerState>()->EmployeeNumber, BadgeA) << "the badge follows the player";
+    EXPECT_EQ(BackB->GetPlayerState<AZorvPlayerState>()->EmployeeNumber, BadgeB);
+
+    // Two workers without an id and of one name still never wear one badge.
+    APlayerController* C = Join(GameMode, "Dot");
+    APlayerController* D = Join(GameMode, "Dot");
+    EXPECT_NE(C->GetPlayerState<AZorvPlayerState>()->EmployeeNumber, D->GetPlayerState<AZorvPlayerState>()->EmployeeNumber);
+}
+
+TEST_F(ZorvGameModeTest, StrangersComingAndGoingNeverPushOutAWorkersKit)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    FZorvCrewRecords& Crew = GameMode->Session.Crew;
+    // Two workers who dug and bought: one with an id, one on an old client without one.
+    for (const auto& [Name, Id] : {std::pair<FString, FString>{"Ada", "net-ada"}, {"Lan", ""}})
+    {
+        APlayerController* PC = Join(GameMode, Name, Id);
+        PC->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+        PC->GetPlayerState<AZorvPlayerState>()->LitresExcavated = 300.f;
+        GameMode->Logout(PC);
+        PC->GetPawn()->Destroy();
+        PC->Destroy();
+    }
+    // Strangers who join and leave with nothing but the starter kit: 70 without a name (the
+    // host names them), then 70 with a made-up id each.
+    for (int32 Index = 0; Index < 140; ++Index)
+    {
+        APlayerController* PC = Join(GameMode, Str::Printf("Player %d", Index + 2), Index < 70 ? FString() : Str::Printf("made-up-%d", Index));
+        GameMode->Logout(PC);
+        PC->GetPawn()->Destroy();
+        PC->Destroy();
+    }
+    EXPECT_LE(int32(Crew.RejoinKits.size()), FZorvCrewRecords::MaxRejoinKits);
+    APlayerController* Ada = Join(GameMode, "Ada", "net-ada");
+    APlayerController* Lan = Join(GameMode, "Lan");
+    EXPECT_EQ(SlotTool(Ada, 1), FName("Drill"));
+    EXPECT_EQ(SlotTool(Lan, 1), FName("Drill"));
+    EXPECT_FLOAT_EQ(Lan->GetPlayerState<AZorvPlayerState>()->LitresExcavated, 300.f);
+    // A stranger whose kit gave way to the others' gets the starter kit when back.
+    APlayerController* First = Join(GameMode, "Player 2");
+    EXPECT_EQ(SlotTool(First, 0), FName("Shovel"));
 }
 
 TEST_F(ZorvGameModeTest, ComingAndGoingKeepsTheCrewRecordsBounded)
@@ -840,8 +915,10 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     EXPECT_EQ(PayloadBytes, 9011);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
     // The comedy record carries Frankie's seconds to his next visit (his first, 420 s x (0.9 +
-    // 0.3 r) after play began), and the record the lost-and-found's (empty) list.
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3069683032u) << "the save file's bytes changed";
+    // 0.3 r) after play began), and the record the lost-and-found's (empty) list. Ada's badge is
+    // the one of her net id, "net-ada".
+    EXPECT_EQ(Cast<AZorvPlayerState>(Ada->GetPlayerState())->EmployeeNumber, AZorvPlayerState::BadgeNumberFor("net-ada"));
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3714914966u) << "the save file's bytes changed";
 }
 } // namespace
 

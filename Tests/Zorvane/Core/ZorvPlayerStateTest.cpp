@@ -22,6 +22,36 @@ TEST(ZorvPlayerState, BadgeNumbersIgnoreCaseAndStayInRange)
     }
 }
 
+TEST(ZorvPlayerState, TwoWorkersOnSiteNeverWearOneBadge)
+{
+    // The name (or id) whose badge is the last number, to see the count go round.
+    FString Last;
+    for (int32 I = 0; Last.empty(); ++I)
+    {
+        if (AZorvPlayerState::BadgeNumberFor(Str::Printf("Worker %d", I)) == 9999)
+        {
+            Last = Str::Printf("Worker %d", I);
+        }
+    }
+    const struct
+    {
+        FString Key;
+        TArray<int32> Worn;
+        int32 Badge;
+    } Cases[] = {
+        {"Dave", {}, 3424},
+        {"Dave", {6942, 1000}, 3424},
+        {"Dave", {3424}, 3425},
+        {"Dave", {3425, 3424}, 3426},
+        {Last, {9999}, 1000},
+        {Last, {9999, 1000, 1001}, 1002},
+    };
+    for (const auto& C : Cases)
+    {
+        EXPECT_EQ(AZorvPlayerState::FreeBadgeNumberFor(C.Key, C.Worn), C.Badge) << C.Key << " " << C.Worn.size();
+    }
+}
+
 TEST(ZorvPlayerState, ClockingInOncePerShift)
 {
     FZorvTestSite Site;

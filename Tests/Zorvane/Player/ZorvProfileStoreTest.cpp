@@ -130,3 +130,68 @@ TEST_F(ZorvProfileTest, ForgettingTheLookLeavesTheDefaultLook)
     EXPECT_FALSE(ZorvProfile::HasSavedLook());
     EXPECT_EQ(ZorvProfile::LoadLook().Hat, 0);
 }
+
+TEST_F(ZorvProfileTest, ThePlayerIdIsMadeOnceAndKeptWithTheProfile)
+{
+    const FString Id = ZorvProfile::GetPlayerId();
+    EXPECT_TRUE(ZorvProfile::IsPlayerId(Id)) << Id;
+    EXPECT_EQ(Read(ZorvProfile::PlayerSection, "Id"), Id);
+    EXPECT_EQ(ZorvProfile::GetPlayerId(), Id);
+    // The next run of the game reads the same id back.
+    ZorvProfile::ResetForTests();
+    EXPECT_EQ(ZorvProfile::GetPlayerId(), Id);
+    // The snapshot of the character-editor test puts the rest back and leaves the id alone.
+    ZorvProfile::Load();
+    ZorvProfile::Save();
+    EXPECT_EQ(Read(ZorvProfile::PlayerSection, "Id"), Id);
+}
+
+TEST_F(ZorvProfileTest, AKeptIdOfAnotherFormIsReplaced)
+{
+    for (const char* Kept : {"Player", "", "3F2C9A10B7E44D21A0C5E6F7182930AB", "3f2c9a10b7e44d21a0c5e6f7182930a"})
+    {
+        ZorvProfile::ResetForTests();
+        Config.SetString(ZorvProfile::PlayerSection, "Id", Kept, GGameUserSettingsIni);
+        const FString Id = ZorvProfile::GetPlayerId();
+        EXPECT_TRUE(ZorvProfile::IsPlayerId(Id)) << Kept;
+        EXPECT_NE(Id, Kept);
+        EXPECT_EQ(Read(ZorvProfile::PlayerSection, "Id"), Id) << Kept;
+    }
+}
+
+TEST_F(ZorvProfileTest, PlayerIdsHaveOneFormAndNeverRepeat)
+{
+    const struct
+    {
+        const char* Text;
+        bool bId;
+    } Cases[] = {
+        {"3f2c9a10b7e44d21a0c5e6f7182930ab", true},
+        {"3f2c9a10b7e44d21a0c5e6f7182930a", false},
+        {"3f2c9a10b7e44d21a0c5e6f7182930abc", false},
+        {"3F2C9A10B7E44D21A0C5E6F7182930AB", false},
+        {"3f2c9a10b7e44d21a0c5e6f7182930ag", false},
+        {"Player", false},
+        {"", false},
+    };
+    for (const auto& C : Cases)
+    {
+        EXPECT_EQ(ZorvProfile::IsPlayerId(C.Text), C.bId) << C.Text;
+    }
+    TSet<FString> Seen;
+    for (int32 Index = 0; Index < 1000; ++Index)
+    {
+        const FString Id = ZorvProfile::MakePlayerId();
+        EXPECT_TRUE(ZorvProfile::IsPlayerId(Id)) << Id;
+        EXPECT_TRUE(Seen.insert(Id).second) << Id;
+    }
+}
+
+TEST_F(ZorvProfileTest, ASelfTestWithoutItsOwnFolderKeepsItsIdInTheRun)
+{
+    SetLine("-ZorvAutoTest=charedit");
+    const FString Id = ZorvProfile::GetPlayerId();
+    EXPECT_TRUE(ZorvProfile::IsPlayerId(Id));
+    EXPECT_FALSE(HasKey(ZorvProfile::PlayerSection, "Id"));
+    EXPECT_EQ(ZorvProfile::GetPlayerId(), Id);
+}

@@ -552,7 +552,7 @@ TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
     Saved["Bob"].DisplayName = "Bob";
     const struct
     {
-        const char* Key;
+        const char* NetId;
         const char* PlayerName;
         const char* Found;
     } Cases[] = {
@@ -560,12 +560,15 @@ TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
         {"steam:77", "Alice", ""},           // Alice's name does not open Alice's record
         {"steam:77", "steam:42", ""},        // nor does a name that spells her id
         {"steam:88", "Bob", "Bob"},          // a record saved without a net id goes by name
+        {"", "Bob", "Bob"},                  // also for a worker without a net id
         {"steam:99", "Carol", ""},
+        {"", "steam:42", ""},                // a worker without an id whose name spells one
+        {"Bob", "Mallory", ""},              // an id that spells an old record's name
     };
     for (const auto& Case : Cases)
     {
-        const FString Found = FZorvCrewRecords::FindCrewKey(Saved, Case.Key, Case.PlayerName);
-        EXPECT_EQ(Found, Case.Found) << Case.Key << " / " << Case.PlayerName;
+        const FString Found = FZorvCrewRecords::FindCrewKey(Saved, Case.NetId, Case.PlayerName);
+        EXPECT_EQ(Found, Case.Found) << Case.NetId << " / " << Case.PlayerName;
     }
 }
 } // namespace

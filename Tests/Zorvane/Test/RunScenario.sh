@@ -26,13 +26,21 @@ if [ -z "${ZORV_SCENARIO_KEEP:-}" ]; then
 fi
 mkdir -p "$SAVED"
 # A second launch plays on the sites a first launch saved: ZORV_SCENARIO_SAVES_FROM names that
-# run's saved folder, whose saved sites and written expectations are copied in before the game
-# starts.
+# run's saved folder, whose saved sites, written expectations and player id are copied in before
+# the game starts.
 if [ -n "${ZORV_SCENARIO_SAVES_FROM:-}" ]; then
     [ -d "$ZORV_SCENARIO_SAVES_FROM/SaveGames" ] || { echo "RunScenario $SCENARIO: no saved sites in $ZORV_SCENARIO_SAVES_FROM"; exit 1; }
     cp -r "$ZORV_SCENARIO_SAVES_FROM/SaveGames" "$SAVED/"
     mkdir -p "$SAVED/AutoTest"
     find "$ZORV_SCENARIO_SAVES_FROM/AutoTest" -maxdepth 1 -name '*.txt' -exec cp {} "$SAVED/AutoTest/" \; 2>/dev/null || true
+    # The same player starts the game again: the host knows a worker by the player id their
+    # profile keeps, so the first launch's id comes along with its sites (and nothing else of
+    # its settings).
+    ID_LINE=$(grep -h -m1 -x "Id=[0-9a-f]\{32\}" "$ZORV_SCENARIO_SAVES_FROM/Config/GameUserSettings.ini" 2>/dev/null)
+    if [ -n "$ID_LINE" ]; then
+        mkdir -p "$SAVED/Config"
+        printf '[Zorvane.Player]\n%s\n' "$ID_LINE" >"$SAVED/Config/GameUserSettings.ini"
+    fi
 fi
 LOG="$SAVED/$SCENARIO.log"
 # ZORV_SCENARIO_DAMAGED_SLOT: a slot whose save file is garbage before the game starts.
