@@ -184,8 +184,7 @@ TEST(ZorvSiteMap, TheTutorialSendsTheCrewToTheCounterWhereItStands)
     // and its hatch as the map places them.
     const FZorvTutorialStepText& GearUp = ZorvTutorial::StepText(4);
     EXPECT_STREQ(GearUp.Title, "GEAR UP");
-    EXPECT_STREQ(GearUp.Text, "[E] at the Equipment Supply terminal inside the office, on your right as you come in. Orders roll out "
-                              "of the dispenser beside it.");
+    EXPECT_STREQ(GearUp.Text, "[E] at the Equipment Supply terminal inside the office, by the door. Orders roll out beside it.");
     FMapData Map;
     FString Error;
     ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
@@ -198,15 +197,15 @@ TEST(ZorvSiteMap, TheTutorialSendsTheCrewToTheCounterWhereItStands)
         Site.World->SpawnActor<AZorvOfficeDoor>(DoorEntry->Transform.GetLocation(), DoorEntry->Transform.Rotator());
     ASSERT_NE(Door, nullptr);
     const FTransform Frame = Door->GetOfficePoint();
-    // A worker who comes in through the front door walks towards -x with +y on his right; the
-    // counter and the hatch stand inside, right of the doorway, in the front half of the room.
+    // The counter and its hatch stand inside, in the front half of the room, the door's half
+    // (+x leads out of the front door), nearer the door than the locked back doors.
+    const FVector BackDoors = Frame.TransformPosition(FVector(ZorvSiteOffice::BackInner, 0.0, ZorvSiteOffice::FloorTop));
     for (const FPlacedActor* Entry : {Counter, Hatch})
     {
         const FVector At = Entry->Transform.GetLocation();
-        const FVector Local = Frame.InverseTransformPosition(At);
         EXPECT_TRUE(Door->IsInsideOffice(At)) << Entry->Name;
-        EXPECT_GT(Local.Y, ZorvSiteOffice::DoorHalfGap) << Entry->Name << " on the right as you come in";
-        EXPECT_GT(Local.X, 0.5 * (ZorvSiteOffice::BackInner + ZorvSiteOffice::FrontInner)) << Entry->Name << " in the front half";
+        EXPECT_GT(Frame.InverseTransformPosition(At).X, 0.5 * (ZorvSiteOffice::BackInner + ZorvSiteOffice::FrontInner)) << Entry->Name;
+        EXPECT_LT(FVector::Dist2D(At, Door->GetActorLocation()), FVector::Dist2D(At, BackDoors)) << Entry->Name << " by the door";
     }
     EXPECT_LT(FVector::Dist(Counter->Transform.GetLocation(), Hatch->Transform.GetLocation()), 400.0) << "the dispenser beside it";
 }
