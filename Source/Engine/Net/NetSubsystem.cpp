@@ -53,6 +53,13 @@ int32 UNetSubsystem::GetListenPort() const
     return Driver && Driver->IsServer() ? ListenPort : 0;
 }
 
+int32 UNetSubsystem::GetConfiguredListenPort()
+{
+    int32 Port = NetLimits::DefaultPort;
+    FParse::Value(FCommandLine::Get(), "NetPort=", Port);
+    return Port;
+}
+
 bool UNetSubsystem::CancelPendingConnection()
 {
     if (!Driver || !Driver->IsClient() || Driver->IsConnectedToServer() || bAwaitingClientMap)
@@ -134,8 +141,7 @@ void UNetSubsystem::HandleWorldCreated(UWorld* World)
     if (!Driver)
     {
         const FString& Line = FCommandLine::Get();
-        int32 Port = NetLimits::DefaultPort;
-        FParse::Value(Line, "NetPort=", Port);
+        const int32 Port = GetConfiguredListenPort();
         FString Address;
         FParse::Value(Line, "NetBindAddress=", Address);
         FNetDriverSettings Settings;

@@ -45,6 +45,9 @@ public:
     bool CancelPendingConnection();
     /// Host: the UDP port the listen server opened; 0 when it is not listening.
     int32 GetListenPort() const;
+    /// The UDP port a listen map opened by this run listens on: -NetPort= when given, else
+    /// the default port. Known before any map listens (a form that tells where to join).
+    static int32 GetConfiguredListenPort();
 
     /// The driver of this run (server or client), or null in a standalone game.
     FNetDriver* GetDriver() const { return Driver.get(); }

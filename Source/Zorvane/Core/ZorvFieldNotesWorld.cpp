@@ -224,6 +224,8 @@ bool FZorvFieldNotesWorld::ShowFirstNoteLine(UWorld* World) const
     return true;
 }
 
+bool FZorvFieldNotesWorld::IsSiteController(const APlayerController* Controller) const { return Cast<AZorvPlayerController>(Controller) != nullptr; }
+
 bool FZorvFieldNotesWorld::HoldFormInput(UWorld* World, APlayerController* Controller, bool bHold, bool bPausedByForm) const
 {
     AZorvPlayerController* Game = Cast<AZorvPlayerController>(Controller);

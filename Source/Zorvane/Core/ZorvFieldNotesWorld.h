@@ -15,6 +15,8 @@ public:
     bool ShowFirstNoteLine(UWorld* World) const override;
     /// Shows the cursor for the form (the worker's tools and looking stop) and pauses a solo site.
     bool HoldFormInput(UWorld* World, APlayerController* Controller, bool bHold, bool bPausedByForm) const override;
+    /// The site's AZorvPlayerController.
+    bool IsSiteController(const APlayerController* Controller) const override;
     /// The site clock of the context: 07:00 at the start of a shift, 19:00 at its end.
     static FString SiteClock(float ShiftSecondsRemaining, float ShiftLengthSeconds);
     /// A pitch in degrees brought into (-180, 180].

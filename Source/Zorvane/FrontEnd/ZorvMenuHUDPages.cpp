@@ -762,7 +762,7 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     const float NoticeY = std::max(O - 4 + CardH + 16, O + 151 + 74);
     UIContext.DrawText("NOTICE TO CREW: CO-OP IS ALWAYS ON", M, NoticeY, 14, Times(StampRed, 0.85f * Alpha), EZorvUIFont::Typewriter, 40);
     float HintY = NoticeY + 22;
-    for (const FString& Hint : UIContext.WrapText(UZorvSessionSubsystem::GetInviteHint(), 15, EZorvUIFont::Typewriter, 0.56f * L, 3))
+    for (const FString& Hint : UIContext.WrapText(UZorvSessionSubsystem::GetInviteHint(GetWorld()), 15, EZorvUIFont::Typewriter, 0.56f * L, 3))
     {
         UIContext.DrawText(Hint, M, HintY, 15, Times(Ink, 0.8f * Alpha), EZorvUIFont::Typewriter);
         HintY += 20;

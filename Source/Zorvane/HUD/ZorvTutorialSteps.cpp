@@ -11,7 +11,7 @@ const FZorvTutorialStepText& StepText(int32 Step)
         {"BREAK GROUND", "Anywhere on the site, hold [LMB] with the shovel [1]. Each swing knocks loose two or three clods."},
         {"SLURP IT UP", "Take the Work Bucket [2] and hold [LMB] on the clods. It vacuums them in: 10 clods fill it."},
         {"GET PAID", "Carry it to the hopper at camp and pour it in [LMB]. Davozezu pays on the way in."},
-        {"GEAR UP", "[E] at the Equipment Supply terminal at camp. Orders roll out of the dispenser beside it."},
+        {"GEAR UP", "[E] at the Equipment Supply terminal inside the office, by the door. Orders roll out beside it."},
         {"GO DEEPER", "Dig down anywhere. Depth counts from 0 m, the site's lowest natural ground, and Davozezu pays for every new "
                       "metre. Bring a light."},
     };

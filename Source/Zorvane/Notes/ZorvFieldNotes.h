@@ -126,6 +126,12 @@ public:
         (void)World, (void)Controller, (void)bHold, (void)bPausedByForm;
         return false;
     }
+    /// Whether Controller is the site's own player controller (not the menu's).
+    virtual bool IsSiteController(const APlayerController* Controller) const
+    {
+        (void)Controller;
+        return false;
+    }
 };
 
 class UZorvFieldNotes : public UGameInstanceSubsystem
@@ -416,6 +422,10 @@ public:
     /// a fixed-step run (the self-tests) counts its steps, so a machine slowed by other work
     /// still gives the frame asked for the frames it needs to arrive.
     double FrameClockSeconds = 0;
+    /// How long a new map stands before the launch's sign-in or crash question may come up
+    /// on it: the site's own controller soon, any other (the menu, where a joiner only waits
+    /// for the host's answer) later.
+    static double LaunchPromptWait(bool bSiteController) { return bSiteController ? 3.0 : 6.0; }
     /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
     /// Files the open note: false when none is open or its text is blank. The game thread only

@@ -179,11 +179,16 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
         return;
     }
     APlayerController* Controller = GameInstance->GetFirstLocalPlayerController(World);
-    if (!Controller || !Controller->GetHUD() || Now - PromptWorldStart < 3.0)
+    if (!Controller || !Controller->GetHUD())
     {
         return;
     }
-    if (!FZorvTester::HasName() && !FZorvTester::Get().bAskedLaunch)
+    const IZorvFieldNotesWorld* Reader = WorldReader();
+    if (Now - PromptWorldStart < LaunchPromptWait(Reader && Reader->IsSiteController(Controller)))
+    {
+        return;
+    }
+    if (FZorvTester::IsSignInDue(false))
     {
         OpenSignIn(0);
         return;

@@ -167,7 +167,7 @@ void UZorvFieldNotes::OpenNoteForm()
     RequestPhoto();
     CaptureFormInput();
     // The first note of a tester without a name asks who is filing.
-    if (SignInPromptsEnabled() && !FZorvTester::HasName() && !FZorvTester::Get().bAskedF8)
+    if (SignInPromptsEnabled() && FZorvTester::IsSignInDue(true))
     {
         OpenSignIn(1);
     }

@@ -38,41 +38,76 @@ FString FZorvTester::GetFilePath()
     return FPaths::Combine(Folder, "Playtester.json");
 }
 
+bool FZorvTester::ReadFile()
+{
+    FString Text;
+    if (!FFileManager::Get().FileExists(GetFilePath()) || !FFileManager::Get().LoadFileToString(Text, GetFilePath(), 1 << 20, FFileManager::ELinks::Refuse))
+    {
+        return false;
+    }
+    const nlohmann::json Object = nlohmann::json::parse(Text, nullptr, false);
+    if (!Object.is_object())
+    {
+        return false;
+    }
+    const auto Take = [&Object](const char* Key, auto& Field) {
+        const auto It = Object.find(Key);
+        using T = std::decay_t<decltype(Field)>;
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            if (It != Object.end() && It->is_boolean())
+            {
+                Field = It->template get<bool>();
+            }
+        }
+        else if (It != Object.end() && It->is_string())
+        {
+            Field = It->template get<FString>();
+        }
+    };
+    Take("id", Id);
+    Take("name", Name);
+    Take("asked_launch", bAskedLaunch);
+    Take("asked_f8", bAskedF8);
+    return true;
+}
+
 void FZorvTester::Load()
 {
     bLoaded = true;
-    FString Text;
-    if (FFileManager::Get().FileExists(GetFilePath()) && FFileManager::Get().LoadFileToString(Text, GetFilePath(), 1 << 20, FFileManager::ELinks::Refuse))
-    {
-        const nlohmann::json Object = nlohmann::json::parse(Text, nullptr, false);
-        if (Object.is_object())
-        {
-            const auto Take = [&Object](const char* Key, auto& Field) {
-                const auto It = Object.find(Key);
-                using T = std::decay_t<decltype(Field)>;
-                if constexpr (std::is_same_v<T, bool>)
-                {
-                    if (It != Object.end() && It->is_boolean())
-                    {
-                        Field = It->template get<bool>();
-                    }
-                }
-                else if (It != Object.end() && It->is_string())
-                {
-                    Field = It->template get<FString>();
-                }
-            };
-            Take("id", Id);
-            Take("name", Name);
-            Take("asked_launch", bAskedLaunch);
-            Take("asked_f8", bAskedF8);
-        }
-    }
+    ReadFile();
     if (!IsGuid(Id))
     {
         Id = NewGuid();
         Save();
     }
+}
+
+bool FZorvTester::IsSignInDue(bool bFirstNote)
+{
+    FZorvTester& Tester = Get();
+    const auto Due = [&Tester, bFirstNote] { return Str::Trim(Tester.Name).empty() && !(bFirstNote ? Tester.bAskedF8 : Tester.bAskedLaunch); };
+    if (!Due())
+    {
+        return false;
+    }
+    // What the other copy wrote only adds to this record: a name where there is none, an
+    // answer where there was none. The id stays this record's.
+    FZorvTester OnDisk;
+    if (OnDisk.ReadFile())
+    {
+        if (Str::Trim(Tester.Name).empty())
+        {
+            Tester.Name = OnDisk.Name;
+        }
+        Tester.bAskedLaunch = Tester.bAskedLaunch || OnDisk.bAskedLaunch;
+        Tester.bAskedF8 = Tester.bAskedF8 || OnDisk.bAskedF8;
+        if (!Due())
+        {
+            UE_LOG(LogZorvane, Log, "Playtester: the sign-in was answered in another copy of the game on this machine; not asking again");
+        }
+    }
+    return Due();
 }
 
 bool FZorvTester::Save() const

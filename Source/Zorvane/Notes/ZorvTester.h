@@ -31,6 +31,11 @@ struct FZorvTester
 
     /// Reads the file into this record; a missing or malformed id is replaced and saved.
     void Load();
+    /// Whether the sign-in form is still owed: at a launch (bFirstNote false) or at the first
+    /// note. Before it answers yes it reads the file again: a second copy of the game on this
+    /// machine (a host and its joined client in two windows) shares the file, and an answer
+    /// given in that one counts here too; the form says "ONCE ONLY".
+    static bool IsSignInDue(bool bFirstNote);
     /// Writes this record to the file (pretty-printed, tab indent, CR LF); false on failure,
     /// with a warning, and the record in memory unchanged.
     bool Save() const;
@@ -46,4 +51,9 @@ struct FZorvTester
     static FString ToStoredJson(const nlohmann::ordered_json& Object);
     /// Forgets the loaded record so the next Get reads the file again (tests).
     static void ResetForTests();
+
+private:
+    /// Takes the members the file holds into this record; false when it does not read as a
+    /// JSON object (members missing or of another type leave their fields as they were).
+    bool ReadFile();
 };

@@ -202,13 +202,13 @@ bool UZorvSessionSubsystem::ShowSteamInvite()
     return false;
 }
 
-FString UZorvSessionSubsystem::GetInviteHint()
+FString UZorvSessionSubsystem::GetInviteHint(const UWorld* World)
 {
     if (IsSteamOnline())
     {
         return "Up to 4 crew. Your Steam friends see this site under JOIN, and you can invite them from the pause menu.";
     }
-    return Str::Printf("Up to 4 crew. Friends on your network see this site under JOIN; anyone can join at %s:7777.", GetLocalIPv4().c_str());
+    return Str::Printf("Up to 4 crew. Friends on your network see this site under JOIN; anyone can join at %s.", GetJoinAddress(World).c_str());
 }
 
 FString UZorvSessionSubsystem::GetPauseJoinHint(const UObject* WorldContextObject)
@@ -229,8 +229,10 @@ FString UZorvSessionSubsystem::GetJoinAddress(const UWorld* World)
 
 int32 UZorvSessionSubsystem::GetJoinPort(const UWorld* World)
 {
-    int32 Port = DefaultGamePort;
-    if (World && World->GetURL().Port >= 1)
+    // Before a site listens (the New Site form on the menu) the port is the one it will open,
+    // -NetPort= or the game's; a joined client's map carries its host's.
+    int32 Port = UNetSubsystem::GetConfiguredListenPort();
+    if (World && World->GetNetMode() == NM_Client && World->GetURL().Port >= 1)
     {
         Port = World->GetURL().Port;
     }

@@ -75,7 +75,9 @@ public:
     void UpdateAdvertisedSite(int32 Day, int32 Crew);
     void EndHostedSession();
     bool ShowSteamInvite();
-    static FString GetInviteHint();
+    /// The New Site form's line on how friends join: the same address as the pause menu's, with
+    /// the port the site will listen on.
+    static FString GetInviteHint(const UWorld* World);
     static FString GetPauseJoinHint(const UObject* WorldContextObject);
     static FString GetJoinAddress(const UWorld* World);
     /// The port of GetJoinAddress alone: the LAN beacon answers with it every frame, and the

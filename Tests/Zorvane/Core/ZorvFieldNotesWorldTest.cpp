@@ -116,6 +116,21 @@ TEST(ZorvFieldNotesWorld, ANoteFiledOverThePauseMenuKeepsTheSiteStoppedOnlyUntil
     EXPECT_FALSE(Controller->IsPaused());
 }
 
+TEST(ZorvFieldNotesWorld, TheLaunchQuestionsComeSoonOnTheSiteAndLaterOnTheMenu)
+{
+    // A joiner passes the menu while it waits for its host: a question due there would come up
+    // over the site it joins. The site's own controller waits 3 s, any other 6 s.
+    FZorvTestSite Site;
+    const AZorvPlayerController* Worker = Site.World->SpawnActor<AZorvPlayerController>();
+    const APlayerController* Other = Site.World->SpawnActor<APlayerController>();
+    const FZorvFieldNotesWorld Reader;
+    EXPECT_TRUE(Reader.IsSiteController(Worker));
+    EXPECT_FALSE(Reader.IsSiteController(Other));
+    EXPECT_FALSE(Reader.IsSiteController(nullptr));
+    EXPECT_EQ(UZorvFieldNotes::LaunchPromptWait(Reader.IsSiteController(Worker)), 3.0);
+    EXPECT_EQ(UZorvFieldNotes::LaunchPromptWait(Reader.IsSiteController(Other)), 6.0);
+}
+
 TEST(ZorvFieldNotesWorld, TheFirstNoteLineIsDurudasRadioLineOnThisMachine)
 {
     FZorvTestSite Site;

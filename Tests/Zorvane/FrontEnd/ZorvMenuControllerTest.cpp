@@ -1090,9 +1090,37 @@ TEST_F(ZorvMenuControllerTest, TheSurveyorsNotesExplainEachRolledTraitAndTheInvi
     for (const FZorvDrawRecord& R : Log.TextRecords())
     {
         bHint = bHint || (std::fabs(R.Y - (Notice->Y + 22)) < 0.01f && std::fabs(R.X - Notice->X) < 0.01f && std::fabs(R.Size - 15) < 1e-4f &&
-                          Str::StartsWith(UZorvSessionSubsystem::GetInviteHint(), Str::Split(R.Text, " ")[0]));
+                          Str::StartsWith(UZorvSessionSubsystem::GetInviteHint(World), Str::Split(R.Text, " ")[0]));
     }
     EXPECT_TRUE(bHint) << "the invite hint under the notice";
+}
+
+TEST_F(ZorvMenuControllerTest, TheNewSiteFormGivesTheAddressTheSiteWillListenOn)
+{
+    // A site opened from this run listens on -NetPort=; the form under the notice says so,
+    // with the very address the pause menu gives once the site is up.
+    const FString SavedLine = FCommandLine::Get();
+    FCommandLine::Set(SavedLine + " -NetPort=7791");
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::NewSite);
+    DrawFrame();
+    FCommandLine::Set(SavedLine);
+    ASSERT_FALSE(UZorvSessionSubsystem::IsSteamOnline());
+    const FString Address = UZorvSessionSubsystem::GetLocalIPv4() + ":7791";
+    // The hint's lines, 20 apart under the notice.
+    const FZorvDrawRecord* Notice = Log.FindText("NOTICE TO CREW: CO-OP IS ALWAYS ON");
+    ASSERT_NE(Notice, nullptr);
+    FString Hint;
+    for (int32 Line = 0; Line < 3; ++Line)
+    {
+        for (const FZorvDrawRecord& R : Log.TextRecords())
+        {
+            const bool bAt = std::fabs(R.X - Notice->X) < 0.01f && std::fabs(R.Y - (Notice->Y + 22 + 20 * Line)) < 0.01f;
+            Hint += bAt ? (Hint.empty() ? "" : " ") + R.Text : FString();
+        }
+    }
+    EXPECT_TRUE(Str::Contains(Hint, "anyone can join at " + Address + ".")) << Hint;
+    EXPECT_FALSE(Str::Contains(Hint, ":7777")) << Hint;
 }
 
 TEST_F(ZorvMenuControllerTest, TypingTheFileNameEndsOnAFocusKeyEscapeOrEnter)

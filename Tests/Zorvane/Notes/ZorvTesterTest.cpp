@@ -62,3 +62,46 @@ TEST_F(ZorvTesterTest, AnIdInBracesIsKeptAndABadOneIsReplacedKeepingTheRest)
     EXPECT_FALSE(FZorvTester::HasName());
 }
 } // namespace
+
+TEST_F(ZorvTesterTest, AnAnswerGivenInAnotherCopyOfTheGameOnThisMachineCountsHere)
+{
+    // Two windows of the game on one machine (a host and the client joined to it) share the
+    // file; each read it at its start. What the other one answered since must not be asked
+    // again here, and what it left unanswered takes nothing from this record.
+    struct FCase
+    {
+        const char* Label;
+        bool bOursAskedLaunch;
+        const char* TheirName;
+        bool bTheirAskedLaunch;
+        bool bTheirAskedF8;
+        bool bLaunchDue;
+        bool bFirstNoteDue;
+        const char* Name;
+    };
+    const FCase Cases[] = {
+        {"the other copy skipped at its launch", false, "", true, false, false, true, ""},
+        {"the other copy signed in", false, " Hana ", true, true, false, false, " Hana "},
+        {"the other copy was not asked yet", false, "", false, false, true, true, ""},
+        {"this copy skipped, the other wrote its stale record", true, "", false, false, false, true, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FFileManager::Get().Delete(FZorvTester::GetFilePath());
+        FZorvTester::ResetForTests();
+        FZorvTester& Ours = FZorvTester::Get();
+        Ours.bAskedLaunch = Case.bOursAskedLaunch;
+        const FString OurId = Ours.Id;
+        FZorvTester Theirs;
+        Theirs.Id = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
+        Theirs.Name = Case.TheirName;
+        Theirs.bAskedLaunch = Case.bTheirAskedLaunch;
+        Theirs.bAskedF8 = Case.bTheirAskedF8;
+        ASSERT_TRUE(Theirs.Save());
+        EXPECT_EQ(FZorvTester::IsSignInDue(false), Case.bLaunchDue) << Case.Label;
+        EXPECT_EQ(FZorvTester::IsSignInDue(true), Case.bFirstNoteDue) << Case.Label;
+        EXPECT_EQ(Ours.Name, Case.Name) << Case.Label;
+        EXPECT_EQ(Ours.Id, OurId) << Case.Label;
+        EXPECT_TRUE(Ours.bAskedLaunch || Case.bLaunchDue) << Case.Label;
+    }
+}

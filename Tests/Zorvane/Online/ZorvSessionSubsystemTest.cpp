@@ -1,4 +1,6 @@
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetTypes.h"
 #include "Engine/World/GameInstance.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -200,11 +202,28 @@ TEST_F(ZorvSessionSubsystemTest, RefusedAddressSaysWhyAndChangesNothing)
     EXPECT_TRUE(Sessions->JoinLabel.empty());
 }
 
-TEST(ZorvSessionHosting, TheJoinPortIsTheJoinAddresssPort)
+TEST(ZorvSessionHosting, TheJoinPortIsThePortTheSiteListensOn)
 {
-    EXPECT_EQ(UZorvSessionSubsystem::GetJoinPort(nullptr), 7777) << "no world: the game's port";
-    const FString Address = UZorvSessionSubsystem::GetJoinAddress(nullptr);
-    EXPECT_EQ(Address, UZorvSessionSubsystem::GetLocalIPv4() + ":7777");
+    // Before any site listens (no world, the menu's) the port is the one a site of this run
+    // will open: -NetPort= when given, else the game's.
+    const FString SavedLine = FCommandLine::Get();
+    struct FCase
+    {
+        const char* Switch;
+        int32 Port;
+    };
+    for (const FCase& Case : {FCase{"", 7777}, FCase{" -NetPort=7791", 7791}, FCase{" -NetPort=28530", 28530}})
+    {
+        FCommandLine::Set(SavedLine + Case.Switch);
+        EXPECT_EQ(UZorvSessionSubsystem::GetJoinPort(nullptr), Case.Port) << Case.Switch;
+        EXPECT_EQ(UZorvSessionSubsystem::GetJoinAddress(nullptr), UZorvSessionSubsystem::GetLocalIPv4() + Str::Printf(":%d", Case.Port)) << Case.Switch;
+        if (!UZorvSessionSubsystem::IsSteamOnline())
+        {
+            EXPECT_TRUE(Str::EndsWith(UZorvSessionSubsystem::GetInviteHint(nullptr), UZorvSessionSubsystem::GetJoinAddress(nullptr) + "."))
+                << Case.Switch;
+        }
+    }
+    FCommandLine::Set(SavedLine);
 }
 
 TEST(ZorvSessionHosting, AdvertisedDepthIsWholeMetresNeverBelowZero)

@@ -3,6 +3,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/Camp/ZorvSiteOffice.h"
+#include "Zorvane/HUD/ZorvTutorialSteps.h"
 #include "ZorvContent/Meshes/ZorvSiteOfficePlan.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
@@ -175,4 +176,36 @@ TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
     {
         EXPECT_GT(std::fabs(At.Y), 250.0) << "the doorway and the crew's walk to the board stay clear";
     }
+}
+
+TEST(ZorvSiteMap, TheTutorialSendsTheCrewToTheCounterWhereItStands)
+{
+    // GEAR UP is the step that sends a new worker to buy: its words must lead to the counter
+    // and its hatch as the map places them.
+    const FZorvTutorialStepText& GearUp = ZorvTutorial::StepText(4);
+    EXPECT_STREQ(GearUp.Title, "GEAR UP");
+    EXPECT_STREQ(GearUp.Text, "[E] at the Equipment Supply terminal inside the office, by the door. Orders roll out beside it.");
+    FMapData Map;
+    FString Error;
+    ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
+    const FPlacedActor* DoorEntry = FindPlaced(Map, "OfficeDoor_Camp");
+    const FPlacedActor* Counter = FindPlaced(Map, "Terminal_Catalog");
+    const FPlacedActor* Hatch = FindPlaced(Map, "Dispenser_Camp");
+    ASSERT_TRUE(DoorEntry && Counter && Hatch);
+    FZorvTestSite Site;
+    const AZorvOfficeDoor* Door =
+        Site.World->SpawnActor<AZorvOfficeDoor>(DoorEntry->Transform.GetLocation(), DoorEntry->Transform.Rotator());
+    ASSERT_NE(Door, nullptr);
+    const FTransform Frame = Door->GetOfficePoint();
+    // The counter and its hatch stand inside, in the front half of the room, the door's half
+    // (+x leads out of the front door), nearer the door than the locked back doors.
+    const FVector BackDoors = Frame.TransformPosition(FVector(ZorvSiteOffice::BackInner, 0.0, ZorvSiteOffice::FloorTop));
+    for (const FPlacedActor* Entry : {Counter, Hatch})
+    {
+        const FVector At = Entry->Transform.GetLocation();
+        EXPECT_TRUE(Door->IsInsideOffice(At)) << Entry->Name;
+        EXPECT_GT(Frame.InverseTransformPosition(At).X, 0.5 * (ZorvSiteOffice::BackInner + ZorvSiteOffice::FrontInner)) << Entry->Name;
+        EXPECT_LT(FVector::Dist2D(At, Door->GetActorLocation()), FVector::Dist2D(At, BackDoors)) << Entry->Name << " by the door";
+    }
+    EXPECT_LT(FVector::Dist(Counter->Transform.GetLocation(), Hatch->Transform.GetLocation()), 400.0) << "the dispenser beside it";
 }
