@@ -1,19 +1,21 @@
 #pragma once
-// How a charge lay in the world, in a site save: stuck or loose, the face it was stuck to, a
-// sinking round's footprint, and whether its fuse burned or the box had armed it. A loose item
-// that is no charge keeps bCharge false. Burning fuses and countdowns are not carried over a
-// load: they come back set but safe, and the crew is told.
+// One charge lying in the world, in a site save: the item, where and how it lay (stuck or
+// loose, the face it was stuck to, a sinking round's footprint), and whether its fuse burned or
+// the box had armed it. Burning fuses and countdowns are not carried over a load: the charge
+// comes back set but safe, and the crew is told.
 
+#include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
-#include "Engine/Object/ScriptStruct.h"
+#include "Zorvane/Save/ZorvSavedItem.h"
 
 struct FZorvSavedCharge
 {
     ZSTRUCT(FZorvSavedCharge)
 
-    /// The item lay as a charge (an explosive actor), not as a plain loose item.
-    bool bCharge = false;
+    FZorvSavedItem Item;
+    /// World transform of the charge's root (a round's yaw lines it up with the shaft walls).
+    FTransform Transform = FTransform::Identity;
     /// Stuck to a surface by a player (it never falls).
     bool bPlaced = false;
     /// Unit normal of the surface it was stuck to.
@@ -28,7 +30,8 @@ struct FZorvSavedCharge
 
     static void DeclareProperties(TPropertyBuilder<FZorvSavedCharge>& P)
     {
-        ZPROP(P, bCharge);
+        ZPROP(P, Item);
+        ZPROP(P, Transform);
         ZPROP(P, bPlaced);
         ZPROP(P, PlacedNormal);
         ZPROP(P, FootMin);

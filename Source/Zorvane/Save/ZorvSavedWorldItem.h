@@ -2,7 +2,6 @@
 // One loose item lying in the world, in a site save.
 
 #include "Engine/Core/Math/Transform.h"
-#include "Zorvane/Save/ZorvSavedCharge.h"
 #include "Zorvane/Save/ZorvSavedItem.h"
 
 struct FZorvSavedWorldItem
@@ -12,13 +11,10 @@ struct FZorvSavedWorldItem
     FZorvSavedItem Item;
     /// World transform of the item actor's root (cm, degrees as a rotation).
     FTransform Transform = FTransform::Identity;
-    /// A charge's setup; none (bCharge false) for any other item and in saves from before.
-    FZorvSavedCharge Charge;
 
     static void DeclareProperties(TPropertyBuilder<FZorvSavedWorldItem>& P)
     {
         ZPROP(P, Item);
         ZPROP(P, Transform);
-        ZPROP(P, Charge);
     }
 };

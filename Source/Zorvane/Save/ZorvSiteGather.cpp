@@ -107,12 +107,13 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
     return Dug;
 }
 
-// A charge's setup as it lies: stuck or loose, its face, its round's footprint, and whether it
-// burned or was armed (which a load does not carry on).
-FZorvSavedCharge SaveCharge(const AZorvExplosive& Charge)
+// A charge as it lies: its item, where, stuck or loose, its face, its round's footprint, and
+// whether it burned or was armed (which a load does not carry on).
+FZorvSavedCharge SaveCharge(const AZorvExplosive& Charge, const FTransform& Transform)
 {
     FZorvSavedCharge Saved;
-    Saved.bCharge = true;
+    Saved.Item = FZorvSavedItem::FromItem(Charge.Item);
+    Saved.Transform = Transform;
     Saved.bPlaced = Charge.bPlaced;
     Saved.PlacedNormal = Charge.PlacedNormal;
     Saved.FootMin = Charge.FootMin;
@@ -356,18 +357,22 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
         }
         for (AZorvItemActor* Item : Found.Items)
         {
-            const AZorvExplosive* Charge = Cast<AZorvExplosive>(Item);
-            if (!Item->Item.IsEmpty() && !(Charge && Charge->bDetonated))
+            if (Item->Item.IsEmpty())
             {
-                FZorvSavedWorldItem Saved;
-                Saved.Item = FZorvSavedItem::FromItem(Item->Item);
-                Saved.Transform = RootTransform(*Item);
-                if (Charge)
-                {
-                    Saved.Charge = SaveCharge(*Charge);
-                }
-                Record.Items.push_back(Saved);
+                continue;
             }
+            if (const AZorvExplosive* Charge = Cast<AZorvExplosive>(Item))
+            {
+                if (!Charge->bDetonated)
+                {
+                    Record.Charges.push_back(SaveCharge(*Charge, RootTransform(*Item)));
+                }
+                continue;
+            }
+            FZorvSavedWorldItem Saved;
+            Saved.Item = FZorvSavedItem::FromItem(Item->Item);
+            Saved.Transform = RootTransform(*Item);
+            Record.Items.push_back(Saved);
         }
         if (const AZorvLostAndFound* Lost = Found.LostAndFound)
         {

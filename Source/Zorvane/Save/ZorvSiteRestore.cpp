@@ -212,17 +212,16 @@ void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSave
 // wall) exactly where it was put, with its face and footprint, and so wired again to the box
 // beside it; a loose one drops where it lay. True when it burned or was armed: that is not
 // carried over a load.
-bool RestoreCharge(UWorld* World, const FZorvSavedWorldItem& Saved, const UZorvToolDef* Tool)
+bool RestoreCharge(UWorld* World, const FZorvSavedCharge& C, const UZorvToolDef* Tool)
 {
-    const FZorvSavedCharge& C = Saved.Charge;
-    const bool bFinite = IsFiniteTransform(Saved.Transform) && !C.PlacedNormal.ContainsNaN() && FMath::IsFinite(C.FootMin.X) &&
+    const bool bFinite = IsFiniteTransform(C.Transform) && !C.PlacedNormal.ContainsNaN() && FMath::IsFinite(C.FootMin.X) &&
                          FMath::IsFinite(C.FootMin.Y) && FMath::IsFinite(C.FootMax.X) && FMath::IsFinite(C.FootMax.Y);
     if (!bFinite)
     {
         UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' charge with a broken setup.", Tool->ToolId.ToString().c_str());
         return false;
     }
-    FTransform At(Saved.Transform.GetRotation(), Saved.Transform.GetLocation());
+    FTransform At(C.Transform.GetRotation(), C.Transform.GetLocation());
     if (!C.bPlaced)
     {
         At.SetLocation(At.GetLocation() + FVector(0.0, 0.0, 5.0));
@@ -236,10 +235,9 @@ bool RestoreCharge(UWorld* World, const FZorvSavedWorldItem& Saved, const UZorvT
     return C.bWasLit || C.bWasArmed;
 }
 
-// Loose items back where they lay, charges with their setup.
+// Loose items back where they lay (5 cm up, to fall onto the ground), charges as they were set.
 void RestoreItems(UWorld* World, IZorvSiteRecord& Site, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
 {
-    int32 Defused = 0;
     for (const FZorvSavedWorldItem& Saved : R.Items)
     {
         const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
@@ -247,12 +245,19 @@ void RestoreItems(UWorld* World, IZorvSiteRecord& Site, UZorvContentRegistry& Re
         {
             continue;
         }
-        if (Saved.Charge.bCharge && Item.Tool)
+        AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
+    }
+    int32 Defused = 0;
+    for (const FZorvSavedCharge& Saved : R.Charges)
+    {
+        const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
+        if (!Item.Tool)
         {
-            Defused += RestoreCharge(World, Saved, Item.Tool) ? 1 : 0;
+            UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved charge: its kit '%s' is not in the content.",
+                   Str::StripControlChars(Saved.Item.ToolId.ToString()).c_str());
             continue;
         }
-        AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
+        Defused += RestoreCharge(World, Saved, Item.Tool) ? 1 : 0;
     }
     if (Defused > 0)
     {
