@@ -182,7 +182,22 @@ TEST_F(ZorvTerrainSyncTest, OpsInFlightDuringTheSnapshotAreAppliedOnceAfterIt)
     EXPECT_EQ(Client->LastSeq, 7u);
     EXPECT_EQ(Client->Snapshots, 1);
     EXPECT_EQ(Client->GetTerrainHash(), Server->GetTerrainHash());
-    EXPECT_TRUE(Log.Has(Str::Printf("Client terrain synced: ")));
+    // Installed at once (the snapshot was cut at 6); the synced line, with the hash of the ground
+    // at 7 (the op in flight is in) as the host has it, once the chunks have streamed in.
+    int32 Bytes = 0;
+    for (const TArray<uint8>& Part : Parts)
+    {
+        Bytes += int32(Part.size());
+    }
+    EXPECT_TRUE(Log.Has(Str::Printf("Client terrain installed: %d bytes, seq 6; ", Bytes)));
+    const uint32 HostHash = Server->GetTerrainHash();
+    for (int32 Frame = 0; Frame < 100000 && !Log.Has("Client terrain synced: "); ++Frame)
+    {
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Log.Has(Str::Printf("Client terrain synced: %d bytes, seq 7, hash %08x.", Bytes, HostHash)));
+    EXPECT_EQ(Log.Count("Client terrain synced: "), 1);
 
     // Repeats change nothing; a new op is applied at once.
     Client->MulticastApplyOps_Implementation({Op6, Op7});
@@ -218,7 +233,7 @@ TEST_F(ZorvTerrainSyncTest, AnUndugSiteTravelsAsOneHeaderPart)
     Client->BeginSnapshot(Seq, 1);
     Client->ReceiveSnapshotPart(0, Parts[0]);
     EXPECT_TRUE(Client->bSynced);
-    EXPECT_TRUE(Log.Has(Str::Printf("Client terrain synced: %d bytes, seq 0", int32(Parts[0].size()))));
+    EXPECT_TRUE(Log.Has(Str::Printf("Client terrain synced: %d bytes, seq 0, hash %08x.", int32(Parts[0].size()), Server->GetTerrainHash())));
 }
 
 TEST_F(ZorvTerrainSyncTest, StrayRepeatedAndLatePartsNeverCompleteASnapshotWrongly)

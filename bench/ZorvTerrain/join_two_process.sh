@@ -49,7 +49,7 @@ for ((I = 0; I < CLIENTS; ++I)); do
   OUT="$DIR/client.out"
   [ "$CLIENTS" -gt 1 ] && OUT="$DIR/client$I.out"
   CONNECT=$(grep -m1 -E "LogNet: Log: Joining " "$OUT")
-  SYNCED=$(grep -m1 "Client terrain synced" "$OUT")
+  SYNCED=$(grep -m1 -E "Client terrain (installed|synced)" "$OUT")
   GROUND=$(grep -m1 "the ground under" "$OUT")
   echo "client: $SYNCED"
   echo "client: $GROUND"

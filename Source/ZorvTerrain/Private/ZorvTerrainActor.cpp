@@ -320,6 +320,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     BuildStreamingNearMovers();
     SwapInFinishedMeshes();
     LogGroundUnderPawns();
+    LogSyncedOnceStreamed();
     // The snapshot travels in real seconds: a client stepping its game faster than real time
     // (fixed steps, a busy machine catching up) must not give up on a host that is merely slow.
     const double Now = SnapshotWaitClock ? SnapshotWaitClock() : FPlatformTime::Seconds();
@@ -1221,10 +1222,28 @@ void AZorvTerrainActor::InstallSnapshot(const TArray<uint8>& Blob)
     SnapshotInstalledAt = FPlatformTime::Seconds();
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
-    // No hash of the whole ground here: it would cost the join's frame a pass over every dug
-    // chunk, and the sync component's hash report compares host and client anyway.
-    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
-           GetNumStreamingChunks());
+    SyncedBlobBytes = int32(Blob.size());
+    bSyncLinePending = true;
+    if (GetNumStreamingChunks() > 0)
+    {
+        // The hash of the whole ground waits for the streamed chunks: taken now it would cost
+        // the join's frame a pass over every dug chunk.
+        UE_LOG(LogZorvTerrain, Log, "Client terrain installed: %d bytes, seq %u; %d chunks stream in.", SyncedBlobBytes, SnapshotSeq,
+               GetNumStreamingChunks());
+    }
+    LogSyncedOnceStreamed();
+}
+
+void AZorvTerrainActor::LogSyncedOnceStreamed()
+{
+    if (!bSyncLinePending || GetNumStreamingChunks() > 0)
+    {
+        return;
+    }
+    bSyncLinePending = false;
+    // The sequence number the hashed ground stands at, so the line compares with the host's
+    // hash at that number (ops that came meanwhile are in both).
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x.", SyncedBlobBytes, LastSeq, GetTerrainHash());
 }
 
 void AZorvTerrainActor::RefuseSnapshot(const FString& Why)

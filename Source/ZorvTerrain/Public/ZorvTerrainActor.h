@@ -376,6 +376,12 @@ private:
     /// the first frame with the ground in under every pawn has been logged since.
     double SnapshotInstalledAt = -1.0;
     bool bGroundUnderPawnsLogged = false;
+    /// Client: the synced line (with the world hash) waits for the installed snapshot's streamed
+    /// chunks; the snapshot's size for it.
+    bool bSyncLinePending = false;
+    int32 SyncedBlobBytes = 0;
+    /// Client: logs the synced line once nothing of the snapshot streams in any more.
+    void LogSyncedOnceStreamed();
     /// Client: when the snapshot was announced (platform seconds, below 0 before it), for the
     /// log line that says how long its parts took to come in.
     double SnapshotAnnouncedAt = -1.0;

@@ -1121,18 +1121,14 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
         TArray<FZorvItemInstance> Items;
         for (const FZorvSavedItem& Saved : Saved.KevinStash)
         {
-            FZorvItemInstance Item;
-            Item.Tool = Registry && !Saved.ToolId.IsNone() ? Registry->FindTool(Saved.ToolId) : nullptr;
-            Item.Resource = Registry && !Saved.ResourceId.IsNone() ? Registry->FindResource(Saved.ResourceId) : nullptr;
+            // A damaged file's bucket comes back no fuller and no more worn than a bucket can be.
+            FZorvItemInstance Item = Saved.ToItemWithinLimits(Registry);
             if (Item.IsEmpty())
             {
                 UE_LOG(LogZorvane, Warning, "[Comedy] Kevin's dumpster: saved item %s/%s is not in the catalogue; left out", Saved.ToolId.ToString().c_str(),
                        Saved.ResourceId.ToString().c_str());
                 continue;
             }
-            Item.Amount = Saved.Amount;
-            Item.Durability = Saved.Durability;
-            Item.ChargeWh = Saved.ChargeWh;
             Items.push_back(Item);
         }
         Stash->ReplaceStash(Items);

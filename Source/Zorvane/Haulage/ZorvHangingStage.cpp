@@ -158,33 +158,10 @@ bool AZorvHangingStage::IsOnStage(const AZorvCharacter* Character) const
 
 AZorvCharacter* AZorvHangingStage::FindWorkerUnderDeck(float NewDepthCm) const
 {
-    UWorld* World = GetWorld();
-    if (!World)
-    {
-        return nullptr;
-    }
-    const FTransform Here = GetActorTransform();
-    const double DeckNowZ = GetActorLocation().Z;
+    // Under the deck's footprint, below the deck, and with the head where the deck is going.
     const double DeckUnderside = CollarPos.Z - double(NewDepthCm) - 5.0;
-    for (TActorIterator<AZorvCharacter> It(World); It; ++It)
-    {
-        AZorvCharacter* Worker = *It;
-        if (Worker->IsActorBeingDestroyed() || IsOnStage(Worker))
-        {
-            continue;
-        }
-        const UCapsuleComponent* Capsule = Worker->Capsule.Get();
-        const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 34.0;
-        const double HalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 88.0;
-        const FVector Local = Here.InverseTransformPosition(Worker->GetActorLocation());
-        const FVector At = Worker->GetActorLocation();
-        // Under the deck's footprint, below the deck, and with the head where the deck is going.
-        if (std::abs(Local.X) < 100.0 + Radius && std::abs(Local.Y) < 100.0 + Radius && At.Z < DeckNowZ && At.Z + HalfHeight > DeckUnderside - 2.0)
-        {
-            return Worker;
-        }
-    }
-    return nullptr;
+    return ZorvHoist::FindWorkerBelow(GetWorld(), GetActorTransform(), 100.0, 100.0, GetActorLocation().Z, DeckUnderside,
+                                      [this](const AZorvCharacter& Worker) { return IsOnStage(&Worker); });
 }
 
 void AZorvHangingStage::MoveToDepth(bool bForce)

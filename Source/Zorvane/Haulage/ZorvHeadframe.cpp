@@ -327,8 +327,14 @@ void AZorvHeadframe::UpdateHoist(float DeltaSeconds)
     switch (State)
     {
     case EZorvHoistState::Lowering:
+    {
         Status = bNoPower ? FString("NO POWER") : FString();
-        DepthCm = std::min(DepthCm + Speed * DeltaSeconds, BottomCm);
+        const float Next = std::min(DepthCm + Speed * DeltaSeconds, BottomCm);
+        if (Next > DepthCm && HoldForWorkerBelow(Next))
+        {
+            break;
+        }
+        DepthCm = Next;
         if (DepthCm >= BottomCm - 0.5f)
         {
             FString Message;
@@ -343,6 +349,7 @@ void AZorvHeadframe::UpdateHoist(float DeltaSeconds)
             }
         }
         break;
+    }
     case EZorvHoistState::Raising:
         Status = bNoPower ? FString("NO POWER") : FString();
         DepthCm = std::max(DepthCm - Speed * DeltaSeconds, 0.f);
@@ -354,6 +361,8 @@ void AZorvHeadframe::UpdateHoist(float DeltaSeconds)
             if (S->GetTotalLitres() > EmptySkipLitres)
             {
                 State = EZorvHoistState::Tipping;
+                TipCandidates.clear();
+                bTipCandidatesFound = false;
                 TipTarget = FindTipTarget();
             }
             else
@@ -390,14 +399,43 @@ void AZorvHeadframe::UpdateHoist(float DeltaSeconds)
     PositionSkip();
 }
 
+bool AZorvHeadframe::HoldForWorkerBelow(float NextDepthCm)
+{
+    // The skip is moved, not swept: it would come down on a worker on the shaft floor and shove
+    // him aside. It waits over his head until he steps out from under it.
+    const double Rest = GetActorLocation().Z + SkipRestCm;
+    AZorvCharacter* Below = ZorvHoist::FindWorkerBelow(GetWorld(), GetActorTransform(), SkipHalfWidthCm, SkipHalfWidthCm, Rest - DepthCm,
+                                                       Rest - NextDepthCm);
+    if (!Below)
+    {
+        SkipHeldOver.Reset();
+        return false;
+    }
+    Status = "BLOCKED - someone is under the skip";
+    if (SkipHeldOver.Get() != Below)
+    {
+        SkipHeldOver = Below;
+        const FText Why = NSLOCTEXT("ZorvHoist", "SkipOverHead", "The skip stopped: someone is standing under it.");
+        Below->ClientMessage(Why);
+        for (const auto& [Cranker, Since] : Crankers)
+        {
+            (void)Since;
+            if (AZorvCharacter* Worker = Cranker.Get(); Worker && Worker != Below)
+            {
+                Worker->ClientMessage(Why);
+            }
+        }
+    }
+    return true;
+}
+
 void AZorvHeadframe::StepTipping(float DeltaSeconds)
 {
     AZorvSkipBucket* S = Skip.Get();
+    // Chosen again every tick: a bin that holds one resource takes the Clay of a mixed load and
+    // then refuses the Sand, which goes to the next container that takes it, or on the ground.
+    TipTarget = FindTipTarget();
     AActor* Target = TipTarget.Get();
-    if (Target && Target->IsActorBeingDestroyed())
-    {
-        Target = nullptr;
-    }
     IZorvBulkContainer* Into = dynamic_cast<IZorvBulkContainer*>(Target);
     if (!Into)
     {
@@ -466,6 +504,8 @@ void AZorvHeadframe::StepTipping(float DeltaSeconds)
         Status.clear();
         AutoCycleCooldown = 1.5f;
         TipTarget.Reset();
+        TipCandidates.clear();
+        bTipCandidatesFound = false;
     }
 }
 
@@ -497,7 +537,6 @@ float AZorvHeadframe::TraceBottom(FString& OutMessage) const
 
 AActor* AZorvHeadframe::FindTipTarget()
 {
-    ++TipSearches;
     const AZorvSkipBucket* S = Skip.Get();
     UWorld* World = GetWorld();
     if (!S || !World)
@@ -505,38 +544,47 @@ AActor* AZorvHeadframe::FindTipTarget()
         return nullptr;
     }
     const FVector Here = GetActorLocation();
+    const auto InReach = [&Here](const AActor& Actor) {
+        const FVector There = Actor.GetActorLocation();
+        return FVector::Dist2D(Here, There) <= TipSearchRadiusCm && std::abs(There.Z - Here.Z) <= TipSearchHeightCm;
+    };
+    if (!bTipCandidatesFound)
+    {
+        // One walk of the world a tip: the containers that could ever take from this frame.
+        ++TipSearches;
+        bTipCandidatesFound = true;
+        TipCandidates.clear();
+        for (TActorIterator<AActor> It(World); It; ++It)
+        {
+            AActor* Actor = *It;
+            if (Actor == this || Actor == S || Cast<AZorvPileActor>(Actor) || Cast<AZorvCharacter>(Actor) ||
+                !dynamic_cast<const IZorvBulkContainer*>(Actor) || TipRank(Actor) < 0 || !InReach(*Actor))
+            {
+                continue;
+            }
+            TipCandidates.push_back(Actor);
+        }
+    }
     AActor* Best = nullptr;
     int32 BestRank = 0;
     double BestDistance = 0.0;
-    for (TActorIterator<AActor> It(World); It; ++It)
+    for (const TWeakObjectPtr<AActor>& Candidate : TipCandidates)
     {
-        AActor* Actor = *It;
-        if (Actor == this || Actor == S || Actor->IsActorBeingDestroyed() || Cast<AZorvPileActor>(Actor) || Cast<AZorvCharacter>(Actor))
-        {
-            continue;
-        }
+        AActor* Actor = Candidate.Get();
         const IZorvBulkContainer* Into = dynamic_cast<const IZorvBulkContainer*>(Actor);
-        if (!Into)
+        if (!Actor || !Into || Actor->IsActorBeingDestroyed())
         {
             continue;
         }
         const bool bTakesSome = std::any_of(S->Contents.begin(), S->Contents.end(), [Into](const FZorvSackEntry& E)
                                             { return E.Resource.Get() && E.Litres > 0.05f && Into->CanAcceptBulk(E.Resource.Get()); });
-        if (!bTakesSome)
+        // A container that was moved off meanwhile is out of reach.
+        if (!bTakesSome || !InReach(*Actor))
         {
             continue;
         }
-        const FVector There = Actor->GetActorLocation();
-        const double Distance = FVector::Dist2D(Here, There);
-        if (Distance > TipSearchRadiusCm || std::abs(There.Z - Here.Z) > TipSearchHeightCm)
-        {
-            continue;
-        }
+        const double Distance = FVector::Dist2D(Here, Actor->GetActorLocation());
         const int32 Rank = TipRank(Actor);
-        if (Rank < 0)
-        {
-            continue;
-        }
         if (!Best || Rank < BestRank || (Rank == BestRank && Distance < BestDistance))
         {
             Best = Actor;

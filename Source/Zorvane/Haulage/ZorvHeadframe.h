@@ -44,6 +44,8 @@ public:
 
     /// The skip's rest point above the frame's origin, cm; the skip hangs DepthCm below it.
     static constexpr double SkipRestCm = 130.0;
+    /// Half the skip's width (its body is 96 cm square).
+    static constexpr double SkipHalfWidthCm = 48.0;
     /// The most workers counted at one winch, and how near and how recent a crank must be.
     static constexpr int32 MaxCrankers = 4;
     static constexpr double CrankReachCm = 450.0;
@@ -88,11 +90,16 @@ public:
     float TipBlockedSeconds = 0.f;
     /// How long the electric hoist waits at the top before it lowers again.
     float AutoCycleCooldown = 0.f;
-    /// The container this tip pours into, chosen once when the skip reaches the top; none:
-    /// the load is spilled in front of the frame.
+    /// The container this tick of the tip pours into, chosen again every tick from TipCandidates;
+    /// none: the load is spilled in front of the frame.
     TWeakObjectPtr<AActor> TipTarget;
+    /// The bulk containers within reach of the frame, found once when the skip reaches the top.
+    TArray<TWeakObjectPtr<AActor>> TipCandidates;
+    bool bTipCandidatesFound = false;
     /// Tip-target searches made so far (each walks the world's actors once).
     int32 TipSearches = 0;
+    /// The worker the lowering skip waits over (told once).
+    TWeakObjectPtr<AZorvCharacter> SkipHeldOver;
 
     // --- Looks (any machine) ---
     /// The skip's height at the last rope update, for turning the sheave and drum.
@@ -121,7 +128,9 @@ public:
     /// The depth at which the skip stops, cm: the shaft floor under the frame (3 cm above it),
     /// the rope's length when the floor is out of reach (with OutMessage), or the bottom stop.
     float TraceBottom(FString& OutMessage) const;
-    /// The best bulk container near the frame for the skip's load, or none. Walks the world.
+    /// The best bulk container near the frame for what the skip holds now, or none. Only the
+    /// first call of a tip walks the world (for the containers within reach); later ones choose
+    /// among those, so a target that refuses what is left gives way to the next.
     AActor* FindTipTarget();
     /// Puts the skip where DepthCm and State say.
     void PositionSkip();
@@ -151,6 +160,9 @@ private:
     void UpdateCrankers(double Now);
     float TickSpeed() const;
     void StepTipping(float DeltaSeconds);
+    /// True (the skip stays where it is) while a worker stands under it where it would come
+    /// down to NextDepthCm.
+    bool HoldForWorkerBelow(float NextDepthCm);
 };
 
 /// The headframe whose winch runs on a motor.

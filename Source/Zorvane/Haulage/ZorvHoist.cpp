@@ -7,7 +7,10 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Engine/Physics/CapsuleComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <cmath>
@@ -90,4 +93,30 @@ bool ZorvHoist::SweepFloor(const UWorld* World, FHitResult& OutHit, const FVecto
     }
     OutHit = FHitResult();
     return false;
+}
+
+AZorvCharacter* ZorvHoist::FindWorkerBelow(const UWorld* World, const FTransform& Frame, double HalfX, double HalfY, double BottomNowZ,
+                                           double BottomNextZ, const TFunction<bool(const AZorvCharacter&)>& Skip)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (AZorvCharacter* Worker : TActorRange<AZorvCharacter>(World))
+    {
+        if (Skip && Skip(*Worker))
+        {
+            continue;
+        }
+        const UCapsuleComponent* Capsule = Worker->Capsule.Get();
+        const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 34.0;
+        const double HalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 88.0;
+        const FVector At = Worker->GetActorLocation();
+        const FVector Local = Frame.InverseTransformPosition(At);
+        if (std::abs(Local.X) < HalfX + Radius && std::abs(Local.Y) < HalfY + Radius && At.Z < BottomNowZ && At.Z + HalfHeight > BottomNextZ - 2.0)
+        {
+            return Worker;
+        }
+    }
+    return nullptr;
 }

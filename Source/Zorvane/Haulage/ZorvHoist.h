@@ -4,10 +4,13 @@
 // when simulated cables are off and the sweep down a shaft for its floor. Any machine; game
 // thread only.
 
+#include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Quat.h"
+#include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 
+class AZorvCharacter;
 class UMaterialInterface;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -38,4 +41,10 @@ UStaticMesh* CylinderMesh();
 /// in OutHit. Params' ignored actors and components are kept.
 bool SweepFloor(const UWorld* World, FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation,
                 const FCollisionShape& Shape, const FCollisionQueryParams& Params);
+/// The first worker standing under a load that hangs in Frame (its x and y), HalfX by HalfY cm
+/// about it, whose bottom is at BottomNowZ and is to come down to BottomNextZ: a worker below
+/// the load now, with the top of the head where it is going. Skip (may be null) passes over the
+/// workers it names (those riding the load). Null when nobody is in the way.
+AZorvCharacter* FindWorkerBelow(const UWorld* World, const FTransform& Frame, double HalfX, double HalfY, double BottomNowZ, double BottomNextZ,
+                                const TFunction<bool(const AZorvCharacter&)>& Skip = nullptr);
 } // namespace ZorvHoist

@@ -990,7 +990,33 @@ void AZorvConveyor::ApplyParcelSettings(const TMap<FString, FString>& Settings, 
     }
     // Front first, as the belt keeps them.
     std::stable_sort(Read.begin(), Read.end(), [](const FZorvParcel& A, const FZorvParcel& B) { return A.Pos > B.Pos; });
-    Parcels = std::move(Read);
+    // A damaged save may lay parcels on top of each other, or more of them than the belt holds:
+    // each keeps at least the clearance a pour leaves behind the one ahead, and those that no
+    // longer fit before the start are left out.
+    const float Clearance = std::max(ParcelSpacingCm - 0.12f * SpeedCmPerSec, 1.f);
+    int32 Crowded = 0;
+    float CrowdedLitres = 0.f;
+    TArray<FZorvParcel> Kept;
+    for (FZorvParcel& Parcel : Read)
+    {
+        if (!Kept.empty())
+        {
+            Parcel.Pos = std::min(Parcel.Pos, Kept.back().Pos - Clearance);
+        }
+        if (Parcel.Pos < -ParcelSpacingCm)
+        {
+            ++Crowded;
+            CrowdedLitres += Parcel.Litres;
+            continue;
+        }
+        Kept.push_back(Parcel);
+    }
+    if (Crowded > 0)
+    {
+        UE_LOG(LogZorvane, Warning, "A saved belt held %d parcel(s) (%.1f L) more than fit on it at their spacing; they are left out.", Crowded,
+               double(CrowdedLitres));
+    }
+    Parcels = std::move(Kept);
     OnRep_Parcels();
     ForceNetUpdate();
 }

@@ -12,6 +12,7 @@
 #include "Zorvane/Save/ZorvSavedPile.h"
 #include "Zorvane/Save/ZorvSavedPlaceable.h"
 #include "Zorvane/Save/ZorvSavedPlayer.h"
+#include "Zorvane/Save/ZorvSavedCharge.h"
 #include "Zorvane/Save/ZorvSavedWorldItem.h"
 
 class UZorvSaveGame : public USaveGame
@@ -92,6 +93,9 @@ public:
     int32 SealMark = 0;
     /// What the camp's lost-and-found keeps, oldest first. Records from before it load with none.
     TArray<FZorvSavedLostItem> LostAndFound;
+    /// Charges lying in the world, with how they were set. Records from before they were kept
+    /// hold them among the Items, as loose items.
+    TArray<FZorvSavedCharge> Charges;
 
     /// Not saved: the last touches of a gathered record, made from copies taken while gathering
     /// (a survey's compression, say), so the game thread hands them over instead of doing them.
@@ -151,5 +155,6 @@ public:
         ZPROP(P, HopperSaleRemainder);
         ZPROP(P, SealMark);
         ZPROP(P, LostAndFound);
+        ZPROP(P, Charges);
     }
 };

@@ -31,6 +31,11 @@ struct FZorvSavedItem
     /// The live item stack, its definitions looked up in Registry (none without a registry or
     /// for an id it does not know).
     FZorvItemInstance ToItem(const UZorvContentRegistry* Registry) const;
+    /// The same, with what a damaged file may say kept to what the definitions allow: no
+    /// negative or non-finite amount, a bucket's litres within its capacity (an emptied bucket
+    /// holds no resource), wear within the tool's (charges of explosives are a count and keep
+    /// theirs), a battery's charge within its capacity.
+    FZorvItemInstance ToItemWithinLimits(const UZorvContentRegistry* Registry) const;
 
     static void DeclareProperties(TPropertyBuilder<FZorvSavedItem>& P)
     {

@@ -6,6 +6,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -104,6 +105,22 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
         UE_LOG(LogZorvane, Warning, "SaveWorld: no terrain to save for '%s', and no dug ground in the slot to keep.", Slot.Name().c_str());
     }
     return Dug;
+}
+
+// A charge as it lies: its item, where, stuck or loose, its face, its round's footprint, and
+// whether it burned or was armed (which a load does not carry on).
+FZorvSavedCharge SaveCharge(const AZorvExplosive& Charge, const FTransform& Transform)
+{
+    FZorvSavedCharge Saved;
+    Saved.Item = FZorvSavedItem::FromItem(Charge.Item);
+    Saved.Transform = Transform;
+    Saved.bPlaced = Charge.bPlaced;
+    Saved.PlacedNormal = Charge.PlacedNormal;
+    Saved.FootMin = Charge.FootMin;
+    Saved.FootMax = Charge.FootMax;
+    Saved.bWasLit = Charge.bLit;
+    Saved.bWasArmed = Charge.FireAt > 0.0;
+    return Saved;
 }
 
 // What a save keeps of the site's actors, found in one walk of the world's actors (engine
@@ -340,13 +357,22 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
         }
         for (AZorvItemActor* Item : Found.Items)
         {
-            if (!Item->Item.IsEmpty())
+            if (Item->Item.IsEmpty())
             {
-                FZorvSavedWorldItem Saved;
-                Saved.Item = FZorvSavedItem::FromItem(Item->Item);
-                Saved.Transform = RootTransform(*Item);
-                Record.Items.push_back(Saved);
+                continue;
             }
+            if (const AZorvExplosive* Charge = Cast<AZorvExplosive>(Item))
+            {
+                if (!Charge->bDetonated)
+                {
+                    Record.Charges.push_back(SaveCharge(*Charge, RootTransform(*Item)));
+                }
+                continue;
+            }
+            FZorvSavedWorldItem Saved;
+            Saved.Item = FZorvSavedItem::FromItem(Item->Item);
+            Saved.Transform = RootTransform(*Item);
+            Record.Items.push_back(Saved);
         }
         if (const AZorvLostAndFound* Lost = Found.LostAndFound)
         {

@@ -6,6 +6,8 @@
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -206,6 +208,66 @@ void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSave
     }
 }
 
+// A saved charge comes back as it lay: a stuck one (a shaped charge on a wall, a round wall to
+// wall) exactly where it was put, with its face and footprint, and so wired again to the box
+// beside it; a loose one drops where it lay. True when it burned or was armed: that is not
+// carried over a load.
+bool RestoreCharge(UWorld* World, const FZorvSavedCharge& C, const UZorvToolDef* Tool)
+{
+    const bool bFinite = IsFiniteTransform(C.Transform) && !C.PlacedNormal.ContainsNaN() && FMath::IsFinite(C.FootMin.X) &&
+                         FMath::IsFinite(C.FootMin.Y) && FMath::IsFinite(C.FootMax.X) && FMath::IsFinite(C.FootMax.Y);
+    if (!bFinite)
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' charge with a broken setup.", Tool->ToolId.ToString().c_str());
+        return false;
+    }
+    FTransform At(C.Transform.GetRotation(), C.Transform.GetLocation());
+    if (!C.bPlaced)
+    {
+        At.SetLocation(At.GetLocation() + FVector(0.0, 0.0, 5.0));
+    }
+    // A damaged footprint is kept to the widest a round can measure (250 cm to each side) and
+    // never turned inside out.
+    const auto Side = [](double V, double Sign) { return Sign * std::clamp(Sign * V, 0.0, 250.0); };
+    const FVector2D FootMin(Side(C.FootMin.X, -1.0), Side(C.FootMin.Y, -1.0));
+    const FVector2D FootMax(Side(C.FootMax.X, 1.0), Side(C.FootMax.Y, 1.0));
+    ZorvBlast::SpawnCharge(World, Tool, At, C.bPlaced, C.PlacedNormal, FVector::ZeroVector, nullptr, &FootMin, &FootMax);
+    return C.bWasLit || C.bWasArmed;
+}
+
+// Loose items back where they lay (5 cm up, to fall onto the ground), charges as they were set.
+void RestoreItems(UWorld* World, IZorvSiteRecord& Site, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
+{
+    for (const FZorvSavedWorldItem& Saved : R.Items)
+    {
+        const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
+        if (!Item.Tool && !Item.Resource)
+        {
+            continue;
+        }
+        AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
+    }
+    int32 Defused = 0;
+    for (const FZorvSavedCharge& Saved : R.Charges)
+    {
+        const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
+        if (!Item.Tool)
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved charge: its kit '%s' is not in the content.",
+                   Str::StripControlChars(Saved.Item.ToolId.ToString()).c_str());
+            continue;
+        }
+        Defused += RestoreCharge(World, Saved, Item.Tool) ? 1 : 0;
+    }
+    if (Defused > 0)
+    {
+        UE_LOG(LogZorvane, Log, "LoadWorld: %d charges were lit or armed when the site was saved; they come back set, unlit and unarmed.", Defused);
+        Site.PostEvent(Str::Printf("%d charges were lit or counting down when the site was saved. They are back where they lay, but not lit "
+                                   "and not armed: light or fire them again.",
+                                   Defused));
+    }
+}
+
 void RestoreHopperQueue(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
 {
     AZorvSellHopper* Hopper = nullptr;
@@ -321,15 +383,7 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
                 AZorvPileActor::SpawnOrTopUp(World, Resource, Pile.Litres, Pile.Location, false, 0, FVector::ZeroVector);
             }
         }
-        for (const FZorvSavedWorldItem& Saved : R.Items)
-        {
-            const FZorvItemInstance Item = Saved.Item.ToItem(Registry);
-            if (!Item.Tool && !Item.Resource)
-            {
-                continue;
-            }
-            AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
-        }
+        RestoreItems(World, *Site, *Registry, R);
         if (AZorvLostAndFound* Lost = R.LostAndFound.empty() ? nullptr : AZorvLostAndFound::Ensure(World))
         {
             for (const FZorvSavedLostItem& Saved : R.LostAndFound)

@@ -152,8 +152,27 @@ FVector AZorvExcavator::LimitAim(const FVector& HouseAt, const FVector& Target, 
     return HouseAt + Offset;
 }
 
+bool AZorvExcavator::HearsDriverCall(const char* Call)
+{
+    // The last driver still owns the machine after getting out (his calls in flight arrive at
+    // something of his), but nobody in the seat means nobody steers the arm.
+    if (Driver.Get())
+    {
+        return true;
+    }
+    if (++RefusedDriverlessCalls % 100 == 1)
+    {
+        UE_LOG(LogZorvane, Log, "[Excavator] %s: refused %s with nobody in the seat (%d so far).", GetName().c_str(), Call, RefusedDriverlessCalls);
+    }
+    return false;
+}
+
 void AZorvExcavator::ServerSetAim_Implementation(const FVector& WorldTarget)
 {
+    if (!HearsDriverCall("an aim"))
+    {
+        return;
+    }
     if (WorldTarget.ContainsNaN() || !std::isfinite(WorldTarget.X) || !std::isfinite(WorldTarget.Y) || !std::isfinite(WorldTarget.Z))
     {
         return;
@@ -342,6 +361,10 @@ float AZorvExcavator::DigBite()
 
 void AZorvExcavator::ServerDig_Implementation()
 {
+    if (!HearsDriverCall("a dig"))
+    {
+        return;
+    }
     const double At = Now(this);
     if (At - LastDigRequestAt < MinDigRequestGap)
     {
@@ -354,6 +377,14 @@ void AZorvExcavator::ServerDig_Implementation()
         return;
     }
     LastDigRequestAt = At;
+    // The driving machine asks once a bite interval on its own clock: a request that comes a
+    // frame early is kept until the bite is due, not lost for a whole interval.
+    if (At < NextBiteAt)
+    {
+        bDigWaiting = true;
+        return;
+    }
+    bDigWaiting = false;
     DigBite();
 }
 
@@ -406,7 +437,13 @@ float AZorvExcavator::EmptyBucket()
     return Emptied;
 }
 
-void AZorvExcavator::ServerEmpty_Implementation() { EmptyBucket(); }
+void AZorvExcavator::ServerEmpty_Implementation()
+{
+    if (HearsDriverCall("an emptying"))
+    {
+        EmptyBucket();
+    }
+}
 
 void AZorvExcavator::MulticastBite_Implementation(bool bEmpty)
 {
@@ -461,6 +498,19 @@ void AZorvExcavator::OnDumpPressed() { ServerEmpty(); }
 void AZorvExcavator::Tick(float DeltaSeconds)
 {
     AZorvVehicle::Tick(DeltaSeconds);
+    if (bDigWaiting && HasAuthority())
+    {
+        // The kept request is for the driver who made it: nobody in the seat, no bite.
+        if (!Driver.Get())
+        {
+            bDigWaiting = false;
+        }
+        else if (Now(this) >= NextBiteAt)
+        {
+            bDigWaiting = false;
+            DigBite();
+        }
+    }
     if (IsDrivenHere())
     {
         AimResendIn -= DeltaSeconds;

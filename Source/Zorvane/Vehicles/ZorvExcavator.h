@@ -55,6 +55,10 @@ public:
     /// The host's: when it last took a dig request, and how many it dropped since it last said so.
     double LastDigRequestAt = -100.0;
     int32 DroppedDigRequests = 0;
+    /// The host's: a dig request came before the bite was due and is kept until it is.
+    bool bDigWaiting = false;
+    /// The host's: calls refused because nobody sat in the seat.
+    int32 RefusedDriverlessCalls = 0;
     /// The driver turned the view since the aim was last sent (driving machine).
     bool bViewAimDirty = false;
 
@@ -65,6 +69,9 @@ public:
     virtual void ServerDig_Implementation();
     void ServerEmpty();
     virtual void ServerEmpty_Implementation();
+    /// Server: whether a driver's call (named by Call for the log) is heard: only while somebody
+    /// drives; refused ones are counted and said once in a while.
+    bool HearsDriverCall(const char* Call);
     void MulticastBite(bool bEmpty);
     virtual void MulticastBite_Implementation(bool bEmpty);
 

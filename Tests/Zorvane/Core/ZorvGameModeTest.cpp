@@ -912,13 +912,13 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 9011);
+    EXPECT_EQ(PayloadBytes, 9081);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
     // The comedy record carries Frankie's seconds to his next visit (his first, 420 s x (0.9 +
-    // 0.3 r) after play began), and the record the lost-and-found's (empty) list. Ada's badge is
-    // the one of her net id, "net-ada".
+    // 0.3 r) after play began), the record the lost-and-found's (empty) list and the (empty)
+    // list of charges lying about. Ada's badge is the one of her net id, "net-ada".
     EXPECT_EQ(Cast<AZorvPlayerState>(Ada->GetPlayerState())->EmployeeNumber, AZorvPlayerState::BadgeNumberFor("net-ada"));
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3714914966u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 0u) << "the save file's bytes changed";
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 // curve and the theft words.
 
 #include "../Core/ZorvTestSite.h"
+#include "../Save/ZorvSaveTestSupport.h"
+#include "../Save/ZorvSiteTestSite.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 
 #include "Engine/World/EngineUtils.h"
@@ -20,8 +22,12 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedItem.h"
+#include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/Save/ZorvSiteRestore.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -273,4 +279,61 @@ TEST(ZorvKevin, ASightingPutsHimInFrontOfTheWorkerAndACameoIsNoSighting)
     EXPECT_EQ(Camp.Kevin->Sightings, 1);
     EXPECT_TRUE(Camp.Site.GS->IsUnlocked(FName("Kevin.Cameo.Barrow")));
     EXPECT_FALSE(Camp.Director->TryKevinCameo(Worker, "Barrow"));
+}
+
+namespace
+{
+class ZorvKevinSaveTest : public FZorvSaveFolderTest
+{
+protected:
+    static void AddKit(FKevinCamp& Camp)
+    {
+        UZorvToolDef* Bucket = Camp.Site.AddTool(FName("Bucket"));
+        Bucket->ToolClass = EZorvToolClass::Container;
+        Bucket->CapacityLitres = 20.f;
+        Bucket->MaxDurability = 50;
+        Bucket->BatteryCapacityWh = 0.f;
+        Camp.Site.AddResource(FName("Dirt"));
+    }
+};
+} // namespace
+
+TEST_F(ZorvKevinSaveTest, ADamagedFilesStashedBucketComesBackNoFullerOrMoreWornThanABucketIs)
+{
+    {
+        FKevinCamp Camp;
+        AddKit(Camp);
+        FZorvItemInstance Bucket = FZorvItemInstance::MakeTool(Camp.Site.Registry->FindTool(FName("Bucket")));
+        Bucket.Resource = Camp.Site.Registry->FindResource(FName("Dirt"));
+        Bucket.Amount = 12.f;
+        Bucket.Durability = 30;
+        Camp.Dumpster->AddToStash(Bucket);
+        Camp.Dumpster->AddToStash(Bucket);
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Camp.Site.World, Camp.Site.GS, TestSlot("stash"), Fields.Get(), false, false));
+    }
+    RewriteSavedRecord(TestSlot("stash"), [](UZorvSaveGame& Record) {
+        ASSERT_EQ(Record.Comedy.KevinStash.size(), 2u);
+        Record.Comedy.KevinStash[0].Amount = 9999.f;
+        Record.Comedy.KevinStash[0].Durability = 100000;
+        Record.Comedy.KevinStash[0].ChargeWh = 80.f;
+        Record.Comedy.KevinStash[1].Amount = std::numeric_limits<float>::quiet_NaN();
+        Record.Comedy.KevinStash[1].Durability = -7;
+    });
+
+    FKevinCamp Fresh;
+    AddKit(Fresh);
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.Site.World, Fresh.Site.GS, Fresh.Site.Registry, TestSlot("stash"), Fields.Get()));
+    ASSERT_EQ(Fresh.Dumpster->Stash.size(), 2u);
+    const FZorvItemInstance& Brim = Fresh.Dumpster->Stash[0];
+    EXPECT_FLOAT_EQ(Brim.Amount, 20.f) << "no fuller than the bucket holds";
+    EXPECT_EQ(Brim.Resource.Get(), Fresh.Site.Registry->FindResource(FName("Dirt")));
+    EXPECT_EQ(Brim.Durability, 50);
+    EXPECT_FLOAT_EQ(Brim.ChargeWh, 0.f) << "a bucket has no battery";
+    const FZorvItemInstance& Broken = Fresh.Dumpster->Stash[1];
+    EXPECT_EQ(Broken.Tool.Get(), Fresh.Site.Registry->FindTool(FName("Bucket"))) << "the bucket itself is kept";
+    EXPECT_FLOAT_EQ(Broken.Amount, 0.f);
+    EXPECT_EQ(Broken.Resource.Get(), nullptr) << "an empty bucket holds nothing";
+    EXPECT_EQ(Broken.Durability, 0);
 }

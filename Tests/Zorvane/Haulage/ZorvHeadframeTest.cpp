@@ -11,6 +11,8 @@
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
 #include "Zorvane/Haulage/ZorvSkipBucket.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
+#include "Engine/Physics/CapsuleComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +308,64 @@ TEST(ZorvHeadframe, TheElectricHoistCyclesOnPower)
     Frame->RingBell();
     EXPECT_EQ(Frame->State, EZorvHoistState::Raising);
     EXPECT_TRUE(Site.Heard("BELL from 11 m: the skip is ready (0/42 clods) - hoist away!"));
+}
+
+TEST(ZorvHeadframe, AMixedSkipOverAOneMaterialBinTipsWhatItTakesAndSpillsTheRest)
+{
+    FHoist Site;
+    // A bin on the collar ground, 447 cm from the frame: it holds one material at a time.
+    AZorvStorageBin* Bin = Site.World->SpawnActor<AZorvStorageBin>(FVector(-400, 200, 60), FRotator());
+    ASSERT_NE(Bin, nullptr);
+    Site.Run(1.f);
+    ASSERT_FLOAT_EQ(Site.Skip->AddBulk(Site.Sand, 120.f, nullptr), 120.f);
+    ASSERT_FLOAT_EQ(Site.Skip->AddBulk(Site.Clay, 30.f, nullptr), 30.f);
+    Site.Frame->State = EZorvHoistState::Raising;
+    Site.Run(4.f);
+    // The Clay (the last in, the first out) fills the empty bin; the bin refuses the Sand, which
+    // nothing else near takes: it goes on the ground in front of the frame.
+    EXPECT_EQ(Site.Frame->State, EZorvHoistState::Idle);
+    EXPECT_EQ(Site.Frame->Status, "");
+    EXPECT_FLOAT_EQ(Site.Skip->GetTotalLitres(), 0.f);
+    EXPECT_EQ(Bin->Resource.Get(), Site.Clay);
+    EXPECT_NEAR(Bin->Litres, 30.f, 0.01f);
+    float Spilled = 0.f;
+    for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
+    {
+        EXPECT_EQ(Pile->Resource.Get(), Site.Sand);
+        Spilled += Pile->Litres;
+    }
+    EXPECT_NEAR(Spilled, 120.f, 0.1f);
+    EXPECT_EQ(Site.Frame->TipSearches, 1) << "the world's actors are walked once a tip, not once a tick";
+    EXPECT_TRUE(Site.Frame->CanPickUp(nullptr));
+}
+
+TEST(ZorvHeadframe, TheSkipWaitsOverAWorkerOnTheShaftFloor)
+{
+    FZorvHaulageTestSite Site;
+    AZorvHeadframe* Frame = Site.World->SpawnActor<AZorvHaulageTestMotor>(FVector::ZeroVector, FRotator());
+    AZorvSkipBucket* Skip = Frame->Skip.Get();
+    ASSERT_NE(Skip, nullptr);
+    // Standing on the floor 1000 cm down, 60 cm off the shaft's middle: under the skip's edge.
+    AZorvCharacter* Below = Site.Worker(FVector(60, 0, -1000 + 92));
+    Site.Run(0.5f);
+    const FVector Stood = Below->GetActorLocation();
+    const double Top = Stood.Z + Below->Capsule->GetScaledCapsuleHalfHeight();
+    Frame->bPowered = true;
+    Frame->State = EZorvHoistState::Lowering;
+    Site.Run(6.f);
+    // The skip's floor stops within one tick's travel (300 cm/s) above the worker's head.
+    const double SkipBottom = Skip->GetActorLocation().Z;
+    EXPECT_EQ(Frame->State, EZorvHoistState::Lowering);
+    EXPECT_GE(SkipBottom, Top - 2.0);
+    EXPECT_LT(SkipBottom, Top + 2.0 + 300.0 * 0.05);
+    EXPECT_LT(FVector::Dist2D(Below->GetActorLocation(), Stood), 1.0) << "nobody is shoved aside";
+    EXPECT_EQ(Frame->Status, "BLOCKED - someone is under the skip");
+    EXPECT_EQ(FZorvHaulageTestSite::LastMessage(Below), "The skip stopped: someone is standing under it.");
+    const size_t Told = Below->Messages.size();
+    // He steps out from under it: it carries on down to the floor, and he was told once.
+    Below->SetActorLocation(FVector(-500, 0, 100));
+    Site.Run(2.f);
+    EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
+    EXPECT_TRUE(Frame->IsSkipAtBottom());
+    EXPECT_EQ(Below->Messages.size(), Told);
 }

@@ -129,6 +129,7 @@ protected:
         Op.Strength = 254;
         Op.Tier = 5;
         HostTerrain->ApplyOpAuthority(Op);
+        HostHashAt[HostTerrain->LastSeq] = HostTerrain->GetTerrainHash();
     }
 
     static AZorvNetTestTerrain* TerrainOf(const FNetTestClient& Client)
@@ -150,6 +151,8 @@ protected:
     TUniquePtr<FNetTestSite> Site;
     AZorvNetTestTerrain* HostTerrain = nullptr;
     int32 Digs = 0;
+    /// The host's world hash after each of its digs, by the dig's sequence number.
+    TMap<uint32, uint32> HostHashAt;
 };
 } // namespace
 
@@ -229,6 +232,11 @@ TEST_P(ZorvTerrainNetTest, PlayersWhoJoinWhileTheHostDigsEndOnTheHostsGround)
         ASSERT_EQ(std::sscanf(Synced[I].c_str() + Synced[I].find(": ") + 2, "%d bytes", &Bytes), 1) << Synced[I];
         EXPECT_GE(Parts, 2);
         EXPECT_EQ(Parts, (Bytes + AZorvTerrainActor::SnapshotPartBytes - 1) / AZorvTerrainActor::SnapshotPartBytes);
+        // The line names the ground's hash once its chunks are in: the host's at that number.
+        unsigned Seq = 0, Hash = 0;
+        ASSERT_EQ(std::sscanf(Synced[I].c_str() + Synced[I].find(": ") + 2, "%d bytes, seq %u, hash %x.", &Bytes, &Seq, &Hash), 3) << Synced[I];
+        ASSERT_TRUE(HostHashAt.count(Seq)) << Synced[I];
+        EXPECT_EQ(Hash, HostHashAt[Seq]) << Synced[I];
     }
 }
 

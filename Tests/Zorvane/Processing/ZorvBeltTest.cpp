@@ -1,4 +1,6 @@
 #include "ZorvProcessingTestSite.h"
+#include "../Save/ZorvSaveTestSupport.h"
+#include "../Save/ZorvSiteTestSite.h"
 
 #include "Engine/Object/SoftObjectPath.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -14,6 +16,8 @@
 #include "Zorvane/Processing/ZorvInclineBelt.h"
 #include "Zorvane/Rails/ZorvLineRules.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
+#include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/Save/ZorvSiteRestore.h"
 
 #include <gtest/gtest.h>
 
@@ -437,4 +441,53 @@ TEST(ZorvBelt, APileLyingOnARunningBeltIsSweptOnAParcelAtATime)
     B.S.Run(2.f, 1.f / 60.f);
     EXPECT_FLOAT_EQ(Belt->SweptLitres, 40.f);
     EXPECT_NEAR(Belt->LitresOnBelt() + Belt->DeliveredLitres, 40.f, 1e-3f);
+}
+
+namespace
+{
+class ZorvBeltSaveTest : public FZorvSaveFolderTest
+{
+};
+} // namespace
+
+TEST_F(ZorvBeltSaveTest, ADamagedFilesParcelsComeBackSpacedAndNoMoreThanTheBeltHolds)
+{
+    {
+        FBeltSite B;
+        AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+        ASSERT_FLOAT_EQ(Belt->AcceptAt(B.Sand, 15.f, 800.f), 15.f);
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(B.S.World(), B.S.Site.GS, TestSlot("belt"), Fields.Get(), false, false));
+    }
+    // A hundred full parcels at the belt's end, on top of each other.
+    RewriteSavedRecord(TestSlot("belt"), [](UZorvSaveGame& Record) {
+        ASSERT_EQ(Record.Lines.size(), 1u);
+        FString Parcels;
+        for (int32 I = 0; I < 100; ++I)
+        {
+            Parcels += Str::Printf("%sSand,15.000,1000.00,%d", I ? "|" : "", I + 1);
+        }
+        Record.Lines[0].Settings += ";pc=" + Parcels;
+    });
+
+    FBeltSite Fresh;
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.S.World(), Fresh.S.Site.GS, Fresh.S.Site.Registry, TestSlot("belt"), Fields.Get()));
+    AZorvConveyor* Belt = nullptr;
+    for (AZorvConveyor* Found : TActorRange<AZorvConveyor>(Fresh.S.World()))
+    {
+        Belt = Found;
+    }
+    ASSERT_NE(Belt, nullptr);
+    ASSERT_FLOAT_EQ(Belt->SpeedCmPerSec, 100.f);
+    // Each parcel keeps the 38 cm a pour leaves behind the one ahead (50 cm spacing less 0.12 s
+    // at 100 cm/s): from the end at 1000 cm back to -50 cm, 28 of them fit.
+    ASSERT_EQ(Belt->Parcels.size(), 28u);
+    EXPECT_NEAR(Belt->Parcels[0].Pos, 1000.f, 0.01f);
+    for (size_t I = 1; I < Belt->Parcels.size(); ++I)
+    {
+        EXPECT_NEAR(Belt->Parcels[I - 1].Pos - Belt->Parcels[I].Pos, 38.f, 1e-3f) << I;
+    }
+    EXPECT_GE(Belt->Parcels.back().Pos, -50.f);
+    EXPECT_NEAR(Belt->LitresOnBelt(), 28 * 15.f, 1e-3f);
 }

@@ -10,6 +10,8 @@
 #include "Engine/World/GameplayStatics.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +111,16 @@ inline TArray<uint8> MakeSaveBytes(const FString& SiteName, const FString& Saved
 inline FZorvSaveSlot TestSlot(FStringView Name)
 {
     return *FZorvSaveSlot::Make(Name);
+}
+
+// Damages the record saved in Slot as Edit says and writes it back (sealed, as the game writes
+// it): what a save from a broken build or a hand-edited file would hold.
+inline void RewriteSavedRecord(const FZorvSaveSlot& Slot, const TFunction<void(UZorvSaveGame&)>& Edit)
+{
+    FString Problem;
+    UZorvSaveGame* Record = ZorvSiteList::ReadRecordFile(Slot.SaveFilePath(), Problem);
+    ASSERT_NE(Record, nullptr) << Problem;
+    Edit(*Record);
+    EXPECT_TRUE(ZorvSiteSave::WriteRecord(nullptr, Slot, *Record, false, false));
+    Record->MarkAsGarbage();
 }

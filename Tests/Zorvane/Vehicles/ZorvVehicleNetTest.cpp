@@ -7,6 +7,10 @@
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 
@@ -163,4 +167,110 @@ TEST_F(ZorvVehicleNetTest, AJoinedWorkerTakesABarrowPushesItAndLetsGo)
     Pump(10);
     EXPECT_EQ(Barrow->Pusher.Get(), nullptr);
     EXPECT_EQ(Copy->Pusher.Get(), nullptr) << "letting go reached her machine";
+}
+
+namespace
+{
+/// The same crew with an excavator on the host's site ground (a small one; a bite needs the
+/// site's terrain), which the joined worker drives.
+class ZorvExcavatorNetTest : public ZorvVehicleNetTest
+{
+protected:
+    void SetUp() override
+    {
+        ZorvVehicleNetTest::SetUp();
+        Registry = NewObject<UZorvContentRegistry>();
+        Registry->EnsureLoaded();
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(HostWorld->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
+        ASSERT_NE(Terrain, nullptr);
+        Terrain->ContentRegistry = Registry;
+        Terrain->Config.SurfaceAmplitudeCm = 0.f;
+        Terrain->Config.SiteMinVoxel = FIntVector(-32, -32, -32);
+        Terrain->Config.SiteMaxVoxel = FIntVector(32, 32, 16);
+        Terrain->Config.BorderChunks = 0;
+        Terrain->FinishSpawning(FTransform(FVector(0, 2000, 0)));
+        Digger = HostWorld->SpawnActor<AZorvExcavator>(nullptr, FVector(0, 1500, 110), FRotator());
+        ASSERT_NE(Digger, nullptr);
+        Pump(30);
+        Copy = CopyOf(Digger);
+        ASSERT_NE(Copy, nullptr);
+        Digger->Interact(Worker);
+        Pump(10);
+        ASSERT_EQ(Copy->Driver.Get(), CopyOf(Worker)) << "the driver arrived";
+        // Aimed into the site's ground (its surface lies a little below 0) in reach of the arm.
+        Digger->AimTarget = FVector(300, 1600, -100);
+    }
+    void TearDown() override
+    {
+        ZorvVehicleNetTest::TearDown();
+        Registry->MarkAsGarbage();
+        FObjectTable::Get().PurgeGarbage();
+    }
+    /// Frames of the host's 30 a second, the client's machine stepping ClientScale as far each;
+    /// returns the bites the host took.
+    int32 PumpCountingBites(int32 Frames, float ClientScale)
+    {
+        int32 Bites = 0;
+        double LastBite = Digger->NextBiteAt;
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            HostWorld->Tick(LEVELTICK_All, FrameSeconds);
+            ClientWorld->Tick(LEVELTICK_All, FrameSeconds * ClientScale);
+            if (Digger->NextBiteAt != LastBite)
+            {
+                LastBite = Digger->NextBiteAt;
+                ++Bites;
+            }
+        }
+        return Bites;
+    }
+
+    UZorvContentRegistry* Registry = nullptr;
+    AZorvExcavator* Digger = nullptr;
+    AZorvExcavator* Copy = nullptr;
+};
+} // namespace
+
+TEST_F(ZorvExcavatorNetTest, AJoinedDriverDigsAtTheHostsRateWhateverHisOwnClock)
+{
+    // Her machine's clock runs 3 % fast, so each of her once-an-interval requests reaches the
+    // host a little before its bite is due.
+    int32 Edits = 0;
+    AZorvTerrainActor::FindTerrainActor(HostWorld)->OnOpAppliedDelegate.AddLambda([&Edits](const FZorvOp&, const FZorvOpResult&) { ++Edits; });
+    Copy->OnDigPressed();
+    const int32 Bites = PumpCountingBites(270, 1.03f);
+    Copy->OnDigReleased();
+    // 9 s held: the bite at once, then one every 0.9 s (27 of the host's frames, or 28 when the
+    // sum of frame times falls a hair short).
+    EXPECT_GE(Bites, 10);
+    EXPECT_LE(Bites, 11);
+    EXPECT_EQ(Digger->DroppedDigRequests, 0);
+    EXPECT_EQ(Edits, Bites) << "each bite is one edit of the host's ground";
+    // Let go, nothing more is dug.
+    Pump(10);
+    EXPECT_EQ(PumpCountingBites(60, 1.03f), 0);
+}
+
+TEST_F(ZorvExcavatorNetTest, TheLastDriversCallsAreRefusedOnceHeIsOut)
+{
+    Digger->CargoResource = Registry->FindResource(FName("Clay"));
+    Digger->CargoLitres = 120.f;
+    ASSERT_NE(Digger->CargoResource.Get(), nullptr);
+    const float Loaded = Digger->CargoLitres;
+    Copy->ServerExit();
+    Pump(20);
+    ASSERT_EQ(Digger->Driver.Get(), nullptr);
+    const FVector Aim = Digger->AimTarget;
+    const double NextBite = Digger->NextBiteAt;
+    // Out of the seat, his machine still owns the excavator, and his calls still arrive.
+    Copy->ServerSetAim(FVector(200, 1500, 0));
+    Copy->ServerDig();
+    Copy->ServerEmpty();
+    Pump(20);
+    EXPECT_EQ(Digger->AimTarget, Aim);
+    EXPECT_EQ(Digger->NextBiteAt, NextBite) << "no bite";
+    EXPECT_FLOAT_EQ(Digger->CargoLitres, Loaded) << "the bucket is not emptied";
+    EXPECT_EQ(Digger->RefusedDriverlessCalls, 3);
 }

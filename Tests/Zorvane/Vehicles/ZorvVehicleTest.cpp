@@ -240,7 +240,12 @@ TEST(ZorvExcavator, TheHostDropsDigRequestsThatComeFasterThanAnyDriverSends)
 {
     FVehicleSite S;
     AZorvExcavator* Digger = S.Spawn<AZorvExcavator>(FVector(0, 0, 110));
-    ASSERT_NE(Digger, nullptr);
+    AZorvCharacter* Worker = S.Spawn<AZorvCharacter>(FVector(0, 400, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Digger && Worker && PC);
+    PC->Possess(Worker);
+    Digger->Interact(Worker);
+    ASSERT_EQ(Digger->Driver.Get(), Worker);
     S.Tick(0.5f);
     for (int32 I = 0; I < 5; ++I)
     {
