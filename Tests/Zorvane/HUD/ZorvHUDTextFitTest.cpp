@@ -17,6 +17,9 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvPalette.h"
@@ -332,6 +335,40 @@ TEST_P(ZorvHUDTextFit, TheLongestCompanyMessagesWrapInsideTheirToasts)
     for (const FString& Text : Texts)
     {
         ExpectAllWords(Drawn, Text, Where("the toasts"));
+    }
+}
+
+TEST_P(ZorvHUDTextFit, EveryShippedItemsCardFitsItsTag)
+{
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_TRUE(Worker && Worker->Inventory.Get());
+    UZorvResourceDef* Longest = nullptr;
+    for (UZorvResourceDef* Resource : Resources())
+    {
+        Longest = !Longest || Resource->DisplayName.ToString().size() > Longest->DisplayName.ToString().size() ? Resource : Longest;
+    }
+    const auto Check = [&](const FZorvItemInstance& Item) {
+        Worker->Inventory->SetSlot(0, Item);
+        Worker->Inventory->SetActiveSlot(0);
+        const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawHeldItemCard(*Worker); });
+        const float W = Hud->UIContext.ContentWidth();
+        // The tag is at most 620 wide, standing on y 1050 in the lower right corner.
+        const FArea Tag{W - 36 - 620, 600, W - 36, 1050};
+        ExpectFitted(TextsIn(Texts, Tag), Tag, Where("the card of " + Item.DisplayName().ToString()));
+    };
+    for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
+    {
+        if (Tool->UpgradeId.IsNone())
+        {
+            FZorvItemInstance Item = FZorvItemInstance::MakeTool(Tool.Get());
+            Item.Resource = Longest;
+            Item.Amount = Tool->CapacityLitres;
+            Check(Item);
+        }
+    }
+    for (UZorvResourceDef* Resource : Resources())
+    {
+        Check(FZorvItemInstance::MakeResource(Resource, 999));
     }
 }
 
