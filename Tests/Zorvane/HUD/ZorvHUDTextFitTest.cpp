@@ -1,8 +1,10 @@
 // The in-game HUD's texts that can grow long, at their longest: the shipped work orders and
-// resource names with the largest amounts, the vehicles' cargo lines, the shift target and the
-// act header. Drawn with the real fonts on a 1280 x 720 canvas and at the HUD's smallest scale
-// (0.4, a 768 x 432 canvas), each must fit its panel or wrap inside it: no text is cut to an
-// ellipsis, none runs past its panel's edge and no two texts overlap.
+// resource names with the largest amounts in the tracker and the journal, the vehicles' cargo
+// lines, the shift target, the act header, the longest company messages, the held-item card of
+// every shipped item and the catalog page of every shipped tool. Drawn with the real fonts on a
+// 1280 x 720 canvas, at the HUD's smallest scale (0.4, a 768 x 432 canvas) and at full HD, each
+// must fit its panel or wrap inside it: no text is cut to an ellipsis, none runs past its
+// panel's edge and no two texts of a panel overlap.
 
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
@@ -372,7 +374,49 @@ TEST_P(ZorvHUDTextFit, EveryShippedItemsCardFitsItsTag)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ZorvHUDTextFit, ::testing::Values(FScreen{1280, 720}, FScreen{768, 432}),
+TEST_P(ZorvHUDTextFit, EveryShippedToolsCatalogPageShowsItsTextsWhole)
+{
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Site.GS->BalanceCents = 99999999999;
+    for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
+    {
+        Hud->CatalogCategory = 0;
+        Hud->CatalogSelectedTool = Tool->ToolId;
+        const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawCatalogTerminal(*Worker, Site.GS); });
+        ASSERT_GT(Texts.size(), 20u) << "the page is drawn";
+        for (const FZorvDrawRecord& R : Texts)
+        {
+            EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Where(Tool->ToolId.ToString()) << ": cut \"" << R.Text << "\"";
+        }
+    }
+}
+
+TEST_P(ZorvHUDTextFit, EveryShippedOrdersJournalCardShowsItsTextsWhole)
+{
+    PC->bJournalOpen = true;
+    PC->JournalPage = 0;
+    for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
+    {
+        for (const bool bDone : {false, true})
+        {
+            FZorvWorkOrderState Order;
+            Order.Def = Def.Get();
+            Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
+            Site.GS->ActiveOrders = {Order};
+            const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawJournal(*PC, *Site.GS); });
+            const FString Progress = Str::ToUpper(ZorvHUD::WorkOrderProgressText(Order));
+            const FString Name = Where(Def->OrderId.ToString() + " \"" + Progress + "\"");
+            for (const FZorvDrawRecord& R : Texts)
+            {
+                EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Name << ": cut \"" << R.Text << "\"";
+            }
+            ExpectAllWords(Texts, Progress, Name);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ZorvHUDTextFit, ::testing::Values(FScreen{1920, 1080}, FScreen{1280, 720}, FScreen{768, 432}),
                          [](const ::testing::TestParamInfo<FScreen>& Info) {
                              return std::to_string(Info.param.Width) + "x" + std::to_string(Info.param.Height);
                          });
