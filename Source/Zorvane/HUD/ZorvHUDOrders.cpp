@@ -35,19 +35,6 @@ FString NameOf(const UZorvToolDef* Tool)
     return Tool ? Tool->DisplayName.ToString() : FString();
 }
 
-/// The largest size from Size down to MinSize at which Text fits MaxWidth on one line. Fonts
-/// come in whole points, so every size is measured as it would be drawn: on a small window the
-/// rounding can leave a proportionally shrunk line wider than the room all the same.
-float ShrunkSize(const FZorvUIContext& Ui, FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing, float MinSize)
-{
-    float S = Size;
-    while (S > MinSize && Ui.MeasureText(Text, S, Font, Spacing) > MaxWidth)
-    {
-        S = std::max(S - 0.5f, MinSize);
-    }
-    return S;
-}
-
 /// Keeps the paper theme on for a panel and puts back what was there before.
 struct FPaperScope
 {
@@ -317,7 +304,7 @@ void AZorvHUD::DrawShiftTarget(const AZorvGameState& GameState, float X, float& 
                          (bMet ? "  \xC2\xB7  MET" : "");
     // The card keeps its height: a main line too long for it (six-figure counts, MET) shrinks,
     // centred where the full-size line would stand.
-    const float Size = ShrunkSize(Ui, Main, 19, Bold, CW - 28, 20, 14);
+    const float Size = Ui.ShrinkToFit(Main, 19, Bold, CW - 28, 20, 14);
     Ui.DrawText(Ui.FitText(Main, Size, Bold, CW - 28, 20), CX + 14, Y + 24 + 0.64f * (19 - Size), Size, State, Bold, 20, 0, 0);
     Ui.DrawProgressBar(CX + 14, Y + 49, CW - 28, 4, F, State, 1.0f);
     Y += 60;

@@ -788,6 +788,16 @@ FString FZorvUIContext::FitText(FStringView Text, float Size, EZorvUIFont Font, 
     }
 }
 
+float FZorvUIContext::ShrinkToFit(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing, float MinSize) const
+{
+    float S = Size;
+    while (S > MinSize && MeasureText(Text, S, Font, Spacing) > MaxWidth)
+    {
+        S = std::max(S - 0.5f, MinSize);
+    }
+    return S;
+}
+
 TArray<FString> FZorvUIContext::CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit, int32 Spacing,
                                            const TFunction<TArray<FString>()>& Wrap)
 {

@@ -162,6 +162,11 @@ struct FZorvUIContext
     float MeasureText(FStringView Text, float Size, EZorvUIFont Font, int32 Spacing = 0) const;
     /// The text, or a shortened one ending in "…" that fits MaxWidth.
     FString FitText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing = 0) const;
+    /// The largest size from Size down to MinSize at which the text fits MaxWidth on one line
+    /// (MinSize when even that is too wide). Fonts come in whole points, so every size is
+    /// measured as it would be drawn: on a small window the rounding can leave a proportionally
+    /// shrunk line wider than the room all the same.
+    float ShrinkToFit(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing, float MinSize) const;
     /// Word-wrapped lines at MaxWidth, each measured with the letter spacing it is drawn with
     /// (line feeds break paragraphs); with LineLimit above 0 at most that many lines, the last
     /// ending in "…". Cached per text and parameters.

@@ -416,6 +416,30 @@ TEST_P(ZorvHUDTextFit, EveryShippedOrdersJournalCardShowsItsTextsWhole)
     }
 }
 
+TEST_P(ZorvHUDTextFit, TheDailyReportShowsEveryShippedOrderWhole)
+{
+    Site.GS->bShiftReportOpen = true;
+    Site.GS->ShiftSummaryAt = Site.World->GetTimeSeconds() - 5;
+    for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
+    {
+        for (const bool bDone : {false, true})
+        {
+            FZorvWorkOrderState Order;
+            Order.Def = Def.Get();
+            Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
+            Site.GS->ActiveOrders = {Order};
+            const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawShiftReport(*Site.GS, PC); });
+            const FString Progress = ZorvHUD::WorkOrderProgressText(Order);
+            const FString Name = Where(Def->OrderId.ToString() + " \"" + Progress + "\"");
+            for (const FZorvDrawRecord& R : Texts)
+            {
+                EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Name << ": cut \"" << R.Text << "\"";
+            }
+            ExpectAllWords(Texts, Progress, Name);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ZorvHUDTextFit, ::testing::Values(FScreen{1920, 1080}, FScreen{1280, 720}, FScreen{768, 432}),
                          [](const ::testing::TestParamInfo<FScreen>& Info) {
                              return std::to_string(Info.param.Width) + "x" + std::to_string(Info.param.Height);
