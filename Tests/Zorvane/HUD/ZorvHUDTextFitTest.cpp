@@ -59,14 +59,23 @@ float LeftOf(const FZorvDrawRecord& R)
     return R.Alignment == 1 ? R.X - R.W / 2 : (R.Alignment == 2 ? R.X - R.W : R.X);
 }
 
+/// No drawn text is cut to an ellipsis.
+void ExpectNoneCut(const TArray<FZorvDrawRecord>& Texts, const FString& What)
+{
+    for (const FZorvDrawRecord& R : Texts)
+    {
+        EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << What << ": cut \"" << R.Text << "\"";
+    }
+}
+
 /// Every drawn text is whole (no ellipsis) and inside the area; no two overlap.
 void ExpectFitted(const TArray<FZorvDrawRecord>& Texts, const FArea& Area, const FString& What)
 {
     constexpr float Slack = 0.5f;
+    ExpectNoneCut(Texts, What);
     for (size_t I = 0; I < Texts.size(); ++I)
     {
         const FZorvDrawRecord& A = Texts[I];
-        EXPECT_EQ(A.Text.find(Ellipsis), FString::npos) << What << ": cut \"" << A.Text << "\"";
         EXPECT_GE(LeftOf(A), Area.L - Slack) << What << ": \"" << A.Text << "\" starts left of its panel";
         EXPECT_LE(LeftOf(A) + A.W, Area.R + Slack) << What << ": \"" << A.Text << "\" runs " << LeftOf(A) + A.W - Area.R
                                                     << " past its panel's right edge";
@@ -168,6 +177,22 @@ protected:
         }
         return Out;
     }
+    /// Every shipped order, fresh and done to its target (its counts at their widest).
+    TArray<FZorvWorkOrderState> ShippedOrders() const
+    {
+        TArray<FZorvWorkOrderState> Out;
+        for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
+        {
+            for (const bool bDone : {false, true})
+            {
+                FZorvWorkOrderState Order;
+                Order.Def = Def.Get();
+                Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
+                Out.push_back(Order);
+            }
+        }
+        return Out;
+    }
     UZorvToolDef* ShippedTool(const char* Id) const { return Registry->FindTool(FName(Id)); }
 
     /// The tracker with Order as the lead card and as both further lines, the shift target at
@@ -227,17 +252,11 @@ TEST_P(ZorvHUDTextFit, EveryWorkOrderLineFitsItsCardAtItsLongest)
     Site.GS->ShiftHopperLitres = 999999 * 12;
     Site.GS->ShiftTargetStreak = 99;
     Site.GS->CurrentAct = 1;
-    // Every shipped order fresh and done to its target (the counts at their widest), the first
-    // shift's soil delivery ("0 / 20 CLODS OF SOIL DELIVERED") among them.
-    for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
+    // Every shipped order, the first shift's soil delivery ("0 / 20 CLODS OF SOIL DELIVERED")
+    // among them.
+    for (const FZorvWorkOrderState& Order : ShippedOrders())
     {
-        for (const bool bDone : {false, true})
-        {
-            FZorvWorkOrderState Order;
-            Order.Def = Def.Get();
-            Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
-            CheckTracker(Order);
-        }
+        CheckTracker(Order);
     }
     // A delivery of every shipped resource at a thousand clods, under a long title.
     UZorvWorkOrderDef* Deliver = Site.AddOrder("LongDelivery", EZorvWorkOrderType::DeliverResource, 12000);
@@ -385,57 +404,37 @@ TEST_P(ZorvHUDTextFit, EveryShippedToolsCatalogPageShowsItsTextsWhole)
         Hud->CatalogSelectedTool = Tool->ToolId;
         const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawCatalogTerminal(*Worker, Site.GS); });
         ASSERT_GT(Texts.size(), 20u) << "the page is drawn";
-        for (const FZorvDrawRecord& R : Texts)
-        {
-            EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Where(Tool->ToolId.ToString()) << ": cut \"" << R.Text << "\"";
-        }
+        ExpectNoneCut(Texts, Where(Tool->ToolId.ToString()));
     }
 }
 
-TEST_P(ZorvHUDTextFit, EveryShippedOrdersJournalCardShowsItsTextsWhole)
+TEST_P(ZorvHUDTextFit, EveryShippedOrderShowsWholeInTheJournalAndTheDailyReport)
 {
     PC->bJournalOpen = true;
     PC->JournalPage = 0;
-    for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
-    {
-        for (const bool bDone : {false, true})
-        {
-            FZorvWorkOrderState Order;
-            Order.Def = Def.Get();
-            Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
-            Site.GS->ActiveOrders = {Order};
-            const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawJournal(*PC, *Site.GS); });
-            const FString Progress = Str::ToUpper(ZorvHUD::WorkOrderProgressText(Order));
-            const FString Name = Where(Def->OrderId.ToString() + " \"" + Progress + "\"");
-            for (const FZorvDrawRecord& R : Texts)
-            {
-                EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Name << ": cut \"" << R.Text << "\"";
-            }
-            ExpectAllWords(Texts, Progress, Name);
-        }
-    }
-}
-
-TEST_P(ZorvHUDTextFit, TheDailyReportShowsEveryShippedOrderWhole)
-{
     Site.GS->bShiftReportOpen = true;
     Site.GS->ShiftSummaryAt = Site.World->GetTimeSeconds() - 5;
-    for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry->WorkOrders)
+    struct FPage
     {
-        for (const bool bDone : {false, true})
+        const char* Name;
+        bool bUpperCase; ///< the page shows the progress in upper case
+        TFunction<void()> Draw;
+    };
+    const FPage Pages[] = {
+        {"journal", true, [&] { Hud->DrawJournal(*PC, *Site.GS); }},
+        {"daily report", false, [&] { Hud->DrawShiftReport(*Site.GS, PC); }},
+    };
+    for (const FZorvWorkOrderState& Order : ShippedOrders())
+    {
+        Site.GS->ActiveOrders = {Order};
+        for (const FPage& Page : Pages)
         {
-            FZorvWorkOrderState Order;
-            Order.Def = Def.Get();
-            Order.Progress = bDone ? Order.GetEffectiveTarget() : 0;
-            Site.GS->ActiveOrders = {Order};
-            const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawShiftReport(*Site.GS, PC); });
+            const TArray<FZorvDrawRecord> Texts = Draw(Page.Draw);
             const FString Progress = ZorvHUD::WorkOrderProgressText(Order);
-            const FString Name = Where(Def->OrderId.ToString() + " \"" + Progress + "\"");
-            for (const FZorvDrawRecord& R : Texts)
-            {
-                EXPECT_EQ(R.Text.find(Ellipsis), FString::npos) << Name << ": cut \"" << R.Text << "\"";
-            }
-            ExpectAllWords(Texts, Progress, Name);
+            const FString Shown = Page.bUpperCase ? Str::ToUpper(Progress) : Progress;
+            const FString Name = Where(FString(Page.Name) + ", " + Order.Def->OrderId.ToString() + " \"" + Shown + "\"");
+            ExpectNoneCut(Texts, Name);
+            ExpectAllWords(Texts, Shown, Name);
         }
     }
 }
