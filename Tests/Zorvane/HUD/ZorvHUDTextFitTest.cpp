@@ -1,10 +1,11 @@
 // The in-game HUD's texts that can grow long, at their longest: the shipped work orders and
-// resource names with the largest amounts in the tracker and the journal, the vehicles' cargo
-// lines, the shift target, the act header, the longest company messages, the held-item card of
-// every shipped item and the catalog page of every shipped tool. Drawn with the real fonts on a
-// 1280 x 720 canvas, at the HUD's smallest scale (0.4, a 768 x 432 canvas) and at full HD, each
-// must fit its panel or wrap inside it: no text is cut to an ellipsis, none runs past its
-// panel's edge and no two texts of a panel overlap.
+// resource names with the largest amounts in the tracker, the journal and the daily report, the
+// vehicles' cargo lines, the shift target, the act header, the longest company messages, the
+// held-item card of every shipped item, the catalog page of every shipped tool and the crew
+// board with four long names. Drawn with the real fonts on a 1280 x 720 canvas, at the HUD's
+// smallest scale (0.4, a 768 x 432 canvas) and at full HD, each must fit its panel or wrap
+// inside it: no text is cut to an ellipsis, none runs past its panel's edge and no two texts of
+// a panel overlap.
 
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
@@ -18,7 +19,10 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -437,6 +441,35 @@ TEST_P(ZorvHUDTextFit, EveryShippedOrderShowsWholeInTheJournalAndTheDailyReport)
             ExpectAllWords(Texts, Shown, Name);
         }
     }
+}
+
+TEST_P(ZorvHUDTextFit, TheCrewBoardFitsFourLongNamesTheSiteAndTheJoinLine)
+{
+    // The longest default site name, four workers of 22 wide letters with the slowest pings
+    // shown, the local one marked as such, and the host's join line with this machine's address.
+    FString Longest;
+    for (uint32 Seed = 0; Seed < 400; ++Seed)
+    {
+        const FString Name = ZorvSiteName::DefaultSiteName(Seed);
+        Longest = Name.size() > Longest.size() ? Name : Longest;
+    }
+    Site.GS->SiteName = Longest;
+    TArray<AZorvPlayerState*> Crew;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        AZorvPlayerState* State = Site.World->SpawnActor<AZorvPlayerState>();
+        ASSERT_NE(State, nullptr);
+        State->SetPlayerName(FString(22, 'W'));
+        State->SetPing(999);
+        Site.GS->AddPlayerState(State);
+        Crew.push_back(State);
+    }
+    PC->SetPlayerState(Crew[1]);
+    const TArray<FZorvDrawRecord> Texts = Draw([&] { Hud->DrawCrewBoard(PC, *Site.GS, 760, 232, 540); });
+    const FArea Board{760 + 22, 232, 760 + 540 - 22, 232 + 430};
+    ExpectFitted(TextsIn(Texts, Board), Board, Where("the crew board"));
+    ExpectAllWords(Texts, Str::ToUpper(Longest), Where("the crew board"));
+    ExpectAllWords(Texts, UZorvSessionSubsystem::GetPauseJoinHint(PC), Where("the crew board"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ZorvHUDTextFit, ::testing::Values(FScreen{1920, 1080}, FScreen{1280, 720}, FScreen{768, 432}),
