@@ -485,12 +485,20 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
         Ui.FillRoundedRectShadowed(RightX, OY, 400, 186, ZorvPalette::Manila, A, 4, 6);
         if (View.bHasOrder)
         {
-            Ui.DrawText(Ui.FitText(Upper(View.OrderTitle), 26, EZorvUIFont::CondensedExtraBold, 270, 30), RightX + 18, OY + 14, 26, Ink(A),
-                        EZorvUIFont::CondensedExtraBold, 30);
+            // A long title shrinks beside the reward, centred where the full-size line stands;
+            // the progress takes a second line above the stamps when it needs one.
+            const FString Title = Upper(View.OrderTitle);
+            const float TitleSize = Ui.ShrinkToFit(Title, 26, EZorvUIFont::CondensedExtraBold, 270, 30, 20);
+            Ui.DrawText(Ui.FitText(Title, TitleSize, EZorvUIFont::CondensedExtraBold, 270, 30), RightX + 18, OY + 14 + 0.64f * (26 - TitleSize),
+                        TitleSize, Ink(A), EZorvUIFont::CondensedExtraBold, 30);
             if (View.OrderRewardCents > 0)
                 Ui.DrawText("+" + Money(View.OrderRewardCents), RightX + 382, OY + 12, 28, ZorvPalette::WithAlpha(ZorvPalette::DarkGreen, A),
                             EZorvUIFont::Coustard, 0, 2);
-            Ui.DrawText(Ui.FitText(View.OrderProgress, 18, EZorvUIFont::Barlow, 364), RightX + 18, OY + 64, 18, Ink(0.8f * A), EZorvUIFont::Barlow);
+            const TArray<FString> Progress = Ui.WrapText(View.OrderProgress, 18, EZorvUIFont::Barlow, 364, 2);
+            for (size_t I = 0; I < Progress.size(); ++I)
+            {
+                Ui.DrawText(Progress[I], RightX + 18, OY + 64 + 21.96f * float(I), 18, Ink(0.8f * A), EZorvUIFont::Barlow);
+            }
             const int32 N = std::clamp(View.OrderStamps, 1, 12);
             const float Box = std::min((364.f - 8 * (N - 1)) / N, 34.f);
             const int32 Filled = std::clamp(int32(std::floor(View.OrderStamped + 0.001f)), 0, N);

@@ -819,7 +819,9 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
     Ui.FillRect(X + 14, Y, W - 14, 3, Amber);
     const float TitleW = Ui.DrawText("CREW", X + 22, Y + 22, 32, Cream, Bold, 80, 0, 0);
     const FString Site = GameState.SiteName.empty() ? FString("THIS SITE") : Str::ToUpper(Str::StripControlChars(GameState.SiteName));
-    Ui.DrawText(Ui.FitText(Site, 17, Semi, W - 44 - TitleW - 20, 80), X + 22 + TitleW + 16, Y + 34, 17, Times(Cream, 0.6f), Semi, 80, 0, 0);
+    const float SiteRoom = W - 44 - TitleW - 20, SiteSize = Ui.ShrinkToFit(Site, 17, Semi, SiteRoom, 80, 12);
+    Ui.DrawText(Ui.FitText(Site, SiteSize, Semi, SiteRoom, 80), X + 22 + TitleW + 16, Y + 34 + 0.64f * (17 - SiteSize), SiteSize, Times(Cream, 0.6f),
+                Semi, 80, 0, 0);
 
     const APlayerState* Host = FindHostState(GameState, Controller);
     TArray<const APlayerState*> Rows;
@@ -852,27 +854,27 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
         {
             Name += "  (YOU)";
         }
-        Ui.DrawText(Name, X + 44, T + 7, 25, Cream, Semi, 40, 0, 0);
+        // The host mark or the ping on the right; a long name shrinks to keep clear of it.
+        const bool bHost = State == Host;
+        const FString Mark = bHost ? FString("HOST") : Format("%d MS", int32(std::lround(State->GetPingInMilliseconds())));
+        const float MarkW = Ui.DrawText(Mark, X + W - 38, T + 22, 16, bHost ? Amber : Times(Cream, 0.6f), Semi, 120, 2, 0);
+        const float NameRoom = W - 82 - MarkW - 16;
+        const float NameSize = Ui.ShrinkToFit(Name, 25, Semi, NameRoom, 40, 18);
+        Ui.DrawText(Ui.FitText(Name, NameSize, Semi, NameRoom, 40), X + 44, T + 7 + 0.64f * (25 - NameSize), NameSize, Cream, Semi, 40, 0, 0);
         if (Zorv)
         {
             Ui.DrawText(Zorv->GetBadgeText() + "  \xC2\xB7  " + Str::ToUpper(Zorv->GetRankTitle().ToString()), X + 44, T + 38, 14, Times(C, 0.95f),
                         Semi, 120, 0, 0);
-        }
-        if (State == Host)
-        {
-            Ui.DrawText("HOST", X + W - 38, T + 22, 16, Amber, Semi, 120, 2, 0);
-        }
-        else
-        {
-            Ui.DrawText(Format("%d MS", int32(std::lround(State->GetPingInMilliseconds()))), X + W - 38, T + 22, 16, Times(Cream, 0.6f), Semi,
-                        120, 2, 0);
         }
     }
     const bool bOnHost = Controller && Controller->HasAuthority();
     const FString HostName = Str::ToUpper(Str::StripControlChars(GameState.HostName));
     const FString Footer = bOnHost ? UZorvSessionSubsystem::GetPauseJoinHint(this)
                                    : "HOSTED BY " + (HostName.empty() ? FString("THE HOST") : HostName);
-    Ui.DrawText(Ui.FitText(Footer, 15, Semi, W - 44, 80), X + 22, Y + 388, 15, Times(Cream, 0.7f), Semi, 80, 0, 0);
+    // The join address must stay whole: a long footer shrinks onto its line.
+    const float FooterSize = Ui.ShrinkToFit(Footer, 15, Semi, W - 44, 80, 11);
+    Ui.DrawText(Ui.FitText(Footer, FooterSize, Semi, W - 44, 80), X + 22, Y + 388 + 0.64f * (15 - FooterSize), FooterSize, Times(Cream, 0.7f), Semi,
+                80, 0, 0);
     FZorvUIContext::SetPaperTheme(bWasPaper);
 }
 

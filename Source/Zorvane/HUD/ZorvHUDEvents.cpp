@@ -43,15 +43,28 @@ void AZorvHUD::DrawVehiclePanel(const AZorvVehicle& Vehicle)
 {
     FZorvUIContext& Ui = UIContext;
     const float W = Ui.ContentWidth();
-    Ui.FillChamferedPanel(W - 476, 900, 440, 150, 16, Times(Night, 0.62f), Times(Cream, 0.85f), 2, false);
+    // The cargo line stands beside the bar when it fits there. A longer one (the machine with a
+    // long resource name and full counts) takes rows of its own under the bar, across the
+    // panel, and the panel grows upwards for any row beyond the two it has room for.
+    const IZorvBulkContainer* Bulk = dynamic_cast<const IZorvBulkContainer*>(&Vehicle);
+    const FString Cargo = Bulk ? Bulk->GetBulkDescription().ToString() : FString();
+    constexpr float CargoSize = 16, CargoStep = 19.52f;
+    const bool bBeside = !(Ui.MeasureText(Cargo, CargoSize, Semi, 40) > 170);
+    const TArray<FString> Under = bBeside ? TArray<FString>() : Ui.WrapText(Cargo, CargoSize, Semi, 400, 0, 40);
+    const float Top = 900 - CargoStep * float(std::max<int32>(int32(Under.size()) - 2, 0));
+    Ui.FillChamferedPanel(W - 476, Top, 440, 1050 - Top, 16, Times(Night, 0.62f), Times(Cream, 0.85f), 2, false);
     const UZorvToolDef* Tool = Vehicle.SourceTool.Get();
-    Ui.DrawText(Tool ? Tool->DisplayName.ToString() : FString("VEHICLE"), W - 456, 914, 28, Cream, Bold, 20, 0, 0);
-    Ui.DrawText(Format("%.0f KM/H", double(Vehicle.GetSpeedKmh())), W - 56, 912, 30, Amber, Bold, 20, 2, 0);
-    Ui.DrawText("CARGO", W - 456, 964, 15, Times(Cream, 0.6f), Semi, 140, 0, 0);
-    Ui.DrawProgressBar(W - 390, 970, 150, 7, Vehicle.CargoLitres / std::max(Vehicle.CapacityLitres, 1.f), Amber, 1);
-    if (const IZorvBulkContainer* Bulk = dynamic_cast<const IZorvBulkContainer*>(&Vehicle))
+    Ui.DrawText(Tool ? Tool->DisplayName.ToString() : FString("VEHICLE"), W - 456, Top + 14, 28, Cream, Bold, 20, 0, 0);
+    Ui.DrawText(Format("%.0f KM/H", double(Vehicle.GetSpeedKmh())), W - 56, Top + 12, 30, Amber, Bold, 20, 2, 0);
+    Ui.DrawText("CARGO", W - 456, Top + 64, 15, Times(Cream, 0.6f), Semi, 140, 0, 0);
+    Ui.DrawProgressBar(W - 390, Top + 70, 150, 7, Vehicle.CargoLitres / std::max(Vehicle.CapacityLitres, 1.f), Amber, 1);
+    if (bBeside)
     {
-        Ui.DrawText(Ui.FitText(Bulk->GetBulkDescription().ToString(), 16, Semi, 170, 40), W - 226, 962, 16, Cream, Semi, 40, 0, 0);
+        Ui.DrawText(Cargo, W - 226, Top + 62, CargoSize, Cream, Semi, 40, 0, 0);
+    }
+    for (size_t I = 0; I < Under.size(); ++I)
+    {
+        Ui.DrawText(Under[I], W - 456, Top + 88 + CargoStep * float(I), CargoSize, Cream, Semi, 40, 0, 0);
     }
     const FString Hint = Vehicle.GetControlHints();
     if (!Hint.empty())

@@ -174,10 +174,25 @@ void AZorvHUD::DrawWorkOrderTracker(const AZorvGameState& GameState)
     const FZorvWorkOrderState& Lead = Orders[0];
     const UZorvWorkOrderDef& Def = *Lead.Def;
     const FString Reward = Def.RewardCents >= 1 ? "+" + ZorvUI::FormatMoney(Def.RewardCents, false) : FString();
-    const TArray<FString> Title = Ui.WrapText(Str::ToUpper(Def.Title.ToString()), 27, Bold, 430, 2);
+    const TArray<FString> Title = Ui.WrapText(Str::ToUpper(Def.Title.ToString()), 27, Bold, 430, 2, 20);
     const TArray<FString> Description = Ui.WrapText(Def.Description.ToString(), 18, EZorvUIFont::Barlow, 430, 2);
     const float TL = float(Title.size()), DL = float(Description.size());
-    const float H = 96 + 31 * TL + 21.96f * DL;
+
+    const ZorvHUD::FZorvOrderPips Pips = ZorvHUD::OrderPips(Lead);
+    const float T = Lead.GetEffectiveTarget();
+    const bool bLarge = Def.Type == EZorvWorkOrderType::HaveFlag || (Pips.Count <= 6 && std::abs(T - std::round(T)) <= 1e-6f && T >= 1);
+    const float S = bLarge ? 24 : 20;
+    const float RowW = Pips.Count * (S + 5) - 5;
+    // The progress text stands beside the pips when it fits there. A longer one (a long
+    // resource name, big counts, a row of ten pips) goes under the pips across the card, on
+    // as many lines as it needs, and the card grows for them: no word of it is cut.
+    const FString Progress = Str::ToUpper(ZorvHUD::WorkOrderProgressText(Lead));
+    constexpr float ProgressSize = 16, ProgressStep = 19.52f, UnderWidth = 432;
+    const bool bBeside = !(Ui.MeasureText(Progress, ProgressSize, Semi, 60) > 414 - RowW);
+    const TArray<FString> Under = bBeside ? TArray<FString>() : Ui.WrapText(Progress, ProgressSize, Semi, UnderWidth, 0, 60);
+    const float Grow = Under.empty() ? 0 : S - 26 + ProgressStep * float(Under.size());
+
+    const float H = 96 + 31 * TL + 21.96f * DL + Grow;
     ZorvHUD::DrawOrderCard(Ui, X, Y, Width, H, ZorvHUD::OrderKindColour(Def), ZorvHUD::OrderKindLabel(Def), Reward);
     for (size_t I = 0; I < Title.size(); ++I)
     {
@@ -189,10 +204,6 @@ void AZorvHUD::DrawWorkOrderTracker(const AZorvGameState& GameState)
     }
 
     const float PipTop = Y + 54 + 31 * TL + 21.96f * DL;
-    const ZorvHUD::FZorvOrderPips Pips = ZorvHUD::OrderPips(Lead);
-    const float T = Lead.GetEffectiveTarget();
-    const bool bLarge = Def.Type == EZorvWorkOrderType::HaveFlag || (Pips.Count <= 6 && std::abs(T - std::round(T)) <= 1e-6f && T >= 1);
-    const float S = bLarge ? 24 : 20;
     const int32 Stamped = int32(std::floor(Pips.Filled + 0.001f));
     for (int32 I = 0; I < Pips.Count; ++I)
     {
@@ -207,9 +218,14 @@ void AZorvHUD::DrawWorkOrderTracker(const AZorvGameState& GameState)
             Ui.FillRect(PX + 3, PipTop + S - 6, (Pips.Filled - Stamped) * (S - 6), 3, Times(StampRed, 0.6f));
         }
     }
-    const float RowW = Pips.Count * (S + 5) - 5;
-    Ui.DrawText(Ui.FitText(Str::ToUpper(ZorvHUD::WorkOrderProgressText(Lead)), 16, Semi, 414 - RowW, 60), 70 + RowW, PipTop + (S - 19.52f) / 2, 16,
-                Times(Ink, 0.8f), Semi, 60, 0, 0);
+    if (bBeside)
+    {
+        Ui.DrawText(Progress, 70 + RowW, PipTop + (S - 19.52f) / 2, ProgressSize, Times(Ink, 0.8f), Semi, 60, 0, 0);
+    }
+    for (size_t I = 0; I < Under.size(); ++I)
+    {
+        Ui.DrawText(Under[I], 58, PipTop + S + 4 + ProgressStep * float(I), ProgressSize, Times(Ink, 0.8f), Semi, 60, 0, 0);
+    }
 
     Y += H + 6;
     DrawShiftTarget(GameState, X, Y, Width);
@@ -223,11 +239,32 @@ void AZorvHUD::DrawWorkOrderTracker(const AZorvGameState& GameState)
             continue;
         }
         Ui.FillRect(38, Y + 7, 6, 6, ZorvHUD::OrderKindColour(*Order.Def));
-        const float TW = Ui.DrawText(Ui.FitText(Str::ToUpper(Order.Def->Title.ToString()), 18, Bold, 230, 40), 52, Y, 18, Times(Cream, 0.9f), Bold, 40,
-                                     0, 0.8f);
-        Ui.DrawText(Ui.FitText(Str::ToUpper(ZorvHUD::WorkOrderProgressText(Order)), 15, Semi, 440 - TW, 60), 62 + TW, Y + 3, 15, Times(Cream, 0.6f),
-                    Semi, 60, 0, 0.8f);
-        Y += 26;
+        // Title and progress on one line when both fit there; else the title on a line of its
+        // own and the progress under it, each wrapped across the column as far as it needs.
+        const FString Title = Str::ToUpper(Order.Def->Title.ToString());
+        const FString Progress = Str::ToUpper(ZorvHUD::WorkOrderProgressText(Order));
+        constexpr float TitleSize = 18, TitleStep = 21.96f, LineSize = 15, LineStep = 18.3f, Across = X + Width - 52;
+        const float TW = Ui.MeasureText(Title, TitleSize, Bold, 40);
+        if (!(TW > 230) && !(Ui.MeasureText(Progress, LineSize, Semi, 60) > 440 - TW))
+        {
+            Ui.DrawText(Title, 52, Y, TitleSize, Times(Cream, 0.9f), Bold, 40, 0, 0.8f);
+            Ui.DrawText(Progress, 62 + TW, Y + 3, LineSize, Times(Cream, 0.6f), Semi, 60, 0, 0.8f);
+            Y += 26;
+            continue;
+        }
+        const TArray<FString> TitleLines = Ui.WrapText(Title, TitleSize, Bold, Across, 0, 40);
+        for (const FString& Line : TitleLines)
+        {
+            Ui.DrawText(Line, 52, Y, TitleSize, Times(Cream, 0.9f), Bold, 40, 0, 0.8f);
+            Y += TitleStep;
+        }
+        const TArray<FString> Lines = Ui.WrapText(Progress, LineSize, Semi, Across, 0, 60);
+        for (const FString& Line : Lines)
+        {
+            Ui.DrawText(Line, 52, Y + 1, LineSize, Times(Cream, 0.6f), Semi, 60, 0, 0.8f);
+            Y += LineStep;
+        }
+        Y += 4;
     }
     if (Orders.size() > 3)
     {
@@ -265,7 +302,10 @@ void AZorvHUD::DrawShiftTarget(const AZorvGameState& GameState, float X, float& 
     const FString Main = ZorvHUD::GroupedCount(std::lround(GameState.ShiftHopperLitres / 12)) + " / " +
                          ZorvHUD::GroupedCount(std::lround(GameState.ShiftTargetLitres / 12)) + " CLODS INTO THE HOPPER" +
                          (bMet ? "  \xC2\xB7  MET" : "");
-    Ui.DrawText(Ui.FitText(Main, 19, Bold, CW - 28, 20), CX + 14, Y + 24, 19, State, Bold, 20, 0, 0);
+    // The card keeps its height: a main line too long for it (six-figure counts, MET) shrinks,
+    // centred where the full-size line would stand.
+    const float Size = Ui.ShrinkToFit(Main, 19, Bold, CW - 28, 20, 14);
+    Ui.DrawText(Ui.FitText(Main, Size, Bold, CW - 28, 20), CX + 14, Y + 24 + 0.64f * (19 - Size), Size, State, Bold, 20, 0, 0);
     Ui.DrawProgressBar(CX + 14, Y + 49, CW - 28, 4, F, State, 1.0f);
     Y += 60;
 }
@@ -277,6 +317,7 @@ void AZorvHUD::DrawEventToasts(const AZorvGameState& GameState)
     const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     const TArray<FZorvCompanyMessage>& Messages = GameState.RecentMessages;
     int32 Drawn = 0;
+    float Y = 214;
     for (size_t I = Messages.size(); I-- > 0 && Drawn < ZorvHUD::MaxEventToasts;)
     {
         const double Age = Now - Messages[I].Time;
@@ -291,8 +332,9 @@ void AZorvHUD::DrawEventToasts(const AZorvGameState& GameState)
         {
             bNews = bNews || Str::Contains(Text, Word, ESearchCase::IgnoreCase);
         }
-        Ui.DrawTag(Ui.FitText(Text, 17, Semi, 470, 30), Ui.ContentWidth() - 36, 214 + 39.15f * Drawn, 17, Cream, 2, Alpha, Semi,
-                   bNews ? Amber : Times(Cream, 0.45f));
+        // A long message wraps inside its tag, and the tags below it move down for its lines.
+        const TArray<FString> Lines = Ui.WrapText(Text, 17, Semi, 470, 0, 30);
+        Y += 6 + float(Ui.DrawTagLines(Lines, Ui.ContentWidth() - 36, Y, 17, Cream, 2, Alpha, Semi, bNews ? Amber : Times(Cream, 0.45f)).Y);
         ++Drawn;
     }
 }

@@ -106,6 +106,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"supplies"}, &ZorvScenarios::Supplies},
         {{"sun"}, &ZorvScenarios::Sun},
         {{"excavator"}, &ZorvScenarios::Excavator},
+        {{"vehiclehud"}, &ZorvScenarios::VehicleHud},
         {{"perf"}, &ZorvScenarios::FrameRate},
         {{"deep"}, &ZorvScenarios::Deep},
         {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},

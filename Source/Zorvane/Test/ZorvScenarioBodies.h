@@ -122,6 +122,8 @@ void HoistPair(FZorvScenarioContext& Context);
 void ShiftPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);
+/// "vehiclehud": the work orders and the dumper's panel at their longest, drawn whole.
+void VehicleHud(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
 /// "railslope" / "railslopecheck": track down a ramp, the incline winch and the mine cage, saved and loaded.
 void RailSlope(FZorvScenarioContext& Context);

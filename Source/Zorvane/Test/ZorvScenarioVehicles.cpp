@@ -2,27 +2,35 @@
 // "vehicle" loads 600 L of soil into a site dumper, gets the worker in, drives it forward and into
 // a turn, brakes, tips the bed and gets out. "excavator" parks a dumper beside an excavator, gets
 // the worker into the excavator, digs until the bucket is full, swings it over the dumper's bed
-// and empties it there. The inputs go through the machines' own server calls.
+// and empties it there. The inputs go through the machines' own server calls. "vehiclehud" drives a
+// dumper holding 600 L of soil under the first shift's soil delivery and two more deliveries, and
+// photographs the HUD with the work orders and the cargo line whole.
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/HUD/ZorvHUD.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/UI/ZorvDrawLog.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -67,6 +75,68 @@ AZorvExcavator* FirstExcavator(UWorld* World)
 FString Where(const FVector& V) { return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z); }
 
 bool Ready(FZorvScenarioContext& C) { return C.Runner.PastTime(4.0f) && C.IsTerrainReady() && C.Registry; }
+
+/// The dumper scenarios' start: in step 0, once the site is ready, a site dumper parked 3 m
+/// from the worker; in step 1, that dumper. Null otherwise; step 1 without a dumper fails the
+/// run and finishes it.
+AZorvVehicle* ParkedDumper(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    if (Runner.Step == 0 && Ready(C))
+    {
+        GKept = 0.f;
+        SpawnMachine<AZorvVehicle>(C, FVector(-3900, 1400, 160), "Dumper");
+        C.Character->SetActorLocation(FVector(-3900, 1100, 150), false, nullptr, ETeleportType::TeleportPhysics);
+        Runner.NextStep();
+        return nullptr;
+    }
+    if (Runner.Step != 1)
+    {
+        return nullptr;
+    }
+    AZorvVehicle* Dumper = FirstDumper(C.World);
+    if (!Dumper)
+    {
+        Runner.Check(false, "dumper spawned");
+        Runner.Finish();
+    }
+    return Dumper;
+}
+
+/// 600 L of soil into the dumper's bed, and the worker into its seat.
+void LoadSoilAndBoard(FZorvScenarioContext& C, AZorvVehicle& Dumper)
+{
+    if (UZorvResourceDef* Soil = C.Registry->FindResource("Soil"))
+    {
+        Dumper.AddBulk(Soil, 600.f, nullptr);
+    }
+    C.Runner.Check(Dumper.CargoLitres > 590.f, "dumper accepts 600 L of soil");
+    Dumper.Interact(C.Character);
+    C.Runner.Check(C.Controller && C.Controller->GetPawn() == &Dumper, "player is driving the dumper");
+}
+
+/// What the HUD draws while "vehiclehud" listens, and the scope that has it listen.
+TUniquePtr<FZorvDrawLog> GHudLog;
+TUniquePtr<FZorvDrawLog::FScope> GHudLogScope;
+
+/// The shipped orders by id, fresh (no progress), in this order.
+TArray<FZorvWorkOrderState> FreshOrders(const UZorvContentRegistry& Registry, std::initializer_list<const char*> Ids)
+{
+    TArray<FZorvWorkOrderState> Out;
+    for (const char* Id : Ids)
+    {
+        for (const TObjectPtr<UZorvWorkOrderDef>& Def : Registry.WorkOrders)
+        {
+            if (Def && Def->OrderId == FName(Id))
+            {
+                FZorvWorkOrderState State;
+                State.Def = Def.Get();
+                Out.push_back(State);
+            }
+        }
+    }
+    return Out;
+}
 } // namespace
 
 namespace ZorvScenarios
@@ -75,39 +145,15 @@ void Vehicle(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     AZorvCharacter& Pawn = *C.Character;
-    if (Runner.Step == 0)
-    {
-        if (!Ready(C))
-        {
-            return;
-        }
-        GKept = 0.f;
-        SpawnMachine<AZorvVehicle>(C, FVector(-3900, 1400, 160), "Dumper");
-        Pawn.SetActorLocation(FVector(-3900, 1100, 150), false, nullptr, ETeleportType::TeleportPhysics);
-        Runner.NextStep();
-        return;
-    }
-    if (Runner.Step != 1)
-    {
-        return;
-    }
-    AZorvVehicle* Dumper = FirstDumper(C.World);
+    AZorvVehicle* Dumper = ParkedDumper(C);
     if (!Dumper)
     {
-        Runner.Check(false, "dumper spawned");
-        Runner.Finish();
         return;
     }
     const float T = Runner.StepTime;
     if (Runner.AtTime(2.0f))
     {
-        if (UZorvResourceDef* Soil = C.Registry->FindResource("Soil"))
-        {
-            Dumper->AddBulk(Soil, 600.f, nullptr);
-        }
-        Runner.Check(Dumper->CargoLitres > 590.f, "dumper accepts 600 L of soil");
-        Dumper->Interact(&Pawn);
-        Runner.Check(C.Controller && C.Controller->GetPawn() == Dumper, "player is driving the dumper");
+        LoadSoilAndBoard(C, *Dumper);
         GKept = float(Dumper->GetActorLocation().X);
     }
     if (T > 2.2f && T < 8.0f)
@@ -223,6 +269,68 @@ void Excavator(FZorvScenarioContext& C)
     if (Runner.PastTime(20.0f))
     {
         Digger->EjectDriver();
+        Runner.Finish();
+    }
+}
+
+void VehicleHud(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    AZorvVehicle* Dumper = ParkedDumper(C);
+    if (!Dumper)
+    {
+        return;
+    }
+    AZorvHUD* Hud = C.Controller ? C.Controller->GetHUD<AZorvHUD>() : nullptr;
+    if (!Hud || !C.GameState)
+    {
+        Runner.Check(false, "the site's HUD and game state");
+        Runner.Finish();
+        return;
+    }
+    if (Runner.AtTime(1.0f))
+    {
+        LoadSoilAndBoard(C, *Dumper);
+    }
+    if (Runner.StepTime > 1.0f)
+    {
+        // Set on every tick, so that no refresh of the orders puts another one in the lead.
+        C.GameState->ActiveOrders = FreshOrders(*C.Registry, {"Q02", "Q10", "Q19"});
+    }
+    if (Runner.AtTime(2.0f))
+    {
+        GHudLog = std::make_unique<FZorvDrawLog>();
+        GHudLogScope = std::make_unique<FZorvDrawLog::FScope>(*GHudLog);
+    }
+    if (Runner.AtTime(3.0f) && GHudLog)
+    {
+        Runner.Shot("long_texts");
+        // The work-order column on the left and the vehicle panel at the bottom right.
+        const float Right = Hud->UIContext.ContentWidth() - 476;
+        int32 Whole = 0, Cut = 0;
+        bool bCargo = false;
+        for (const FZorvDrawRecord& R : GHudLog->TextRecords())
+        {
+            if ((R.X < 626 && R.Y < 600) || (R.X >= Right && R.Y >= 880))
+            {
+                const bool bCut = R.Text.find("\xE2\x80\xA6") != FString::npos;
+                Cut += bCut;
+                Whole += !bCut;
+                bCargo = bCargo || Str::Contains(R.Text, "of Soil");
+                if (bCut)
+                {
+                    UE_LOG(LogZorvane, Display, "AUTOTEST cut text: %s", R.Text.c_str());
+                }
+            }
+        }
+        GHudLogScope.reset();
+        GHudLog.reset();
+        Runner.Check(Whole > 0 && Cut == 0, Str::Printf("the work orders and the dumper's panel drew %d texts whole, %d cut", Whole, Cut));
+        Runner.Check(bCargo, "the dumper's cargo line names its soil");
+    }
+    if (Runner.PastTime(3.5f))
+    {
+        Dumper->EjectDriver();
         Runner.Finish();
     }
 }

@@ -788,44 +788,54 @@ FString FZorvUIContext::FitText(FStringView Text, float Size, EZorvUIFont Font, 
     }
 }
 
-TArray<FString> FZorvUIContext::CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit,
+float FZorvUIContext::ShrinkToFit(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing, float MinSize) const
+{
+    float S = Size;
+    while (S > MinSize && MeasureText(Text, S, Font, Spacing) > MaxWidth)
+    {
+        S = std::max(S - 0.5f, MinSize);
+    }
+    return S;
+}
+
+TArray<FString> FZorvUIContext::CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit, int32 Spacing,
                                            const TFunction<TArray<FString>()>& Wrap)
 {
     const int32 SizeTenths = int32(std::lround(double(Size) * UIScale * 10.0));
     const int32 Width = int32(std::lround(double(MaxWidth)));
     const uint32 Key = HashCombine(HashCombine(FCrc::Strihash_DEPRECATED(Text), uint32(SizeTenths)),
-                                   HashCombine(uint32(Width), uint32(LineLimit + 1000 * int32(Tag))));
+                                   HashCombine(uint32(Width), uint32(LineLimit + 1000 * int32(Tag) + 1000000 * Spacing)));
     TArray<FWrapEntry>& Bucket = WrapCache[Key];
     for (const FWrapEntry& Entry : Bucket)
     {
         if (Entry.Text == Text && Entry.SizeTenthsPx == SizeTenths && Entry.MaxWidth == Width && Entry.LineLimit == LineLimit &&
-            Entry.Slot == Tag)
+            Entry.Spacing == Spacing && Entry.Slot == Tag)
         {
             return Entry.Lines;
         }
     }
     TArray<FString> Lines = Wrap();
-    Bucket.push_back({FString(Text), SizeTenths, Width, LineLimit, Tag, Lines});
+    Bucket.push_back({FString(Text), SizeTenths, Width, LineLimit, Spacing, Tag, Lines});
     return Lines;
 }
 
-TArray<FString> FZorvUIContext::WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit)
+TArray<FString> FZorvUIContext::WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit, int32 Spacing)
 {
     const uint8 Slot = std::min<uint8>(uint8(Font), ZorvUIFontCount - 1);
-    return CachedWrap(Text, Size, Slot, MaxWidth, LineLimit, [&] {
+    return CachedWrap(Text, Size, Slot, MaxWidth, LineLimit, Spacing, [&] {
         TArray<FString> Lines;
         if (!Text.empty())
         {
             for (const FString& Paragraph : Str::Split(Text, "\n", false))
             {
                 FillLines(Lines, Str::Split(Paragraph, " ", true), MaxWidth,
-                          [&](const FString& Line) { return MeasureText(Line, Size, Font, 0); });
+                          [&](const FString& Line) { return MeasureText(Line, Size, Font, Spacing); });
             }
         }
         if (LineLimit > 0 && int32(Lines.size()) > LineLimit)
         {
             Lines.resize(size_t(LineLimit));
-            FString Last = FitText(Lines.back() + " " + Ellipsis, Size, Font, MaxWidth, 0);
+            FString Last = FitText(Lines.back() + " " + Ellipsis, Size, Font, MaxWidth, Spacing);
             if (!Str::EndsWith(Last, Ellipsis))
             {
                 Last += Ellipsis;
@@ -840,7 +850,7 @@ TArray<FString> FZorvUIContext::WrapKeyText(FStringView Text, float Size, float 
 {
     // Tagged above the font slots, so that a prompt never meets a plain text's cached lines.
     const uint8 Tag = uint8(ZorvUIFontCount + (bUpperCase ? 1 : 0));
-    return CachedWrap(Text, Size, Tag, MaxWidth, 0, [&] {
+    return CachedWrap(Text, Size, Tag, MaxWidth, 0, 0, [&] {
         TArray<FString> Lines;
         if (!Text.empty())
         {
@@ -1242,12 +1252,23 @@ bool FZorvUIContext::DrawButton(FStringView Label, const FString& Id, float X, f
 float FZorvUIContext::DrawTag(FStringView Text, float X, float Y, float Size, const FLinearColor& TextColour, uint8 Alignment, float Alpha,
                               EZorvUIFont Font, const FLinearColor& DotColour) const
 {
-    const float C = Size;
+    return float(DrawTagLines({FString(Text)}, X, Y, Size, TextColour, Alignment, Alpha, Font, DotColour).X);
+}
+
+FVector2D FZorvUIContext::DrawTagLines(const TArray<FString>& Lines, float X, float Y, float Size, const FLinearColor& TextColour,
+                                       uint8 Alignment, float Alpha, EZorvUIFont Font, const FLinearColor& DotColour) const
+{
+    const float C = Size, Step = 1.22f * C;
     const int32 Spacing = Font == EZorvUIFont::Barlow ? 0 : 30;
-    const float T = MeasureText(Text, C, Font, Spacing);
+    float T = 0;
+    for (const FString& Line : Lines)
+    {
+        T = std::max(T, MeasureText(Line, C, Font, Spacing));
+    }
     const bool bDot = DotColour.A > 0;
     const float P = bDot ? 1.5f * C : 0.85f * C;
     const float W = P + T + 0.85f * C;
+    const float H = 1.95f * C + Step * float(std::max<size_t>(Lines.size(), 1) - 1);
     if (Alignment == 1)
     {
         X -= W / 2;
@@ -1256,14 +1277,17 @@ float FZorvUIContext::DrawTag(FStringView Text, float X, float Y, float Size, co
     {
         X -= W;
     }
-    FillRoundedRect(X, Y, W, 1.95f * C, IsPaperTheme() ? 3.0f : 0.975f * C, Times(ZorvPalette::Night, 0.66f * Alpha));
+    FillRoundedRect(X, Y, W, H, IsPaperTheme() ? 3.0f : 0.975f * C, Times(ZorvPalette::Night, 0.66f * Alpha));
     if (bDot)
     {
         const float D = 0.42f * C;
         FillRoundedRect(X + 0.75f * C - D / 2, Y + 0.975f * C - D / 2, D, D, D / 2, Times(DotColour, Alpha));
     }
-    DrawText(Text, X + P, Y + 0.975f * C - 0.64f * C, C, Times(TextColour, Alpha), Font, Spacing, 0, 0);
-    return W;
+    for (size_t I = 0; I < Lines.size(); ++I)
+    {
+        DrawText(Lines[I], X + P, Y + 0.975f * C - 0.64f * C + Step * float(I), C, Times(TextColour, Alpha), Font, Spacing, 0, 0);
+    }
+    return FVector2D(W, H);
 }
 
 bool FZorvUIContext::DrawStampButton(FStringView Label, const FString& Id, float X, float Y, float W, float H, float Alpha, bool bEnabled,

@@ -75,6 +75,7 @@ struct FZorvUIContext
         int32 SizeTenthsPx = 0;
         int32 MaxWidth = 0;
         int32 LineLimit = 0;
+        int32 Spacing = 0;
         uint8 Slot = 0; ///< the font slot; key-cap text is tagged above the slots
         TArray<FString> Lines;
     };
@@ -161,9 +162,15 @@ struct FZorvUIContext
     float MeasureText(FStringView Text, float Size, EZorvUIFont Font, int32 Spacing = 0) const;
     /// The text, or a shortened one ending in "…" that fits MaxWidth.
     FString FitText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing = 0) const;
-    /// Word-wrapped lines at MaxWidth (line feeds break paragraphs); with LineLimit above 0 at
-    /// most that many lines, the last ending in "…". Cached per text and parameters.
-    TArray<FString> WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit = 0);
+    /// The largest size from Size down to MinSize at which the text fits MaxWidth on one line
+    /// (MinSize when even that is too wide). Fonts come in whole points, so every size is
+    /// measured as it would be drawn: on a small window the rounding can leave a proportionally
+    /// shrunk line wider than the room all the same.
+    float ShrinkToFit(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 Spacing, float MinSize) const;
+    /// Word-wrapped lines at MaxWidth, each measured with the letter spacing it is drawn with
+    /// (line feeds break paragraphs); with LineLimit above 0 at most that many lines, the last
+    /// ending in "…". Cached per text and parameters.
+    TArray<FString> WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit = 0, int32 Spacing = 0);
     /// Key-cap prompt text word-wrapped so that every line, drawn with DrawKeyText at Size,
     /// is at most MaxWidth wide (a lone word or key cap wider than that keeps a line of its
     /// own). A bracket is never split, so each line is a whole prompt of its own. Line feeds
@@ -205,6 +212,10 @@ struct FZorvUIContext
     /// A pill tag with an optional dot (DotColour alpha 0 = none); returns its width.
     float DrawTag(FStringView Text, float X, float Y, float Size, const FLinearColor& TextColour, uint8 Alignment, float Alpha,
                   EZorvUIFont Font, const FLinearColor& DotColour) const;
+    /// A tag of one or more lines, 1.22 x Size apart, as wide as its widest line, with the dot
+    /// by the first; returns its width and height.
+    FVector2D DrawTagLines(const TArray<FString>& Lines, float X, float Y, float Size, const FLinearColor& TextColour, uint8 Alignment,
+                           float Alpha, EZorvUIFont Font, const FLinearColor& DotColour) const;
     bool DrawStampButton(FStringView Label, const FString& Id, float X, float Y, float W, float H, float Alpha, bool bEnabled,
                          const FZorvRegisterHitBox& Register, const FZorvHoverTest& Hover) const;
     bool DrawManilaButton(FStringView Label, const FString& Id, float X, float Y, float W, float H, float Alpha, bool bEnabled,
@@ -213,7 +224,7 @@ struct FZorvUIContext
 private:
     /// The cached lines of a text wrapped with these parameters (Tag: the font slot, or a tag
     /// above the slots for key-cap text), computing and storing them on a miss.
-    TArray<FString> CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit,
+    TArray<FString> CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit, int32 Spacing,
                                const TFunction<TArray<FString>()>& Wrap);
 
     /// A key cap's label style for its label (already upper-cased) and height.

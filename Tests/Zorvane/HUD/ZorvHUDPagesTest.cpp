@@ -4,6 +4,7 @@
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "../Core/ZorvTestSite.h"
+#include "ZorvHUDTestSupport.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
@@ -269,10 +270,8 @@ TEST_F(ZorvCatalogTest, TheControllersSpareKeysReachTheTerminalAndThePauseMenu)
     Site.World->BeginPlay();
     Tool("Shovel", 900);
     Tool("Pickaxe", 1500);
-    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    AZorvPlayerController* PC = ZorvHUDTest::SpawnLocalPlayer(*Site.World);
     ASSERT_NE(PC, nullptr);
-    PC->SetIsLocalPlayerController(true);
-    PC->ClientSetHUD(AZorvHUD::StaticClass());
     AZorvHUD* Hud = PC->GetHUD<AZorvHUD>();
     ASSERT_NE(Hud, nullptr);
     Hud->BuildCatalogList(Site.Registry, Site.GS);
@@ -298,9 +297,8 @@ protected:
     {
         FZorvUIDrawState::Get() = FZorvUIDrawState();
         Site.World->BeginPlay();
-        PC = Site.World->SpawnActor<AZorvPlayerController>();
-        PC->SetIsLocalPlayerController(true);
-        PC->ClientSetHUD(AZorvHUD::StaticClass());
+        PC = ZorvHUDTest::SpawnLocalPlayer(*Site.World);
+        ASSERT_NE(PC, nullptr);
         Hud = PC->GetHUD<AZorvHUD>();
         ASSERT_NE(Hud, nullptr);
         Hud->Canvas = &Canvas;

@@ -36,6 +36,15 @@ foreach(_shape "2560x1080|53210" "1280x720|53211")
   set_tests_properties(Scenario.aspect.${_size} PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=${_size}")
 endforeach()
 
+# The HUD at its longest on a 16:9 window: the first shift's soil delivery leads the work orders
+# and the worker drives a dumper holding 600 L of soil; every text of the work orders and of the
+# vehicle panel is drawn whole.
+zorv_high_port(_port 53290)
+add_test(NAME Scenario.vehiclehud
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_vehiclehud ${_port} vehiclehud
+                 "pass=4 fail=0" long_texts)
+set_tests_properties(Scenario.vehiclehud PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=1280x720")
+
 # The office gate: the crew starts the day shut in the site office until everyone has clocked
 # in at the poster, and nobody leaves another way.
 zorv_high_port(_port 53220)

@@ -45,6 +45,7 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
              FCase{"online", EZorvScenarioPhase::Online},
              FCase{"cloth", EZorvScenarioPhase::Physics},
              FCase{"ragdoll", EZorvScenarioPhase::BuiltIn},
+             FCase{"VehicleHud", EZorvScenarioPhase::BuiltIn},
              FCase{"CORE", EZorvScenarioPhase::BuiltIn},
              FCase{"Core", EZorvScenarioPhase::BuiltIn},
              FCase{"load", EZorvScenarioPhase::BuiltIn},
@@ -67,7 +68,7 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
                              "frankie", "clicks", "persist", "PersistCheck", "perf", "LOAD", "haulcart", "HaulCartCheck", "Machines",
-                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick", "PT1River"})
+                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick", "PT1River", "vehiclehud"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

@@ -336,7 +336,7 @@ TEST(ZorvUIText, WrapCacheIsInvalidatedOnRescaleAndNeverServesAnotherText)
     const FString Other = "Spoil goes in the hopper";
     const uint32 Key = HashCombine(HashCombine(FCrc::Strihash_DEPRECATED(Other), uint32(std::lround(20 * 1.0 * 10))),
                                    HashCombine(200u, uint32(0 + 1000 * int32(EZorvUIFont::Barlow))));
-    Ui.WrapCache[Key].push_back({"Some other text", 200, 200, 0, uint8(EZorvUIFont::Barlow), {"WRONG LINES"}});
+    Ui.WrapCache[Key].push_back({"Some other text", 200, 200, 0, 0, uint8(EZorvUIFont::Barlow), {"WRONG LINES"}});
     const TArray<FString> Lines = Ui.WrapText(Other, 20, EZorvUIFont::Barlow, 200);
     ASSERT_FALSE(Lines.empty());
     EXPECT_NE(Lines[0], "WRONG LINES");
