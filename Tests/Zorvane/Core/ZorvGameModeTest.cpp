@@ -918,7 +918,7 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // 0.3 r) after play began), the record the lost-and-found's (empty) list and the (empty)
     // list of charges lying about. Ada's badge is the one of her net id, "net-ada".
     EXPECT_EQ(Cast<AZorvPlayerState>(Ada->GetPlayerState())->EmployeeNumber, AZorvPlayerState::BadgeNumberFor("net-ada"));
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 0u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3837578991u) << "the save file's bytes changed";
 }
 } // namespace
 
