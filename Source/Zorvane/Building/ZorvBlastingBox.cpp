@@ -22,6 +22,9 @@
 
 ZCLASS_IMPL(AZorvBlastingBox)
 
+// The charges, a floor below, find boxes by this class.
+static const bool GBoxClassHandedIn = (IZorvFiringBox::SetBoxClass(&AZorvBlastingBox::StaticClass), true);
+
 namespace
 {
 constexpr float WireReachCm = 3000.f;

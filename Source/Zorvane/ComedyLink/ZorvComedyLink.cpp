@@ -7,12 +7,22 @@
 
 namespace
 {
-UClass* DirectorClass()
+using FClassOf = UClass* (*)();
+
+FClassOf& DirectorClassOf()
 {
-    static UClass* Class = UClass::FindClass(IZorvComedyLink::DirectorClassName);
-    return Class;
+    static FClassOf ClassOf = nullptr;
+    return ClassOf;
 }
 } // namespace
+
+void IZorvComedyLink::SetDirectorClass(UClass* (*ClassOf)()) { DirectorClassOf() = ClassOf; }
+
+UClass* IZorvComedyLink::DirectorClass()
+{
+    const FClassOf ClassOf = DirectorClassOf();
+    return ClassOf ? ClassOf() : nullptr;
+}
 
 IZorvComedyLink* IZorvComedyLink::Find(const UObject* WorldContext)
 {

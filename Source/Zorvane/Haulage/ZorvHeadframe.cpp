@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -58,7 +59,7 @@ constexpr double HandDrumDegPerCm = -4.5472836;
 int32 TipRank(const AActor* Actor)
 {
     static const UClass* Conveyor = UClass::FindClass("AZorvConveyor");
-    static const UClass* StorageBin = UClass::FindClass("AZorvStorageBin");
+    const UClass* StorageBin = AZorvStorageBin::StaticClass();
     static const UClass* Generator = UClass::FindClass("AZorvGenerator");
     static const UClass* Processor = UClass::FindClass("AZorvProcessor");
     const UClass* Class = Actor->GetClass();

@@ -39,9 +39,23 @@ FLinearColor ZorvBuild::GhostColor(int32 State)
     }
 }
 
+namespace
+{
+using FClassOf = UClass* (*)();
+
+FClassOf& GuardClassOf()
+{
+    static FClassOf ClassOf = nullptr;
+    return ClassOf;
+}
+} // namespace
+
+void ZorvDigGuard::SetGuardClass(UClass* (*ClassOf)()) { GuardClassOf() = ClassOf; }
+
 bool ZorvDigGuard::IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason)
 {
-    static const UClass* GuardClass = UClass::FindClass("UZorvScaffoldSubsystem");
+    const FClassOf ClassOf = GuardClassOf();
+    const UClass* GuardClass = ClassOf ? ClassOf() : nullptr;
     if (!World || !Terrain || !GuardClass)
     {
         return false;

@@ -6,6 +6,7 @@
 #include "Engine/Core/Text.h"
 
 class AZorvTerrainActor;
+class UClass;
 class UMaterialInterface;
 class UWorld;
 struct FZorvOp;
@@ -32,6 +33,9 @@ public:
 
 namespace ZorvDigGuard
 {
+/// The guard's floor (high above this one) hands in its world subsystem's StaticClass at
+/// start-up; without it nothing guards the ground.
+void SetGuardClass(UClass* (*ClassOf)());
 /// Asks World's dig guard (the scaffold's world subsystem) about an edit; false without one.
 bool IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason);
 /// Whether an anchor (terrain local space) lies inside an edit grown by Margin cm on every side.

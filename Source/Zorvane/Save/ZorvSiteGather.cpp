@@ -135,7 +135,7 @@ enum ESiteActorKind : uint8
 
 uint8 KindsOf(const UClass* Class)
 {
-    static UClass* const ComedyClass = UClass::FindClass(IZorvComedyLink::DirectorClassName);
+    UClass* const ComedyClass = IZorvComedyLink::DirectorClass();
     uint8 Kinds = 0;
     Kinds |= Class->IsChildOf(AZorvPileActor::StaticClass()) ? KindPile : 0;
     Kinds |= Class->IsChildOf(AZorvItemActor::StaticClass()) ? KindItem : 0;

@@ -12,6 +12,9 @@
 
 ZCLASS_IMPL(UZorvScaffoldSubsystem)
 
+// Terrain edits, many floors below, ask this subsystem whether they may go ahead.
+static const bool GDigGuardHandedIn = (ZorvDigGuard::SetGuardClass(&UZorvScaffoldSubsystem::StaticClass), true);
+
 FZorvScafWorldProbe::FZorvScafWorldProbe(const UWorld* InWorld) : World(InWorld), Terrain(AZorvTerrainActor::FindTerrainActor(InWorld)) {}
 
 bool FZorvScafWorldProbe::IsSolidAt(const FVector& WorldPoint) const { return Terrain && Terrain->IsSolidAt(WorldPoint); }
