@@ -2,29 +2,11 @@
 
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
-
-namespace
-{
-using FClassOf = UClass* (*)();
-
-FClassOf& BoxClassOf()
-{
-    static FClassOf ClassOf = nullptr;
-    return ClassOf;
-}
-} // namespace
-
-void IZorvFiringBox::SetBoxClass(UClass* (*ClassOf)()) { BoxClassOf() = ClassOf; }
-
-UClass* IZorvFiringBox::BoxClass()
-{
-    const FClassOf ClassOf = BoxClassOf();
-    return ClassOf ? ClassOf() : nullptr;
-}
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 IZorvFiringBox* IZorvFiringBox::FindCountingNear(const UWorld* World, const FVector& Point, double ReachCm)
 {
-    UClass* Class = BoxClass();
+    UClass* Class = TZorvHandedClass<FZorvBlastingBoxSlot>::Get();
     if (!World || !Class)
     {
         return nullptr;

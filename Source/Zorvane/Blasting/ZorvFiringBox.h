@@ -1,12 +1,12 @@
 #pragma once
 // IZorvFiringBox: a blasting box as the charges and the HUD see it: when it fires the charges it
 // armed. The box (a placeable, on a floor above) implements it and hands in its class at
-// start-up (SetBoxClass), by which the charges find boxes. Game thread only.
+// start-up (TZorvHandedClass<FZorvBlastingBoxSlot>), by which the charges find boxes. Game
+// thread only.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
 
-class UClass;
 class UWorld;
 
 class IZorvFiringBox
@@ -14,11 +14,6 @@ class IZorvFiringBox
 public:
     virtual ~IZorvFiringBox() = default;
 
-    /// The box's floor hands in its class's StaticClass at start-up (a function: no start-up
-    /// order matters).
-    static void SetBoxClass(UClass* (*ClassOf)());
-    /// The class of the blasting box; none until handed in.
-    static UClass* BoxClass();
     /// The first box of World counting down within ReachCm of Point; null when none is.
     static IZorvFiringBox* FindCountingNear(const UWorld* World, const FVector& Point, double ReachCm);
 

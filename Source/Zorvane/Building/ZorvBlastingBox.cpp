@@ -16,6 +16,7 @@
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@
 ZCLASS_IMPL(AZorvBlastingBox)
 
 // The charges, a floor below, find boxes by this class.
-static const bool GBoxClassHandedIn = (IZorvFiringBox::SetBoxClass(&AZorvBlastingBox::StaticClass), true);
+static const bool GBoxClassHandedIn = (TZorvHandedClass<FZorvBlastingBoxSlot>::Set(&AZorvBlastingBox::StaticClass), true);
 
 namespace
 {

@@ -14,7 +14,6 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
-#include "Zorvane/Comedy/ZorvCritterLinks.h"
 
 #include <map>
 
@@ -151,9 +150,9 @@ public:
     void SpawnCampPosters();
     void OnRep_Awards();
 
-    /// A critter (or Kevin's dumpster) of the class handed in, at At facing Yaw; none when no
-    /// class was handed in.
-    AActor* SpawnCritter(FZorvCritterClasses::FClassOf ClassOf, const FVector& At, float Yaw);
+    /// A critter (or Kevin's dumpster) of the class its floor handed in, at At facing Yaw; none
+    /// when none was handed in.
+    AActor* SpawnCritter(UClass* Class, const FVector& At, float Yaw);
     /// Server: Kevin pops up where Viewer sees him; false without Kevin.
     bool StageKevinSighting(APawn* Viewer, int32 DepthTag);
     static bool IsKevinIdleNearDumpster(const UObject* WorldContext);

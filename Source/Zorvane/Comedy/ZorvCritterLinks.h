@@ -2,7 +2,7 @@
 // IZorvKevinLink, IZorvStashLink and IZorvFrankieLink: Kevin, his dumpster and Frankie as the
 // comedy director sees them.
 // The critters stand a floor above the director (they ask it for sounds, the theft note and the
-// dumpster), so they hand the director their classes (FZorvCritterClasses) and it spawns them
+// dumpster), so they hand the director their classes (TZorvHandedClass) and it spawns them
 // from those; it stages Kevin's sightings, scares him with blasts, gives him his new shift and
 // saves his stash through these. Game thread only.
 
@@ -10,25 +10,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class AActor;
-class UClass;
 struct FZorvSavedComedy;
-
-/// The classes the director spawns the camp's critters from, handed in at start-up by the
-/// critters' own floor. They are the classes' StaticClass functions, so no start-up order
-/// matters and a renamed class fails the build; a critter not handed in is one the camp lacks.
-struct FZorvCritterClasses
-{
-    using FClassOf = UClass* (*)();
-    FClassOf Kevin = nullptr;
-    FClassOf Dumpster = nullptr;
-    FClassOf Frankie = nullptr;
-
-    static FZorvCritterClasses& Get()
-    {
-        static FZorvCritterClasses Classes;
-        return Classes;
-    }
-};
 
 class IZorvKevinLink
 {

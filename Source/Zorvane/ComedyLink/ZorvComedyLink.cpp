@@ -4,25 +4,12 @@
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 namespace
 {
-using FClassOf = UClass* (*)();
-
-FClassOf& DirectorClassOf()
-{
-    static FClassOf ClassOf = nullptr;
-    return ClassOf;
-}
+UClass* DirectorClass() { return TZorvHandedClass<FZorvComedyDirectorSlot>::Get(); }
 } // namespace
-
-void IZorvComedyLink::SetDirectorClass(UClass* (*ClassOf)()) { DirectorClassOf() = ClassOf; }
-
-UClass* IZorvComedyLink::DirectorClass()
-{
-    const FClassOf ClassOf = DirectorClassOf();
-    return ClassOf ? ClassOf() : nullptr;
-}
 
 IZorvComedyLink* IZorvComedyLink::Find(const UObject* WorldContext)
 {

@@ -4,8 +4,8 @@
 // the callers that ask it for things stand low: the slapstick incidents and blasts, the
 // dispenser's and the time capsule's cameos, the shift end's awards and jingle, the site save,
 // the HUD's daily report and plaque toast. They reach it through this interface, and the site
-// game mode makes it from the class the director hands in at start-up (SetDirectorClass), so
-// none of them depends on the director's class. Every
+// game mode makes it from the class the director hands in at start-up
+// (TZorvHandedClass<FZorvComedyDirectorSlot>), so none of them depends on the director's class. Every
 // caller copes with none: there is no director with the switch "ZorvNoComedy". Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
@@ -13,7 +13,6 @@
 
 class AActor;
 class APawn;
-class UClass;
 class UObject;
 class UWorld;
 enum class EZorvSlapCause : uint8;
@@ -25,11 +24,6 @@ class IZorvComedyLink
 public:
     virtual ~IZorvComedyLink() = default;
 
-    /// The director's floor hands in its class's StaticClass at start-up (no start-up order
-    /// matters: it is a function).
-    static void SetDirectorClass(UClass* (*ClassOf)());
-    /// The class of the director that implements this interface; none until handed in.
-    static UClass* DirectorClass();
 
     /// The first director of the context's world that is not being destroyed, or none.
     static IZorvComedyLink* Find(const UObject* WorldContext);

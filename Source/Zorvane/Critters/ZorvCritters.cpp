@@ -12,7 +12,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Comedy/ZorvCritterLinks.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Critters/ZorvFrankie.h"
 #include "Zorvane/Critters/ZorvKevin.h"
@@ -600,9 +600,8 @@ FQuat AlignLongestAxis(const FVector& Extents, const FVector& Primary, const FVe
 
 // The director, a floor below, puts the camp's critters out from these classes.
 static const bool GCritterClassesHandedIn = [] {
-    FZorvCritterClasses& Classes = FZorvCritterClasses::Get();
-    Classes.Kevin = &AZorvKevin::StaticClass;
-    Classes.Dumpster = &AZorvKevinDumpster::StaticClass;
-    Classes.Frankie = &AZorvFrankie::StaticClass;
+    TZorvHandedClass<FZorvKevinSlot>::Set(&AZorvKevin::StaticClass);
+    TZorvHandedClass<FZorvKevinDumpsterSlot>::Set(&AZorvKevinDumpster::StaticClass);
+    TZorvHandedClass<FZorvFrankieSlot>::Set(&AZorvFrankie::StaticClass);
     return true;
 }();

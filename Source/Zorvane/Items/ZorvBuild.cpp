@@ -6,6 +6,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <cmath>
 
@@ -39,23 +40,9 @@ FLinearColor ZorvBuild::GhostColor(int32 State)
     }
 }
 
-namespace
-{
-using FClassOf = UClass* (*)();
-
-FClassOf& GuardClassOf()
-{
-    static FClassOf ClassOf = nullptr;
-    return ClassOf;
-}
-} // namespace
-
-void ZorvDigGuard::SetGuardClass(UClass* (*ClassOf)()) { GuardClassOf() = ClassOf; }
-
 bool ZorvDigGuard::IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason)
 {
-    const FClassOf ClassOf = GuardClassOf();
-    const UClass* GuardClass = ClassOf ? ClassOf() : nullptr;
+    const UClass* GuardClass = TZorvHandedClass<FZorvDigGuardSlot>::Get();
     if (!World || !Terrain || !GuardClass)
     {
         return false;

@@ -6,7 +6,6 @@
 #include "Engine/Core/Text.h"
 
 class AZorvTerrainActor;
-class UClass;
 class UMaterialInterface;
 class UWorld;
 struct FZorvOp;
@@ -33,10 +32,8 @@ public:
 
 namespace ZorvDigGuard
 {
-/// The guard's floor (high above this one) hands in its world subsystem's StaticClass at
-/// start-up; without it nothing guards the ground.
-void SetGuardClass(UClass* (*ClassOf)());
-/// Asks World's dig guard (the scaffold's world subsystem) about an edit; false without one.
+/// Asks World's dig guard (the scaffold's world subsystem, whose class its floor hands in as
+/// TZorvHandedClass<FZorvDigGuardSlot>) about an edit; false without one.
 bool IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason);
 /// Whether an anchor (terrain local space) lies inside an edit grown by Margin cm on every side.
 bool AnchorInsideOp(const FVector& LocalAnchor, const FZorvOp& Op, double Margin);

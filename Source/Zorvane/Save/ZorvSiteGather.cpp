@@ -7,6 +7,7 @@
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -135,7 +136,7 @@ enum ESiteActorKind : uint8
 
 uint8 KindsOf(const UClass* Class)
 {
-    UClass* const ComedyClass = IZorvComedyLink::DirectorClass();
+    UClass* const ComedyClass = TZorvHandedClass<FZorvComedyDirectorSlot>::Get();
     uint8 Kinds = 0;
     Kinds |= Class->IsChildOf(AZorvPileActor::StaticClass()) ? KindPile : 0;
     Kinds |= Class->IsChildOf(AZorvItemActor::StaticClass()) ? KindItem : 0;

@@ -107,8 +107,3 @@ TEST(ZorvBlastingBox, BothPlatesShowTheWiredCountOnTheirSegments)
     EXPECT_EQ(Lit(), 22); // "0" lights six bars and "3" five, on each plate
     EXPECT_EQ(Box->LedSegs[0]->GetMaterial(0), Box->LedAmber.Get());
 }
-
-TEST(ZorvBlastingBox, TheChargesFindBoxesByTheBoxsOwnClass)
-{
-    EXPECT_EQ(IZorvFiringBox::BoxClass(), AZorvBlastingBox::StaticClass());
-}

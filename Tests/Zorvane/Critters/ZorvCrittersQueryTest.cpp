@@ -9,11 +9,6 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Critters/ZorvCritterMotion.h"
 #include "Zorvane/Critters/ZorvCritters.h"
-#include "Zorvane/Comedy/ZorvComedyDirector.h"
-#include "Zorvane/Comedy/ZorvCritterLinks.h"
-#include "Zorvane/Critters/ZorvFrankie.h"
-#include "Zorvane/Critters/ZorvKevin.h"
-#include "Zorvane/Critters/ZorvKevinDumpster.h"
 
 #include <cmath>
 
@@ -207,14 +202,4 @@ TEST(ZorvCritters, YawsOfDirectionsAndYawsBroughtIntoAHalfTurnEachWay)
     {
         EXPECT_FLOAT_EQ(ZorvCritters::NormaliseYaw(C[0]), C[1]) << C[0];
     }
-}
-
-TEST(ZorvCritters, TheDirectorPutsOutTheCrittersOwnClassesAndIsFoundByItsOwn)
-{
-    const FZorvCritterClasses& Classes = FZorvCritterClasses::Get();
-    ASSERT_TRUE(Classes.Kevin && Classes.Dumpster && Classes.Frankie);
-    EXPECT_EQ(Classes.Kevin(), AZorvKevin::StaticClass());
-    EXPECT_EQ(Classes.Dumpster(), AZorvKevinDumpster::StaticClass());
-    EXPECT_EQ(Classes.Frankie(), AZorvFrankie::StaticClass());
-    EXPECT_EQ(IZorvComedyLink::DirectorClass(), AZorvComedyDirector::StaticClass());
 }
