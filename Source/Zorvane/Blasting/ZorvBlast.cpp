@@ -21,6 +21,7 @@
 #include "Zorvane/Blasting/ZorvBlastFX.h"
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -345,7 +346,7 @@ FCollisionQueryParams ZorvBlast::QueryIgnoringWorkers(const UWorld* World, FName
 
 AActor* ZorvBlast::FindBoxFor(const AZorvExplosive* Charge)
 {
-    static UClass* BoxClass = UClass::FindClass("AZorvBlastingBox");
+    UClass* BoxClass = TZorvHandedClass<FZorvBlastingBoxSlot>::Get();
     if (!Charge || !Charge->bPlaced || Charge->bLit || !BoxClass)
     {
         return nullptr;

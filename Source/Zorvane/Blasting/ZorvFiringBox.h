@@ -1,6 +1,8 @@
 #pragma once
 // IZorvFiringBox: a blasting box as the charges and the HUD see it: when it fires the charges it
-// armed. The box (a placeable, on a floor above) implements it. Game thread only.
+// armed. The box (a placeable, on a floor above) implements it and hands in its class at
+// start-up (TZorvHandedClass<FZorvBlastingBoxSlot>), by which the charges find boxes. Game
+// thread only.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"

@@ -16,11 +16,15 @@
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 
 ZCLASS_IMPL(AZorvBlastingBox)
+
+// The charges, a floor below, find boxes by this class.
+static const bool GBoxClassHandedIn = (TZorvHandedClass<FZorvBlastingBoxSlot>::Set(&AZorvBlastingBox::StaticClass), true);
 
 namespace
 {

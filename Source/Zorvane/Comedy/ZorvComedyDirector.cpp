@@ -27,6 +27,7 @@
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -43,6 +44,9 @@
 #include <cmath>
 
 ZCLASS_IMPL(AZorvComedyDirector)
+
+// The floors below make and find the director through its link, from this class.
+static const bool GDirectorClassHandedIn = (TZorvHandedClass<FZorvComedyDirectorSlot>::Set(&AZorvComedyDirector::StaticClass), true);
 ZNET_FUNCTION(AZorvComedyDirector, MulticastSfx, Multicast, Unreliable, (const FString& Sound, const FVector& At, float Volume, float RadiusCm),
               Sound, At, Volume, RadiusCm)
 
@@ -172,17 +176,15 @@ void AZorvComedyDirector::SpawnCampProps()
     Horn = World->SpawnActor<AZorvPAHorn>(FVector(-4250, -640, 0), FRotator::ZeroRotator, Params);
     PlaqueBoard = World->SpawnActor<AZorvShiftPlaque>(FVector(-4020, 800, 0), FRotator::ZeroRotator, Params);
     SuggestionBox = World->SpawnActor<AZorvSuggestionBox>(FVector(-4235, 360, 18), FRotator::ZeroRotator, Params);
-    Dumpster = SpawnCritter("AZorvKevinDumpster", FVector(-5950, -350, 0), 0.f);
-    Kevin = SpawnCritter("AZorvKevin", FVector(-5650, -350, 22), 180.f);
-    Frankie = SpawnCritter("AZorvFrankie", FVector(-6300, -1500, 30), 0.f);
+    Dumpster = SpawnCritter(TZorvHandedClass<FZorvKevinDumpsterSlot>::Get(), FVector(-5950, -350, 0), 0.f);
+    Kevin = SpawnCritter(TZorvHandedClass<FZorvKevinSlot>::Get(), FVector(-5650, -350, 22), 180.f);
+    Frankie = SpawnCritter(TZorvHandedClass<FZorvFrankieSlot>::Get(), FVector(-6300, -1500, 30), 0.f);
     ForceNetUpdate();
 }
 
-AActor* AZorvComedyDirector::SpawnCritter(const char* ClassName, const FVector& At, float Yaw)
+AActor* AZorvComedyDirector::SpawnCritter(UClass* Class, const FVector& At, float Yaw)
 {
-    // Frankie, Kevin and the dumpster are not built yet: without their class there is none.
     UWorld* World = GetWorld();
-    UClass* Class = UClass::FindClass(ClassName);
     if (!World || !Class)
     {
         return nullptr;

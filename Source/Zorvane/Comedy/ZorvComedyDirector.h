@@ -7,7 +7,7 @@
 // plays named comedy cues for the whole crew, and writes and reads the comedy part of the site
 // save. Everything that changes state runs on the server; clients get the replicated counters
 // and the multicast cues. The floors below reach it through IZorvComedyLink. It spawns the
-// critters (Frankie, Kevin and his dumpster) by class name and reaches them through their links;
+// critters (Frankie, Kevin and his dumpster) from the classes they hand in and reaches them through their links;
 // where one is missing the step that needs it is skipped. Game thread only.
 
 #include "Engine/Object/ObjectPtr.h"
@@ -150,9 +150,9 @@ public:
     void SpawnCampPosters();
     void OnRep_Awards();
 
-    /// A critter (or Kevin's dumpster) of the class named, at At facing Yaw; none while the class
-    /// does not exist.
-    AActor* SpawnCritter(const char* ClassName, const FVector& At, float Yaw);
+    /// A critter (or Kevin's dumpster) of the class its floor handed in, at At facing Yaw; none
+    /// when none was handed in.
+    AActor* SpawnCritter(UClass* Class, const FVector& At, float Yaw);
     /// Server: Kevin pops up where Viewer sees him; false without Kevin.
     bool StageKevinSighting(APawn* Viewer, int32 DepthTag);
     static bool IsKevinIdleNearDumpster(const UObject* WorldContext);

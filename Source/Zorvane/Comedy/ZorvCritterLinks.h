@@ -2,8 +2,9 @@
 // IZorvKevinLink, IZorvStashLink and IZorvFrankieLink: Kevin, his dumpster and Frankie as the
 // comedy director sees them.
 // The critters stand a floor above the director (they ask it for sounds, the theft note and the
-// dumpster), and the director spawns them by class name; it stages Kevin's sightings, scares him
-// with blasts, gives him his new shift and saves his stash through these. Game thread only.
+// dumpster), so they hand the director their classes (TZorvHandedClass) and it spawns them
+// from those; it stages Kevin's sightings, scares him with blasts, gives him his new shift and
+// saves his stash through these. Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
 #include "Zorvane/Items/ZorvItemInstance.h"

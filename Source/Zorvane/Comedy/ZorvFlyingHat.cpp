@@ -10,10 +10,14 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <cmath>
 
 ZCLASS_IMPL(AZorvFlyingHat)
+
+// The hands, floors below, know a hat by its class.
+static const bool GZorvFlyingHatHandedIn = (TZorvHandedClass<FZorvFlyingHatSlot>::Set(&AZorvFlyingHat::StaticClass), true);
 
 AZorvFlyingHat::AZorvFlyingHat()
 {

@@ -4,14 +4,11 @@
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 namespace
 {
-UClass* DirectorClass()
-{
-    static UClass* Class = UClass::FindClass(IZorvComedyLink::DirectorClassName);
-    return Class;
-}
+UClass* DirectorClass() { return TZorvHandedClass<FZorvComedyDirectorSlot>::Get(); }
 } // namespace
 
 IZorvComedyLink* IZorvComedyLink::Find(const UObject* WorldContext)

@@ -4,7 +4,8 @@
 // the callers that ask it for things stand low: the slapstick incidents and blasts, the
 // dispenser's and the time capsule's cameos, the shift end's awards and jingle, the site save,
 // the HUD's daily report and plaque toast. They reach it through this interface, and the site
-// game mode makes it by class name, so none of them depends on the director's class. Every
+// game mode makes it from the class the director hands in at start-up
+// (TZorvHandedClass<FZorvComedyDirectorSlot>), so none of them depends on the director's class. Every
 // caller copes with none: there is no director with the switch "ZorvNoComedy". Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
@@ -23,8 +24,6 @@ class IZorvComedyLink
 public:
     virtual ~IZorvComedyLink() = default;
 
-    /// The class name of the director that implements this interface.
-    static constexpr const char* DirectorClassName = "AZorvComedyDirector";
 
     /// The first director of the context's world that is not being destroyed, or none.
     static IZorvComedyLink* Find(const UObject* WorldContext);

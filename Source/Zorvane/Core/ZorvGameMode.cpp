@@ -40,6 +40,7 @@
 #include "Zorvane/ZorvLog.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "Engine/Render/RenderSettings.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 
@@ -65,8 +66,8 @@ AZorvGameMode::AZorvGameMode()
     PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     GameStateClass = AZorvGameState::StaticClass();
-    // The in-game HUD lives in the interface layer above this one; it is found by name.
-    if (UClass* Hud = UClass::FindClass("AZorvHUD"))
+    // The in-game HUD lives in the interface layer above this one, which hands its class in.
+    if (UClass* Hud = TZorvHandedClass<FZorvSiteHUDSlot>::Get())
     {
         HUDClass = Hud;
     }

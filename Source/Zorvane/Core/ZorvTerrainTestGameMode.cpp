@@ -4,6 +4,7 @@
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 ZCLASS_IMPL(AZorvTerrainTestGameMode)
 
@@ -12,7 +13,7 @@ AZorvTerrainTestGameMode::AZorvTerrainTestGameMode()
     PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     DefaultPawnClass = AZorvCharacter::StaticClass();
-    if (UClass* Hud = UClass::FindClass("AZorvHUD"))
+    if (UClass* Hud = TZorvHandedClass<FZorvSiteHUDSlot>::Get())
     {
         HUDClass = Hud;
     }

@@ -12,7 +12,11 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Core/ZorvDepth.h"
+#include "Zorvane/Critters/ZorvFrankie.h"
+#include "Zorvane/Critters/ZorvKevin.h"
+#include "Zorvane/Critters/ZorvKevinDumpster.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
@@ -593,3 +597,11 @@ FQuat AlignLongestAxis(const FVector& Extents, const FVector& Primary, const FVe
     return Q.GetNormalized();
 }
 } // namespace ZorvCritters
+
+// The director, a floor below, puts the camp's critters out from these classes.
+static const bool GCritterClassesHandedIn = [] {
+    TZorvHandedClass<FZorvKevinSlot>::Set(&AZorvKevin::StaticClass);
+    TZorvHandedClass<FZorvKevinDumpsterSlot>::Set(&AZorvKevinDumpster::StaticClass);
+    TZorvHandedClass<FZorvFrankieSlot>::Set(&AZorvFrankie::StaticClass);
+    return true;
+}();

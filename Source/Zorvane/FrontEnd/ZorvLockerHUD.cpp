@@ -2,9 +2,13 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 
 ZCLASS_IMPL(AZorvLockerHUD)
+
+// The player controller, floors below, opens the locker with this HUD.
+static const bool GZorvLockerHUDHandedIn = (TZorvHandedClass<FZorvLockerHUDSlot>::Set(&AZorvLockerHUD::StaticClass), true);
 
 void AZorvLockerHUD::DrawHUD()
 {

@@ -41,12 +41,16 @@
 #include "Zorvane/UI/ZorvUIDrawState.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 ZCLASS_IMPL(AZorvHUD)
+
+// The site game modes, floors below, draw with this HUD.
+static const bool GZorvHUDHandedIn = (TZorvHandedClass<FZorvSiteHUDSlot>::Set(&AZorvHUD::StaticClass), true);
 
 namespace
 {

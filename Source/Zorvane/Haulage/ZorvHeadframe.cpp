@@ -10,6 +10,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -27,6 +28,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,10 +59,10 @@ constexpr double HandDrumDegPerCm = -4.5472836;
 /// The rank of a tip target by its class: lower is better; -1 is never a target.
 int32 TipRank(const AActor* Actor)
 {
-    static const UClass* Conveyor = UClass::FindClass("AZorvConveyor");
-    static const UClass* StorageBin = UClass::FindClass("AZorvStorageBin");
-    static const UClass* Generator = UClass::FindClass("AZorvGenerator");
-    static const UClass* Processor = UClass::FindClass("AZorvProcessor");
+    const UClass* Conveyor = TZorvHandedClass<FZorvConveyorSlot>::Get();
+    const UClass* StorageBin = AZorvStorageBin::StaticClass();
+    const UClass* Generator = TZorvHandedClass<FZorvGeneratorSlot>::Get();
+    const UClass* Processor = TZorvHandedClass<FZorvProcessorSlot>::Get();
     const UClass* Class = Actor->GetClass();
     if (Class->IsChildOf(AZorvSellHopper::StaticClass()))
     {

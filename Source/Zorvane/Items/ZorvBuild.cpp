@@ -6,6 +6,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ FLinearColor ZorvBuild::GhostColor(int32 State)
 
 bool ZorvDigGuard::IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason)
 {
-    static const UClass* GuardClass = UClass::FindClass("UZorvScaffoldSubsystem");
+    const UClass* GuardClass = TZorvHandedClass<FZorvDigGuardSlot>::Get();
     if (!World || !Terrain || !GuardClass)
     {
         return false;

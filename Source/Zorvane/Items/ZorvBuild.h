@@ -32,7 +32,8 @@ public:
 
 namespace ZorvDigGuard
 {
-/// Asks World's dig guard (the scaffold's world subsystem) about an edit; false without one.
+/// Asks World's dig guard (the scaffold's world subsystem, whose class its floor hands in as
+/// TZorvHandedClass<FZorvDigGuardSlot>) about an edit; false without one.
 bool IsBlocked(const UWorld* World, const AZorvTerrainActor* Terrain, const FZorvOp& Op, FText* OutReason);
 /// Whether an anchor (terrain local space) lies inside an edit grown by Margin cm on every side.
 bool AnchorInsideOp(const FVector& LocalAnchor, const FZorvOp& Op, double Margin);

@@ -27,6 +27,7 @@
 #include "Zorvane/Physics/ZorvRagdollBody.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,12 +149,13 @@ FString UZorvGrabComponent::DescribeGrabbable(const UPrimitiveComponent* Compone
             return Name;
         }
     }
-    // Things of higher floors the hands know by their class alone.
-    static const std::pair<const char*, const char*> ByClass[] = {
-        {"ZorvFlyingHat", "hard hat"}, {"ZorvStorageBin", "storage bin"}, {"ZorvWheelbarrow", "wheelbarrow"}};
-    for (const auto& [ClassName, Name] : ByClass)
+    // Things of higher floors the hands know by their class alone (handed in by those floors).
+    const std::pair<UClass*, const char*> ByClass[] = {{TZorvHandedClass<FZorvFlyingHatSlot>::Get(), "hard hat"},
+                                                       {TZorvHandedClass<FZorvStorageBinSlot>::Get(), "storage bin"},
+                                                       {TZorvHandedClass<FZorvWheelbarrowSlot>::Get(), "wheelbarrow"}};
+    for (const auto& [Class, Name] : ByClass)
     {
-        if (Owner->GetClass()->GetName() == ClassName)
+        if (Class && Owner->GetClass() == Class)
         {
             return Name;
         }

@@ -1,5 +1,7 @@
 #include "Zorvane/Physics/ZorvPhysics.h"
 
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
@@ -8,7 +10,9 @@
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Physics/ZorvBreakable.h"
+#include "Zorvane/Physics/ZorvHangWatch.h"
 #include "Zorvane/Physics/ZorvRagdollBody.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -137,4 +141,13 @@ int32 ZorvPhysics::ApplyRadialBlast(const UObject* WorldContext, const FVector& 
         ++Count;
     }
     return Count;
+}
+
+void ZorvPhysics::StartHangWatch()
+{
+    static const bool bWatch = FParse::Param(FCommandLine::Get(), "ZorvHangWatch");
+    if (bWatch && FZorvHangWatch::StartOnce())
+    {
+        UE_LOG(LogZorvane, Display, "[HangWatch] watching the game thread");
+    }
 }

@@ -31,4 +31,9 @@ AZorvTerrainActor* TerrainOf(const UObject* WorldContext);
 /// workers are left to the slapstick. Each actor is affected once; the number affected. 0
 /// without a world, on a client, or with no radius or strength.
 int32 ApplyRadialBlast(const UObject* WorldContext, const FVector& Origin, float Radius, float Strength, AActor* Instigator);
+
+/// Under the switch "ZorvHangWatch", starts the game thread's hang watch once per process (the
+/// ragdoll component's begin-play calls it too) and logs "[HangWatch] watching the game
+/// thread". Call it on the game thread: that is the thread watched.
+void StartHangWatch();
 } // namespace ZorvPhysics

@@ -20,7 +20,7 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Physics/ZorvCrew.h"
-#include "Zorvane/Physics/ZorvHangWatch.h"
+#include "Zorvane/Physics/ZorvPhysics.h"
 #include "Zorvane/Physics/ZorvRagdollBody.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -138,11 +138,7 @@ USkeletalMeshComponent* UZorvRagdollComponent::GetMesh() const
 void UZorvRagdollComponent::BeginPlay()
 {
     UActorComponent::BeginPlay();
-    static const bool bWatch = FParse::Param(FCommandLine::Get(), "ZorvHangWatch");
-    if (bWatch && FZorvHangWatch::StartOnce())
-    {
-        UE_LOG(LogZorvane, Display, "[HangWatch] watching the game thread");
-    }
+    ZorvPhysics::StartHangWatch();
     AActor* Owner = GetOwner();
     USkeletalMeshComponent* Mesh = GetMesh();
     // The drives hang clients of a networked game, so only a standalone game may have them, and

@@ -39,6 +39,7 @@
 #include "Zorvane/Player/ZorvWorkerBadge.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <map>
 #include <mutex>
@@ -224,7 +225,7 @@ AZorvCharacter::AZorvCharacter()
     HeadLamp->SetVisibility(false);
 
     Inventory = CreateDefaultSubobject<UZorvInventoryComponent>("Inventory");
-    if (UClass* BuilderClass = UClass::FindClass("UZorvBuilderComponent"))
+    if (UClass* BuilderClass = TZorvHandedClass<FZorvBuilderSlot>::Get())
     {
         Builder = NewObject<UActorComponent>(this, BuilderClass, FName("Builder"), RF_DefaultSubobject);
     }

@@ -17,6 +17,7 @@
 #include "Zorvane/Player/ZorvWorkerBadge.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ void AZorvPlayerController::OpenLocker(AActor* Locker)
     LookEditor.Begin(ZorvProfile::LoadLook());
     UpdateLockerCamera(0.f);
     // The locker's own HUD draws the file; the site's comes back when the locker closes.
-    if (UClass* LockerHud = UClass::FindClass("AZorvLockerHUD"))
+    if (UClass* LockerHud = TZorvHandedClass<FZorvLockerHUDSlot>::Get())
     {
         SiteHUDClass = GetHUD() ? GetHUD()->GetClass() : nullptr;
         ClientSetHUD(LockerHud);

@@ -20,6 +20,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Processing/ZorvBotRules.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +46,9 @@ double Horizontal(const FVector& A, const FVector& B)
     return std::hypot(A.X - B.X, A.Y - B.Y);
 }
 
-// The storage bin stands on a higher floor than the bots; it is known here by its class name.
 bool IsStorageBin(const AActor* Actor)
 {
-    static UClass* BinClass = UClass::FindClass("AZorvStorageBin");
-    return BinClass && Actor && Actor->IsA(BinClass);
+    return Actor && Actor->IsA(AZorvStorageBin::StaticClass());
 }
 
 FString Clods(float Litres)

@@ -23,12 +23,16 @@
 #include "Zorvane/Processing/ZorvBeltKind.h"
 #include "Zorvane/Rails/ZorvSplines.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 ZCLASS_IMPL(AZorvConveyor)
+
+// The headframe, a floor below, tips onto belts.
+static const bool GZorvConveyorHandedIn = (TZorvHandedClass<FZorvConveyorSlot>::Set(&AZorvConveyor::StaticClass), true);
 
 #define LOCTEXT_NAMESPACE "ZorvIndustry"
 

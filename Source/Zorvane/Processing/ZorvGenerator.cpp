@@ -4,11 +4,15 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 
 ZCLASS_IMPL(AZorvGenerator)
+
+// The headframe, a floor below, tips into generators.
+static const bool GZorvGeneratorHandedIn = (TZorvHandedClass<FZorvGeneratorSlot>::Set(&AZorvGenerator::StaticClass), true);
 
 namespace
 {

@@ -25,12 +25,16 @@
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Shift/ZorvCompanyDesk.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 ZCLASS_IMPL(AZorvProcessor)
+
+// The headframe, a floor below, tips into machines.
+static const bool GZorvProcessorHandedIn = (TZorvHandedClass<FZorvProcessorSlot>::Set(&AZorvProcessor::StaticClass), true);
 
 namespace
 {

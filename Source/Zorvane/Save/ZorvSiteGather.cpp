@@ -8,6 +8,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -152,7 +153,7 @@ enum ESiteActorKind : uint8
 
 uint8 KindsOf(const UClass* Class)
 {
-    static UClass* const ComedyClass = UClass::FindClass(IZorvComedyLink::DirectorClassName);
+    UClass* const ComedyClass = TZorvHandedClass<FZorvComedyDirectorSlot>::Get();
     uint8 Kinds = 0;
     Kinds |= Class->IsChildOf(AZorvPileActor::StaticClass()) ? KindPile : 0;
     Kinds |= Class->IsChildOf(AZorvItemActor::StaticClass()) ? KindItem : 0;

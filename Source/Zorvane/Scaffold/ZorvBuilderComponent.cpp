@@ -33,6 +33,7 @@
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +42,9 @@
 #include <tuple>
 
 ZCLASS_IMPL(UZorvBuilderComponent)
+
+// Every worker, floors below, carries one of these.
+static const bool GZorvBuilderComponentHandedIn = (TZorvHandedClass<FZorvBuilderSlot>::Set(&UZorvBuilderComponent::StaticClass), true);
 ZNET_FUNCTION(UZorvBuilderComponent, ServerPlacePiece, Server, Reliable,
               (uint8 Type, int32 StructureId, const FIntVector& Cell, uint8 Rot, const FVector& Origin, float Yaw), Type, StructureId, Cell,
               Rot, Origin, Yaw)

@@ -7,10 +7,14 @@
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 
 ZCLASS_IMPL(UZorvScaffoldSubsystem)
+
+// Terrain edits, many floors below, ask this subsystem whether they may go ahead.
+static const bool GDigGuardHandedIn = (TZorvHandedClass<FZorvDigGuardSlot>::Set(&UZorvScaffoldSubsystem::StaticClass), true);
 
 FZorvScafWorldProbe::FZorvScafWorldProbe(const UWorld* InWorld) : World(InWorld), Terrain(AZorvTerrainActor::FindTerrainActor(InWorld)) {}
 

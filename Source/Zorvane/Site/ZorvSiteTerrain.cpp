@@ -26,11 +26,15 @@
 #include "Zorvane/Site/ZorvSiteGround.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 
 ZCLASS_IMPL(AZorvSiteTerrain)
+
+// The excavator, a floor below, digs only the site's own terrain.
+static const bool GZorvSiteTerrainHandedIn = (TZorvHandedClass<FZorvSiteTerrainSlot>::Set(&AZorvSiteTerrain::StaticClass), true);
 ZNET_FUNCTION(AZorvSiteTerrain, MulticastRockfallWarning, Multicast, Unreliable, (const FVector& At), At)
 
 namespace

@@ -84,8 +84,8 @@ public:
     /// is going and has a pawn. A name it does not know does nothing.
     void TickScenario(AZorvCharacter* Character, AZorvPlayerController* Controller);
 
-    // --- Scenario families reached by name or by their own choice of name. None is built
-    // yet: each answers that the tick was not its own. ---
+    // --- Scenario families reached by name or by their own choice of name. Each answers
+    // whether the tick was its own: true when the scenario's name is one of its names. ---
     bool StepComedy(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepFrankie(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepCritters(AZorvCharacter* Character, AZorvPlayerController* Controller);

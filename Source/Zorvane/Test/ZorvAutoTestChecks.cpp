@@ -17,6 +17,10 @@
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/MeshComponent.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
+#include "Zorvane/Rails/ZorvSplineSegment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +211,41 @@ int32 CountOfKey(const TMap<FString, int32>& Counts, const FString& Key)
 {
     const auto Found = Counts.find(Key);
     return Found != Counts.end() ? Found->second : 0;
+}
+
+FLinearColor TierColor(const AActor* Actor)
+{
+    if (!Actor)
+    {
+        return FLinearColor(0.f, 0.f, 0.f, 0.f);
+    }
+    TArray<UMeshComponent*> Meshes;
+    Actor->GetComponents(Meshes);
+    if (const AZorvSplineSegment* Line = Cast<AZorvSplineSegment>(Actor))
+    {
+        for (const TObjectPtr<USplineMeshComponent>& Piece : Line->Pieces)
+        {
+            if (Piece)
+            {
+                Meshes.push_back(Piece.Get());
+            }
+        }
+    }
+    for (const UMeshComponent* Mesh : Meshes)
+    {
+        for (int32 Slot = 0; Slot < Mesh->GetNumMaterials(); ++Slot)
+        {
+            if (const UMaterialInstanceDynamic* Mid = Cast<UMaterialInstanceDynamic>(Mesh->GetMaterial(Slot)))
+            {
+                const FLinearColor Colour = Mid->K2_GetVectorParameterValue(FName("TierColor"));
+                if (Colour.R + Colour.G + Colour.B > 0.001f)
+                {
+                    return Colour;
+                }
+            }
+        }
+    }
+    return FLinearColor(0.f, 0.f, 0.f, 0.f);
 }
 
 AZorvSellHopper* FindSellHopper(const UWorld* World)

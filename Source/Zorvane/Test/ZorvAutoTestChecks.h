@@ -5,6 +5,7 @@
 // value (false, -1, 0, none) when what it looks for is missing and records nothing. Game
 // thread only (the pure ones: any thread).
 
+#include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Object/WeakObjectPtr.h"
@@ -82,6 +83,10 @@ void CollectBeltChain(AZorvConveyor* First, TArray<AZorvConveyor*>& Out);
 FString ExpectValue(const TMap<FString, FString>& Record, const FString& Key);
 /// The number stored under Key in a count map; 0 when absent.
 int32 CountOfKey(const TMap<FString, int32>& Counts, const FString& Key);
+/// The colour a belt or machine shows its tier by: the first dynamic material, over the actor's
+/// mesh components (and a line's pieces after them) slot by slot, whose "TierColor" is not
+/// black (red + green + blue above 0.001); transparent black when there is none.
+FLinearColor TierColor(const AActor* Actor);
 /// The first sell hopper of the world, or none.
 AZorvSellHopper* FindSellHopper(const UWorld* World);
 /// What the dressing of the dug ground holds: wall-dressing instances, the components that

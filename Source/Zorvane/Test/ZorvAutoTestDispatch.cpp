@@ -137,9 +137,6 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"story", "storycheck"}, &ZorvScenarios::Story},
         {{"balance"}, &ZorvScenarios::Balance},
         {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
-        {{"processing"}, &ZorvScenarios::Processing},
-        {{"processingcheck"}, &ZorvScenarios::ProcessingCheck},
-        {{"procmphost", "procmpclient"}, &ZorvScenarios::ProcessingCrew},
         {{"progression", "progressioncheck"}, &ZorvScenarios::Progression},
         {{"anim"}, &ZorvScenarios::Anim},
         {{"tools"}, &ZorvScenarios::Tools},
@@ -224,7 +221,7 @@ bool IsPlayable(FStringView Name)
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
                                                          "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
-                                                         "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview", "haulcart", "haulcartcheck",
+                                                         "campsave", "campsavecheck", "campv2", "processing", "processingcheck", "procmphost", "procmpclient", "comedy", "comedycheck", "haul", "haulview", "haulcart", "haulcartcheck",
                                                          "frankie", "frankiecheck", "clicks", "polishtour", "storeshots", "polish", "pt1ui", "physprops", "cloth", "pt1props", "pt1card", "pt1river"};
     if (NameIn(Name, PlayedByFamilies))
     {

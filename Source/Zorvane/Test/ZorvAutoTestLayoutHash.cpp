@@ -8,10 +8,12 @@
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
+#include "Zorvane/Rails/ZorvLiftRail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,12 +70,10 @@ FString HashLine(const char* Prefix, uint32 Fingerprint, int32 Segments) { retur
 
 namespace
 {
-// Lift rails ride on cages and are no part of the track layout; their class is looked up by
-// name so this also holds once they stand.
+// Lift rails ride on cages and are no part of the track layout.
 bool IsLiftRail(const AZorvSplineSegment& Segment)
 {
-    const UClass* Lift = UClass::FindClass("AZorvLiftRail");
-    return Lift && Segment.GetClass()->IsChildOf(Lift);
+    return Segment.IsA(AZorvLiftRail::StaticClass());
 }
 
 uint32 HashLayout(UWorld* World, bool bBelts, int32& OutSegments, int32& OutPieces)
@@ -140,5 +140,61 @@ void WriteBeltListing(UWorld* World, const FString& FileName)
     const FString Folder = FPaths::AutoTestDir();
     FFileManager::Get().MakeDirectory(Folder, true);
     FFileManager::Get().SaveStringToFile(Text, FPaths::Combine(Folder, FPaths::MakeSafeFileName(FileName)));
+}
+
+FString TrackLayoutLine(UWorld* World)
+{
+    int32 Segments = 0;
+    int32 Pieces = 0;
+    const uint32 Fingerprint = HashTrackLayout(World, Segments, Pieces);
+    return ZorvAutoTestLayoutHash::HashLine("TRACKHASH", Fingerprint, Segments);
+}
+
+FString BeltLayoutLine(UWorld* World)
+{
+    int32 Segments = 0;
+    int32 Pieces = 0;
+    const uint32 Fingerprint = HashBeltLayout(World, Segments, Pieces);
+    return ZorvAutoTestLayoutHash::HashLine("BELTHASH", Fingerprint, Segments);
+}
+
+FString FindLayoutMessage(const AZorvGameState* GameState, const char* Prefix)
+{
+    if (!GameState)
+    {
+        return FString();
+    }
+    const FString Lead = FString(Prefix) + " ";
+    for (const FZorvCompanyMessage& Message : GameState->RecentMessages)
+    {
+        if (Str::StartsWith(Message.Text, Lead, ESearchCase::IgnoreCase))
+        {
+            return Message.Text;
+        }
+    }
+    return FString();
+}
+
+FString LayoutLineTail(const FString& Line)
+{
+    const size_t Space = Line.find(' ');
+    return Space == FString::npos ? Line : Line.substr(Space + 1);
+}
+
+bool KeepLayoutLine(const FString& FileName, const FString& Line)
+{
+    const FString Folder = FPaths::AutoTestDir();
+    FFileManager::Get().MakeDirectory(Folder, true);
+    return FFileManager::Get().SaveStringToFile(Line + "\n", FPaths::Combine(Folder, FPaths::MakeSafeFileName(FileName)));
+}
+
+FString KeptLayoutLine(const FString& FileName)
+{
+    FString Text;
+    if (!FFileManager::Get().LoadFileToString(Text, FPaths::Combine(FPaths::AutoTestDir(), FPaths::MakeSafeFileName(FileName))))
+    {
+        return FString();
+    }
+    return FString(Str::Trim(Text));
 }
 } // namespace ZorvAutoTest

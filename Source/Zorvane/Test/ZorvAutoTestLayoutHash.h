@@ -9,6 +9,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/MathFwd.h"
 
+class AZorvGameState;
 class AZorvSplineSegment;
 class UWorld;
 
@@ -39,4 +40,19 @@ uint32 HashBeltLayout(UWorld* World, int32& OutSegments, int32& OutPieces);
 /// sorted without regard to case, to AutoTest/<FileName> in the saved folder. An unwritable
 /// file is not reported.
 void WriteBeltListing(UWorld* World, const FString& FileName);
+
+/// The world's track line, "TRACKHASH %08x %d" (fingerprint and rails), and belt line,
+/// "BELTHASH %08x %d" (fingerprint and belts): what a host posts and a save keeps.
+FString TrackLayoutLine(UWorld* World);
+FString BeltLayoutLine(UWorld* World);
+/// The first of the site's recent company messages that begins with Prefix and a space, in
+/// any letter case; empty while none has come.
+FString FindLayoutMessage(const AZorvGameState* GameState, const char* Prefix);
+/// A layout line without its first word ("%08x %d"), for a check's label.
+FString LayoutLineTail(const FString& Line);
+/// Keeps a layout line in AutoTest/<FileName> for the process that loads the site; whether it
+/// was written.
+bool KeepLayoutLine(const FString& FileName, const FString& Line);
+/// The line kept in AutoTest/<FileName>; empty when there is none.
+FString KeptLayoutLine(const FString& FileName);
 } // namespace ZorvAutoTest

@@ -15,7 +15,10 @@
 //                 once a crew member has joined, and keeps pouring ore on the belt and soil into
 //                 the elevator's boot; the client, a process of its own, sees the belt with its
 //                 pieces and the parcels riding it, drawn as instances, moving along, and the
-//                 elevator's powered chain carrying soil up in its buckets.
+//                 elevator's powered chain carrying soil up in its buckets. The host posts its
+//                 belts' fingerprint ("BELTHASH") and the client's own must be the same line.
+// "beltplan" keeps its belts' fingerprint line beside the save and "beltplancheck" finds the
+// loaded belts' line the same (each writes a belt listing too, for a look by eye).
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -40,7 +43,9 @@
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestGate.h"
+#include "Zorvane/Test/ZorvAutoTestLayoutHash.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
@@ -150,10 +155,12 @@ void Belts(FZorvScenarioContext& C)
         S.Belt = Lay(C, Base, Base + FVector(600, 0, 0));
         AZorvConveyor* Belt = S.Belt.Get();
         const int64 Paid = S.Money - C.GameState->BalanceCents;
+        const FLinearColor Red = ZorvAutoTest::TierColor(Belt);
         Runner.Check(Belt && S.Washer.Get() && Belt->SourceTool && Belt->SourceTool->ToolId == FName("Conveyor") && Paid == Belt->GetValueCents() &&
-                         Paid > 0 && !Belt->Pieces.empty(),
-                     Str::Printf("belts: a %.1f m belt laid up to the washer with the planner, paid $%lld, %d legs", Belt ? Belt->GetLength() / 100.f : 0.f,
-                                 static_cast<long long>(Paid / 100), Belt ? Belt->NumLegs() : 0));
+                         Paid > 0 && !Belt->Pieces.empty() && Red.R > Red.G && Red.R > Red.B,
+                     Str::Printf("belts: a %.1f m belt laid up to the washer with the planner, paid $%lld, %d legs, tier colour %.2f,%.2f,%.2f",
+                                 Belt ? Belt->GetLength() / 100.f : 0.f, static_cast<long long>(Paid / 100), Belt ? Belt->NumLegs() : 0, Red.R, Red.G,
+                                 Red.B));
         if (!Belt || !S.Washer.Get())
         {
             Runner.Finish();
@@ -197,9 +204,11 @@ void Belts(FZorvScenarioContext& C)
             FText Why;
             const bool bUpgraded = Builder && Belt && Blue && Builder->BeltKind->UpgradeInPlace(Belt, Blue, C.Character, Why);
             const int64 Paid = Before - C.GameState->BalanceCents;
+            const FLinearColor Tier = ZorvAutoTest::TierColor(Belt);
             Runner.Check(bUpgraded && Belt->SourceTool.Get() == Blue && Paid == ZorvSplines::PriceCents(Belt->GetLength(), 8250 - 4000) &&
-                             std::fabs(Belt->SpeedCmPerSec - 200.f) < 0.01f,
-                         Str::Printf("belts: upgraded in place to the blue belt for $%lld (%s)", static_cast<long long>(Paid / 100), Why.ToString().c_str()));
+                             std::fabs(Belt->SpeedCmPerSec - 200.f) < 0.01f && Tier.R < Tier.B,
+                         Str::Printf("belts: upgraded in place to the blue belt for $%lld, tier colour %.2f,%.2f,%.2f (%s)", static_cast<long long>(Paid / 100),
+                                     Tier.R, Tier.G, Tier.B, Why.ToString().c_str()));
             S.Splitter = Cast<AZorvBeltSplitter>(ZorvAutoTest::SpawnKit(C.World, C.Registry, "SplitterRed", S.Base + FVector(0, 450, 0), 0.f));
             if (AZorvBeltSplitter* Splitter = S.Splitter.Get())
             {
@@ -321,6 +330,8 @@ void BeltPlan(FZorvScenarioContext& C)
         Runner.Check(Junction && std::fabs(Junction->LitresLeft - 15.f) < 0.01f,
                      Junction ? "beltplan: the ore went down the branch: " + Junction->GetBulkDescription().ToString() : FString("beltplan: no junction"));
         Runner.Shot("00_split");
+        ZorvAutoTest::WriteBeltListing(C.World, "beltplan_belts_saved.txt");
+        ZorvAutoTest::KeepLayoutLine("beltplan_layout.txt", ZorvAutoTest::BeltLayoutLine(C.World));
         Runner.Check(Save(C, "BeltPlan"), "beltplan: saved slot BeltPlan");
         Runner.Finish();
     }
@@ -344,6 +355,12 @@ void BeltPlanCheck(FZorvScenarioContext& C)
     const AZorvConveyor* Main = Junction ? Junction->Main.Get() : nullptr;
     Runner.Check(Junction && Main && Junction->Branch.Get() && Main->GetLength() > 750.f && Junction->FilterMode == 1 && !Junction->bMerge,
                  Str::Printf("beltplancheck: the junction found its belts again, %.0f cm along the main belt, filter kept", Junction ? Junction->MainD : 0.f));
+    ZorvAutoTest::WriteBeltListing(C.World, "beltplan_belts_loaded.txt");
+    const FString Saved = ZorvAutoTest::KeptLayoutLine("beltplan_layout.txt");
+    const FString Loaded = ZorvAutoTest::BeltLayoutLine(C.World);
+    Runner.Check(!Saved.empty() && Str::EqualsIgnoreCase(Saved, Loaded),
+                 Str::Printf("beltplancheck: the belts came back as they were laid (%s, saved %s)", ZorvAutoTest::LayoutLineTail(Loaded).c_str(),
+                             Saved.empty() ? "none" : ZorvAutoTest::LayoutLineTail(Saved).c_str()));
     Runner.Finish();
 }
 
@@ -387,6 +404,10 @@ void BeltsCrew(FZorvScenarioContext& C)
         {
             Elevator->AddBulk(C.Registry->FindResource("Soil"), 20.f, C.Character);
         }
+        if (Runner.Step == 1 && Runner.AtTime(1.f))
+        {
+            C.GameState->PostEvent(ZorvAutoTest::BeltLayoutLine(C.World));
+        }
         if (Runner.Step == 1 && Runner.After(2.f))
         {
             AZorvConveyor* Belt = S.Belt.Get();
@@ -404,10 +425,22 @@ void BeltsCrew(FZorvScenarioContext& C)
     // The client: everything it checks came over the wire.
     AZorvConveyor* Belt = FirstOf<AZorvConveyor>(C.World);
     AZorvBucketElevator* Elevator = FirstOf<AZorvBucketElevator>(C.World);
+    // Once the belt has arrived: the host's fingerprint line against the client's own, one check.
+    static bool bBeltsCompared = false;
+    const FString HostLine = Runner.Step > 0 && !bBeltsCompared ? ZorvAutoTest::FindLayoutMessage(C.GameState, "BELTHASH") : FString();
+    if (!HostLine.empty())
+    {
+        bBeltsCompared = true;
+        const FString Mine = ZorvAutoTest::BeltLayoutLine(C.World);
+        Runner.Check(Str::EqualsIgnoreCase(Mine, HostLine), Str::Printf("client rebuilt identical belts (%s, host %s)", ZorvAutoTest::LayoutLineTail(Mine).c_str(),
+                                                                        ZorvAutoTest::LayoutLineTail(HostLine).c_str()));
+    }
     if (Runner.Step == 0 && Belt && Belt->Parcels.size() >= 3 && !Belt->Pieces.empty() && Elevator && Elevator->GetLitresInBuckets() > 0.f)
     {
-        Runner.Check(!C.World->GetAuthGameMode() && Belt->SourceTool && Belt->GetLength() > 950.f,
-                     Str::Printf("beltsmpclient: the host's belt arrived with its kit and %d pieces", int32(Belt->Pieces.size())));
+        const FLinearColor Tier = ZorvAutoTest::TierColor(Belt);
+        Runner.Check(!C.World->GetAuthGameMode() && Belt->SourceTool && Belt->GetLength() > 950.f && Tier == Belt->SourceTool->TintColor,
+                     Str::Printf("beltsmpclient: the host's belt arrived with its kit, its tier colour %.2f,%.2f,%.2f and %d pieces", Tier.R, Tier.G, Tier.B,
+                                 int32(Belt->Pieces.size())));
         S.FirstPos = Belt->Parcels.back().Pos;
         S.Belt = Belt;
         S.Elevator = Elevator;
@@ -415,7 +448,7 @@ void BeltsCrew(FZorvScenarioContext& C)
         Runner.NextStep();
         return;
     }
-    if (Runner.Step == 1 && Runner.After(1.f))
+    if (Runner.Step == 1 && Runner.After(1.f) && bBeltsCompared)
     {
         Belt = S.Belt.Get();
         Runner.Check(Belt && Belt->ParcelISM->GetInstanceCount() == int32(Belt->Parcels.size()) && Belt->Parcels.size() >= 3,

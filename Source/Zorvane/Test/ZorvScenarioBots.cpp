@@ -29,6 +29,7 @@
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
 
 #include <cmath>
 
@@ -60,11 +61,9 @@ template <typename T> T* First(UWorld* World)
     return nullptr;
 }
 
-// Storage bins are found by their class name: the bins stand with the barrows.
 bool IsStorageBin(const AActor* Actor)
 {
-    static UClass* BinClass = UClass::FindClass("AZorvStorageBin");
-    return BinClass && Actor->IsA(BinClass);
+    return Actor->IsA(AZorvStorageBin::StaticClass());
 }
 
 struct FBinTotals

@@ -111,10 +111,6 @@ bool SetUpLine(FZorvScenarioContext& C)
     }
     return true;
 }
-} // namespace
-
-namespace ZorvScenarios
-{
 void Processing(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
@@ -272,4 +268,29 @@ void ProcessingCrew(FZorvScenarioContext& C)
         Runner.Finish();
     }
 }
-} // namespace ZorvScenarios
+} // namespace
+
+// The processing family claims every name that begins with "processing" or "procmp"; a
+// claimed name it has no body for runs nothing until the time-out.
+bool AZorvAutoTest::StepProcessing(AZorvCharacter* Character, AZorvPlayerController* Controller)
+{
+    const bool bLine = Str::StartsWith(Scenario, "processing", ESearchCase::IgnoreCase);
+    if (!bLine && !Str::StartsWith(Scenario, "procmp", ESearchCase::IgnoreCase))
+    {
+        return false;
+    }
+    FZorvScenarioContext Context = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);
+    if (Str::EqualsIgnoreCase(Scenario, "processing"))
+    {
+        Processing(Context);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "processingcheck"))
+    {
+        ProcessingCheck(Context);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "procmphost") || Str::EqualsIgnoreCase(Scenario, "procmpclient"))
+    {
+        ProcessingCrew(Context);
+    }
+    return true;
+}

@@ -2,18 +2,23 @@
 // of the pair waits for one crew member, lays 10 m of track beside its worker, puts a cart on it
 // and pushes it; the client, a process of its own joined to the host, checks that the track
 // arrived with its curve and pieces, that the cart stands on it, and that the push reaches it:
-// the cart rolls away along the track on its screen too, with the host's status line.
+// the cart rolls away along the track on its screen too, with the host's status line. The host
+// posts its track's fingerprint ("TRACKHASH"), and the client's own fingerprint of what arrived
+// must be the same line: a rail laid one centimetre off fails it.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestLayoutHash.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <cmath>
 
@@ -77,10 +82,18 @@ void StepHost(FZorvScenarioContext& C)
             Rail->SetKnotsWorld(Points, Tangents);
             AZorvMineCart* Cart = C.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Rail->GetTrackSurfaceAtDistance(100.f)));
             Runner.Check(Cart && Cart->Segment.Get() == Rail, "railmphost: 10 m of track laid and a cart on it");
+            int32 Segments = 0;
+            int32 Pieces = 0;
+            const uint32 Fingerprint = ZorvAutoTest::HashTrackLayout(C.World, Segments, Pieces);
+            UE_LOG(LogZorvane, Display, "AUTOTEST railmphost: laid %d segments (%d pieces), hash %08x", Segments, Pieces, Fingerprint);
             Runner.NextStep();
         }
         break;
     case 2:
+        if (Runner.AtTime(1.f) && C.GameState)
+        {
+            C.GameState->PostEvent(ZorvAutoTest::TrackLayoutLine(C.World));
+        }
         // The client looks at the standing cart first, then at the push.
         if (Runner.After(6.f))
         {
@@ -103,11 +116,31 @@ void StepHost(FZorvScenarioContext& C)
     }
 }
 
+// Once the track has arrived: the host's fingerprint line against the client's own, one check.
+bool GTrackCompared = false;
+
+void CompareTrack(FZorvScenarioContext& C)
+{
+    const FString Host = ZorvAutoTest::FindLayoutMessage(C.GameState, "TRACKHASH");
+    if (GTrackCompared || Host.empty())
+    {
+        return;
+    }
+    GTrackCompared = true;
+    const FString Mine = ZorvAutoTest::TrackLayoutLine(C.World);
+    C.Runner.Check(Str::EqualsIgnoreCase(Mine, Host), Str::Printf("client rebuilt identical track (%s, host %s)", ZorvAutoTest::LayoutLineTail(Mine).c_str(),
+                                                                  ZorvAutoTest::LayoutLineTail(Host).c_str()));
+}
+
 void StepClient(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     const AZorvRail* Rail = FirstOf<AZorvRail>(C.World);
     const AZorvMineCart* Cart = FirstOf<AZorvMineCart>(C.World);
+    if (Runner.Step > 0)
+    {
+        CompareTrack(C);
+    }
     switch (Runner.Step)
     {
     case 0:
@@ -126,7 +159,7 @@ void StepClient(FZorvScenarioContext& C)
         }
         break;
     default:
-        if (Cart && Rail && Cart->Direction == 1 && Cart->StatusText == "Rolling")
+        if (GTrackCompared && Cart && Rail && Cart->Direction == 1 && Cart->StatusText == "Rolling")
         {
             // Smoothed towards the host's movement, it keeps to the track as it goes.
             Runner.Check(GapToTrack(Cart, Rail) < 15.f && Cart->NetVelocity.Size() > 100.0,
@@ -136,7 +169,7 @@ void StepClient(FZorvScenarioContext& C)
         }
         else if (Runner.After(30.f))
         {
-            Runner.Check(false, "railmpclient: the push reached the client");
+            Runner.Check(false, Str::Printf("railmpclient: the push reached the client (host's track line %s)", GTrackCompared ? "compared" : "never came"));
             Runner.Finish();
         }
         break;

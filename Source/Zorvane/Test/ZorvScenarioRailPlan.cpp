@@ -2,7 +2,8 @@
 // the site save. "railplan" puts the Track Kit in the worker's hand on the camp's level ground and
 // commits two lines through the builder, the second going on from the first's end; each is paid
 // for by the metre, and the two ends meet. It saves the site. "railplancheck", the next process
-// on the saved site, finds both rails again with their price, length and the joint between them.
+// on the saved site, finds both rails again with their price, length and the joint between them,
+// and the track's fingerprint line the same as the one kept beside the save.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/EngineUtils.h"
@@ -14,6 +15,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Test/ZorvAutoTestLayoutHash.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
@@ -113,6 +115,7 @@ void LayAndSave(FZorvScenarioContext& C)
                                                                       double(Value) / 100.0));
         UE_LOG(LogZorvane, Display, "AUTOTEST railplan: %.1f cm of track in %d rails", Total, int32(Rails.size()));
         AZorvGameMode* GameMode = C.World->GetAuthGameMode<AZorvGameMode>();
+        ZorvAutoTest::KeepLayoutLine("railplan_layout.txt", ZorvAutoTest::TrackLayoutLine(C.World));
         const TOptional<FZorvSaveSlot> Slot = FZorvSaveSlot::Make("RailPlan");
         Runner.Check(GameMode && Slot && GameMode->SaveWorld(*Slot, true, false), "railplan: saved slot RailPlan");
         Runner.Shot("00_laid");
@@ -137,6 +140,11 @@ void CheckLoaded(FZorvScenarioContext& C)
     Runner.Check(Rails.size() == 2 && std::fabs(Total - 1200.f) < 60.f && bPriced,
                  Str::Printf("railplancheck: both rails came back with their kit and price (%d rails, %.0f cm)", int32(Rails.size()), Total));
     Runner.Check(Joined(Rails), "railplancheck: the two rails still meet end to end");
+    const FString Saved = ZorvAutoTest::KeptLayoutLine("railplan_layout.txt");
+    const FString Loaded = ZorvAutoTest::TrackLayoutLine(C.World);
+    Runner.Check(!Saved.empty() && Str::EqualsIgnoreCase(Saved, Loaded),
+                 Str::Printf("railplancheck: the track came back as it was laid (%s, saved %s)", ZorvAutoTest::LayoutLineTail(Loaded).c_str(),
+                             Saved.empty() ? "none" : ZorvAutoTest::LayoutLineTail(Saved).c_str()));
     Runner.Finish();
 }
 } // namespace

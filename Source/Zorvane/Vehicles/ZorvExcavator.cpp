@@ -27,6 +27,7 @@
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,7 +282,7 @@ float AZorvExcavator::DigBite()
         return 0.f;
     }
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
-    const UClass* SiteTerrain = UClass::FindClass("AZorvSiteTerrain");
+    const UClass* SiteTerrain = TZorvHandedClass<FZorvSiteTerrainSlot>::Get();
     if (!Terrain || !SiteTerrain || !Terrain->GetClass()->IsChildOf(SiteTerrain))
     {
         return 0.f;

@@ -2,8 +2,12 @@
 
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/BoxComponent.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 ZCLASS_IMPL(AZorvStorageBin)
+
+// The hands, floors below, know a bin by its class.
+static const bool GZorvStorageBinHandedIn = (TZorvHandedClass<FZorvStorageBinSlot>::Set(&AZorvStorageBin::StaticClass), true);
 
 AZorvStorageBin::AZorvStorageBin()
 {

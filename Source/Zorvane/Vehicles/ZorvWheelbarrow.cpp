@@ -27,11 +27,15 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
 #include "Zorvane/ZorvLog.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 
 #include <algorithm>
 #include <cmath>
 
 ZCLASS_IMPL(AZorvWheelbarrow)
+
+// The hands, floors below, know a barrow by its class.
+static const bool GZorvWheelbarrowHandedIn = (TZorvHandedClass<FZorvWheelbarrowSlot>::Set(&AZorvWheelbarrow::StaticClass), true);
 ZNET_FUNCTION(AZorvWheelbarrow, MulticastCatch, Multicast, Unreliable, (const FVector& From, uint32 Color, float RadiusCm), From, Color, RadiusCm)
 
 namespace

@@ -85,7 +85,7 @@ set_tests_properties(Scenario.hudhost.hudclient PROPERTIES TIMEOUT 600 PROCESSOR
 zorv_high_port(_port 53260)
 add_test(NAME Scenario.railmphost.railmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_railpair ${_port}
-                 railmphost "pass=2 fail=0" railmpclient "pass=3 fail=0")
+                 railmphost "pass=2 fail=0" railmpclient "pass=4 fail=0")
 set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The barrow and the bucket cart between two machines: the client pushes the host's loaded barrow
 # and tips it out, then rides the cart's step while the host drives; each side checks its view.

@@ -30,6 +30,8 @@ TEST(ZorvAutoTestChecks, LookBookViewsFrameTheHoleTheShaftTheTunnelAndTheLedges)
     }
 }
 
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -165,6 +167,37 @@ TEST(ZorvAutoTestChecks, BeltReadoutsReadTheTiersBeltsAndCollector)
     EXPECT_FLOAT_EQ(ZorvAutoTest::TrackedBeltLitres(Tier), 30.f);
     EXPECT_FLOAT_EQ(ZorvAutoTest::BeltPassedLitres(S.World(), Tier, 1), 0.f);
     EXPECT_FLOAT_EQ(ZorvAutoTest::BeltPassedLitres(S.World(), Tier, 2), 0.f);
+}
+
+TEST(ZorvAutoTestChecks, TierColorIsTheFirstDynamicMaterialWithANonBlackTierColour)
+{
+    FZorvProcessingTestSite S;
+    EXPECT_EQ(ZorvAutoTest::TierColor(nullptr), FLinearColor(0.f, 0.f, 0.f, 0.f));
+
+    AActor* Machine = S.Spawn<AActor>(FVector(0, -900, 0));
+    UStaticMeshComponent* Body = NewObject<UStaticMeshComponent>(Machine);
+    Body->RegisterComponent();
+    const auto Paint = [Body](int32 Slot, const FLinearColor& Colour) {
+        UMaterialInstanceDynamic* Mid = UMaterialInstanceDynamic::Create(nullptr, Body);
+        Mid->SetVectorParameterValue(FName("TierColor"), Colour);
+        Body->SetMaterial(Slot, Mid);
+    };
+    Paint(0, FLinearColor(0.f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(ZorvAutoTest::TierColor(Machine), FLinearColor(0.f, 0.f, 0.f, 0.f)) << "a black tier colour is none";
+    // 0.0004 + 0.0003 + 0.0002 is not above 0.001; the slot after it is taken, alpha and all.
+    Paint(1, FLinearColor(0.0004f, 0.0003f, 0.0002f, 1.f));
+    Paint(2, FLinearColor(0.1f, 0.7f, 0.2f, 0.5f));
+    Paint(3, FLinearColor(0.9f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(ZorvAutoTest::TierColor(Machine), FLinearColor(0.1f, 0.7f, 0.2f, 0.5f));
+
+    // A belt shows its kit's tint on its pieces; a new kit, a new colour.
+    AZorvConveyor* Belt = LayBelt(S.World(), FVector(0, 0, 90), FVector(600, 0, 90));
+    ASSERT_FALSE(Belt->Pieces.empty());
+    UZorvToolDef* Blue = S.Site.AddTool("ConveyorBlue");
+    Blue->TintColor = FLinearColor(0.1f, 0.3f, 0.9f, 1.f);
+    Belt->SourceTool = Blue;
+    Belt->OnRep_Source();
+    EXPECT_EQ(ZorvAutoTest::TierColor(Belt), FLinearColor(0.1f, 0.3f, 0.9f, 1.f));
 }
 
 TEST(ZorvAutoTestChecks, ExpectationAndCountLookupsAnswerEmptyForAMissingKey)

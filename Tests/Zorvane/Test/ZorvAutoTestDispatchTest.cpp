@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvAutoTestDispatch, TheNameTableHas76NamesIn61Bodies)
+TEST(ZorvAutoTestDispatch, TheNameTableHas72NamesIn58Bodies)
 {
     const TArray<FZorvScenarioEntry>& Table = ZorvAutoTestDispatch::BuiltInScenarios();
-    EXPECT_EQ(Table.size(), 61u);
+    EXPECT_EQ(Table.size(), 58u);
     TArray<FString> Names;
     for (const FZorvScenarioEntry& Entry : Table)
     {
@@ -17,7 +17,7 @@ TEST(ZorvAutoTestDispatch, TheNameTableHas76NamesIn61Bodies)
             Names.push_back(Str::ToLower(Name));
         }
     }
-    EXPECT_EQ(Names.size(), 76u);
+    EXPECT_EQ(Names.size(), 72u);
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
     // The order in which names are compared.
@@ -68,7 +68,8 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
                              "frankie", "clicks", "persist", "PersistCheck", "perf", "LOAD", "haulcart", "HaulCartCheck", "Machines",
-                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick", "PT1River", "vehiclehud"})
+                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick", "PT1River", "vehiclehud",
+                             "processing", "ProcessingCheck", "procmphost", "PROCMPCLIENT"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
@@ -76,6 +77,9 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
+    // The processing names are the processing family's alone.
+    EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("processing"), nullptr);
+    EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("procmpclient"), nullptr);
     ASSERT_NE(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), nullptr);
     EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), ZorvAutoTestDispatch::FindBuiltIn("core"));
 }

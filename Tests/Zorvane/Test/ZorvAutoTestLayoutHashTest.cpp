@@ -97,3 +97,21 @@ TEST(ZorvAutoTestLayoutHash, BeltsHashTheirKitWithoutRegardToCase)
     Belt->SourceTool = Site.AddTool("Conveyor");
     EXPECT_NE(ZorvAutoTest::HashBeltLayout(Site.World, Segments, Pieces), Expected);
 }
+
+TEST(ZorvAutoTestLayoutHash, TheHostsLineIsFoundInAnyCaseAndComparedWithTheClientsOwn)
+{
+    FZorvTestSite Site;
+    StraightRail(Site, 0.0);
+    EXPECT_EQ(ZorvAutoTest::TrackLayoutLine(Site.World), "TRACKHASH 4723b67e 1");
+    EXPECT_EQ(ZorvAutoTest::BeltLayoutLine(Site.World), "BELTHASH 00000000 0");
+    EXPECT_EQ(ZorvAutoTest::LayoutLineTail("TRACKHASH 4723b67e 1"), "4723b67e 1");
+
+    EXPECT_EQ(ZorvAutoTest::FindLayoutMessage(Site.GS, "TRACKHASH"), "") << "none has come";
+    EXPECT_EQ(ZorvAutoTest::FindLayoutMessage(nullptr, "TRACKHASH"), "");
+    Site.GS->PostEvent("TRACKHASHES are posted by the host");
+    Site.GS->PostEvent("BELTHASH 0000abcd 2");
+    Site.GS->PostEvent("trackhash 4723B67E 1");
+    Site.GS->PostEvent("TRACKHASH 00000001 1");
+    EXPECT_EQ(ZorvAutoTest::FindLayoutMessage(Site.GS, "TRACKHASH"), "trackhash 4723B67E 1") << "the first with the word, in any case";
+    EXPECT_EQ(ZorvAutoTest::FindLayoutMessage(Site.GS, "BELTHASH"), "BELTHASH 0000abcd 2");
+}

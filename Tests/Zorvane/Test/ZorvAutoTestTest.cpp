@@ -265,6 +265,26 @@ TEST_F(FZorvAutoTestRun, OnlyThePhasesAfterTheFamiliesKeepTheStepBook)
     }
 }
 
+TEST_F(FZorvAutoTestRun, TheProcessingFamilyClaimsTheNamesThatBeginWithItsOwn)
+{
+    AZorvAutoTest* Runner = Start("-ZorvAutoTest=polishtour");
+    ASSERT_NE(Runner, nullptr);
+    for (const char* Name : {"processing", "ProcessingCheck", "PROCMPHOST", "procmpclient", "processingnext"})
+    {
+        Runner->Scenario = Name;
+        EXPECT_TRUE(Runner->StepProcessing(Character, Controller)) << Name;
+    }
+    for (const char* Name : {"polishtour", "process", "proc", "mphost", "depthprocessing"})
+    {
+        Runner->Scenario = Name;
+        EXPECT_FALSE(Runner->StepProcessing(Character, Controller)) << Name;
+    }
+    // A first tick builds nothing and checks nothing, and leaves the step bookkeeping alone.
+    EXPECT_EQ(Runner->Step, 0);
+    EXPECT_EQ(Runner->LastSeenStep, -1);
+    EXPECT_EQ(Runner->PassCount + Runner->FailCount, 0);
+}
+
 TEST_F(FZorvAutoTestRun, TheStorePicturesRunForTheirNameInAnyLetterCaseAndWaitForTheSite)
 {
     AZorvAutoTest* Runner = Start("-ZorvAutoTest=polishtour");
