@@ -215,7 +215,9 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         switch (Run.SubStep)
         {
         case 0:
-            if ((bClient && StepTime > 2) || (!bClient && State && State->PlayerArray.size() >= 2 && StepTime > 6))
+            // The host files as soon as its crewmate is on site: the client leaves once its own
+            // note is sent, so a host that waited on would find itself alone.
+            if ((bClient && StepTime > 2) || (!bClient && State && State->PlayerArray.size() >= 2 && StepTime > 0.5))
             {
                 Run.CrewAtFiling = State ? int32(State->PlayerArray.size()) : -1;
                 Press(EKeys::F8);
