@@ -173,7 +173,8 @@ public:
     FNetConnection* FindConnection(uint32 ConnectionId) const;
     /// Server: closes a client's connection (kick), logging it out.
     void CloseConnection(uint32 ConnectionId, const FString& Reason);
-    /// Logged-in players including the host (server) .
+    /// The crew on the site (server): the host, logged-in players and players loading the next
+    /// map of a travel. Joiners still loading the map hold no crew slot.
     int32 GetNumPlayers() const;
 
     const FNetDriverSettings& GetSettings() const { return Settings; }
@@ -225,6 +226,8 @@ private:
     bool ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar);
     void Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason);
     void SendWelcome(FNetConnection& Connection, const FString& MapUrl);
+    /// Logs in a joiner that has loaded the map, or refuses it when the crew filled meanwhile.
+    void LogInIfRoom(FNetConnection& Connection);
     void LogIn(FNetConnection& Connection);
     void DropConnection(FNetConnection& Connection, bool bTellTransport);
     void RaiseFailure(ENetworkFailure Failure, const FString& ErrorText);

@@ -51,6 +51,35 @@ UClass* ResolveSavedClass(const FZorvSavedPlaceable& Saved, const UClass* Base, 
     return Class;
 }
 
+// How many of the record's piles, items, placeables, vehicles and lines name what this build
+// can bring back (a known resource or kit, a class of the right kind); logs nothing.
+int32 CountRestorable(const UZorvSaveGame& R, UZorvContentRegistry& Registry)
+{
+    int32 Count = 0;
+    for (const FZorvSavedPile& Pile : R.Piles)
+    {
+        Count += Registry.FindResource(Pile.ResourceId) ? 1 : 0;
+    }
+    for (const FZorvSavedWorldItem& Saved : R.Items)
+    {
+        const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
+        Count += Item.Tool || Item.Resource ? 1 : 0;
+    }
+    for (const FZorvSavedPlaceable& Saved : R.Placeables)
+    {
+        const UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
+        Count += Class && (Class->IsChildOf(AZorvVehicle::StaticClass()) || (Class->IsChildOf(AZorvPlaceable::StaticClass()) && Registry.FindTool(Saved.ToolId)))
+                     ? 1
+                     : 0;
+    }
+    for (const FZorvSavedPlaceable& Saved : R.Lines)
+    {
+        const UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
+        Count += Class && Class->IsChildOf(AZorvSplineSegment::StaticClass()) ? 1 : 0;
+    }
+    return Count;
+}
+
 // A bot's settings, home and load; anything missing or not a number keeps what the bot has.
 void RestoreBot(AZorvCollectorBot& Bot, UZorvContentRegistry& Registry, const TMap<FString, FString>& Settings)
 {
@@ -291,6 +320,15 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
 {
     if (!Site || !Registry)
     {
+        return false;
+    }
+    // A record that would come back with most of what it holds dropped is no restore of the
+    // site: refused before anything changes, so the previous save can be tried.
+    const int32 Saved = int32(R.Piles.size() + R.Items.size() + R.Placeables.size() + R.Lines.size());
+    if (const int32 Restorable = CountRestorable(R, *Registry); Saved >= 4 && Restorable * 2 < Saved)
+    {
+        UE_LOG(LogZorvane, Error, "LoadWorld: only %d of the %d piles, items, placeables and lines saved can be brought back; the record is refused.",
+               Restorable, Saved);
         return false;
     }
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
