@@ -80,6 +80,22 @@ int32 CountRestorable(const UZorvSaveGame& R, UZorvContentRegistry& Registry)
     return Count;
 }
 
+// A load that would bring back less than half of the record's piles, items, placeables and lines
+// is no restore of the site (a damaged file, not a few retired kits): refused before anything
+// changes, so the previous save can be tried.
+bool BringsBackMost(const UZorvSaveGame& R, UZorvContentRegistry* Registry)
+{
+    const int32 Saved = int32(R.Piles.size() + R.Items.size() + R.Placeables.size() + R.Lines.size());
+    const int32 Restorable = Registry ? CountRestorable(R, *Registry) : Saved;
+    if (Saved >= 4 && Restorable * 2 < Saved)
+    {
+        UE_LOG(LogZorvane, Error, "LoadWorld: only %d of the %d piles, items, placeables and lines saved can be brought back; the record is refused.",
+               Restorable, Saved);
+        return false;
+    }
+    return true;
+}
+
 // A bot's settings, home and load; anything missing or not a number keeps what the bot has.
 void RestoreBot(AZorvCollectorBot& Bot, UZorvContentRegistry& Registry, const TMap<FString, FString>& Settings)
 {
@@ -281,7 +297,7 @@ bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registr
     {
         return false;
     }
-    bool bRestored = RestoreRecord(World, Site, Registry, Slot, *Record, Session);
+    bool bRestored = BringsBackMost(*Record, Registry) && RestoreRecord(World, Site, Registry, Slot, *Record, Session);
     Record->MarkAsGarbage();
     const FString BackupName = FPaths::GetCleanFilename(Slot.BackupFilePath());
     if (!bRestored && Site && Registry && FileName != BackupName)
@@ -292,7 +308,7 @@ bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registr
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: %s was refused; trying the previous save %s.", FileName.c_str(), BackupName.c_str());
             FileName = BackupName;
-            bRestored = RestoreRecord(World, Site, Registry, Slot, *Backup, Session);
+            bRestored = BringsBackMost(*Backup, Registry) && RestoreRecord(World, Site, Registry, Slot, *Backup, Session);
             Backup->MarkAsGarbage();
         }
         else
@@ -320,15 +336,6 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
 {
     if (!Site || !Registry)
     {
-        return false;
-    }
-    // A record that would come back with most of what it holds dropped is no restore of the
-    // site: refused before anything changes, so the previous save can be tried.
-    const int32 Saved = int32(R.Piles.size() + R.Items.size() + R.Placeables.size() + R.Lines.size());
-    if (const int32 Restorable = CountRestorable(R, *Registry); Saved >= 4 && Restorable * 2 < Saved)
-    {
-        UE_LOG(LogZorvane, Error, "LoadWorld: only %d of the %d piles, items, placeables and lines saved can be brought back; the record is refused.",
-               Restorable, Saved);
         return false;
     }
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);

@@ -609,7 +609,7 @@ TEST(NetAbuse, AMachineWhoseJoinsTimeOutHoldsOneLoadingSlotAndWaitsLongerEachTim
     EXPECT_TRUE(Stalled[0]->bWelcomed);
     EXPECT_FALSE(Stalled[1]->bWelcomed);
     EXPECT_FALSE(Stalled[2]->bWelcomed);
-    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 1) << "a joiner still loading holds no crew slot";
     FNetTestClient& First = Site.Join("First");
     FNetTestClient& Second = Site.Join("Second");
     EXPECT_TRUE(First.Failures.empty());

@@ -5,7 +5,7 @@
 //   ZorvNetLab.Join       a player joining a real game host; ZORV_LAB_STALL=1: welcomed, never
 //                         loads the map. Prints "lab: NAME welcomed", "lab: NAME in" and
 //                         "lab: NAME refused: REASON".
-//   ZorvNetLab.LanHost    a site advertised on the LAN beacon.
+//   ZorvNetLab.LanHost    a site advertised on the LAN beacon by a host with 25 ms frames.
 //   ZorvNetLab.LanFakes   answers every search with ZORV_LAB_FAKES made-up sites, and one copy
 //                         of the session ZORV_LAB_COPY.
 //   ZorvNetLab.LanSearch  ZORV_LAB_SEARCHES searches; each must list ZORV_LAB_EXPECT_ID at
@@ -142,10 +142,11 @@ TEST(ZorvNetLab, LanHost)
     ASSERT_TRUE(bOpen);
     Say("host advertising");
     const auto Start = FClock::now();
+    // A host busy with its site: a frame every 25 ms, so its answers come after the first fakes'.
     while (SecondsSince(Start) < std::clamp(EnvInt("ZORV_LAB_SECONDS", 30), 1, 120))
     {
         Lan.Tick();
-        Nap();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
 }
 
@@ -164,30 +165,43 @@ TEST(ZorvNetLab, LanFakes)
     Say(Tag + " ready");
     const auto Start = FClock::now();
     int32 Answered = 0;
+    // Each query's answers go out ten at a time, a few milliseconds apart: a flood the searcher's
+    // socket can take, so what is tested is the list, not the kernel's buffer.
+    struct FDue
+    {
+        FUdpAddress To;
+        uint32 Nonce = 0;
+        int32 Next = 0;
+    };
+    TArray<FDue> Due;
     while (SecondsSince(Start) < std::clamp(EnvInt("ZORV_LAB_SECONDS", 30), 1, 120))
     {
         FUdpDatagram Query;
         uint32 Nonce = 0;
         while (Socket.Receive(Query, FZorvLanBeacon::MaxPacketBytes))
         {
-            if (!FZorvLanBeacon::ReadQuery(Query.Bytes.data(), Query.Bytes.size(), Nonce))
+            if (FZorvLanBeacon::ReadQuery(Query.Bytes.data(), Query.Bytes.size(), Nonce))
             {
-                continue;
+                Due.push_back({Query.From, Nonce, Copy.empty() ? 0 : -1});
+                ++Answered;
             }
-            // The copy first, then the made-up sites, as fast as the socket takes them.
-            for (int32 Index = Copy.empty() ? 0 : -1; Index < Fakes; ++Index)
+        }
+        for (FDue& Answer : Due)
+        {
+            // The copy first, then the made-up sites.
+            for (int32 Burst = 0; Burst < 10 && Answer.Next < Fakes; ++Burst, ++Answer.Next)
             {
                 FZorvLanAdvert Advert;
                 Advert.Settings.Set("ZORVSITE", "SITE 42");
                 Advert.Settings.Set("ZORVANE_BUILD", "lab");
                 Advert.Owner = "Hana";
                 Advert.GamePort = 7777;
-                Advert.SessionId = Index < 0 ? Copy : Str::Printf("%s%05d", Tag.substr(0, 8).c_str(), Index);
-                const TArray<uint8> Reply = FZorvLanBeacon::MakeReply(Nonce, Advert);
-                Socket.SendTo(Reply.data(), Reply.size(), Query.From);
+                Advert.SessionId = Answer.Next < 0 ? Copy : Str::Printf("%s%05d", Tag.substr(0, 8).c_str(), Answer.Next);
+                const TArray<uint8> Reply = FZorvLanBeacon::MakeReply(Answer.Nonce, Advert);
+                Socket.SendTo(Reply.data(), Reply.size(), Answer.To);
             }
-            ++Answered;
         }
+        Due.erase(std::remove_if(Due.begin(), Due.end(), [Fakes](const FDue& D) { return D.Next >= Fakes; }), Due.end());
         Nap();
     }
     Say(Str::Printf("%s answered %d searches", Tag.c_str(), Answered));

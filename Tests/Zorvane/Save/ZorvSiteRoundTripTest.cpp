@@ -1,6 +1,7 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
 #include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "Engine/Object/Archive.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
