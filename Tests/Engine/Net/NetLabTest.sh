@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The host against machines of other addresses, on a private network of namespaces made here
 # (NetLab.sh): loopback addresses are exempt from the per-address limits these test.
-#   halfopen  8 machines keep 4 connection requests each that never finish (raw ENet requests,
-#             again every quarter second); 3 players from 3 other machines must get in meanwhile.
+#   halfopen  12 machines keep 4 connection requests each that never finish (raw ENet requests,
+#             again every quarter second): more than the host keeps handshakes for (8 machines'
+#             worth), so the oldest give way; 3 players from 3 other machines must get in meanwhile.
 #   stallers  8 machines join and never load the map; 3 players from 3 other machines must get in
 #             while the 8 still hold on (a join that has not finished holds no crew slot).
 #   lan       a site advertised from one machine; 8 machines answer every search with 250 made-up
@@ -59,12 +60,12 @@ players_get_in() {
 
 case "$MODE" in
 halfopen)
-  for i in $(seq 1 8); do lab_machine "f$i" "10.77.0.$((10 + i))" || fail "no machine f$i"; done
+  for i in $(seq 1 12); do lab_machine "f$i" "10.77.0.$((10 + i))" || fail "no machine f$i"; done
   start_host
-  for i in $(seq 1 8); do
+  for i in $(seq 1 12); do
     lab_run "f$i" "$PY" "$HERE/HalfOpenFlood.py" 10.77.0.1 7777 4 60 0.25 > "$DIR/flood$i.out" 2>&1 &
   done
-  for i in $(seq 1 8); do lab_wait_for "$DIR/flood$i.out" "flood: first" 1 30 || fail "flood $i did not start"; done
+  for i in $(seq 1 12); do lab_wait_for "$DIR/flood$i.out" "flood: first" 1 30 || fail "flood $i did not start"; done
   players_get_in
   echo "host: $(grep -o 'Let go of [0-9]* connection requests.*' "$DIR/host.out" | head -n 3 | tr '\n' ';')"
   ;;
