@@ -74,7 +74,7 @@ stallers)
   start_host
   for i in $(seq 1 8); do join "Stall$i" "s$i" 1 90 & done
   for i in $(seq 1 8); do lab_wait_for "$DIR/Stall$i.out" "lab: Stall$i welcomed\|lab: Stall$i refused" 1 60 || fail "Stall$i heard nothing"; done
-  WELCOMED=$(cat "$DIR"/Stall*.out | grep -c "welcomed")
+  WELCOMED=$(cat "$DIR"/Stall*.out | grep -c "lab: Stall[0-9]* welcomed")
   echo "stallers welcomed: $WELCOMED of 8"
   players_get_in
   # The stallers were still holding on when the players got in.
