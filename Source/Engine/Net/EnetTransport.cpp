@@ -88,6 +88,7 @@ struct FEnetTransport::FState
     {
         double Since = 0.0;
         uint32 From = 0; // the address, network byte order
+        uint32 ConnectId = 0; // a slot ENet gave to a new request is a new handshake
     };
     TMap<ENetPeer*, FHandshake> Handshakes;
     int32 HandshakesLetGo = 0;
@@ -290,7 +291,11 @@ struct FEnetTransport::FState
             ENetPeer* Peer = &Host->peers[Index];
             if (IsHandshaking(*Peer) && Peer->data == nullptr)
             {
-                Handshakes.try_emplace(Peer, FHandshake{Time, Peer->address.host});
+                const auto [Entry, bNew] = Handshakes.try_emplace(Peer, FHandshake{Time, Peer->address.host, Peer->connectID});
+                if (!bNew && Entry->second.ConnectId != Peer->connectID)
+                {
+                    Entry->second = FHandshake{Time, Peer->address.host, Peer->connectID};
+                }
             }
             else
             {
