@@ -1,5 +1,7 @@
 #include "Engine/Core/Name.h"
 
+#include "Engine/Core/NameTableStats.h"
+
 #include "Engine/Core/StringUtil.h"
 
 #include <mutex>
@@ -52,6 +54,12 @@ public:
         return Result;
     }
 
+    size_t Num()
+    {
+        std::shared_lock Lock(Mutex);
+        return Entries.size();
+    }
+
 private:
     std::shared_mutex Mutex;
     TMap<FStringView, TUniquePtr<FName::FEntry>, FStrCaseInsensitiveHash, FStrCaseInsensitiveEqual> Entries;
@@ -76,6 +84,8 @@ FName FName::Find(FStringView Text)
     }
     return FName(FNameTable::Get().Find(Text));
 }
+
+size_t NameTableStats::NumNames() { return FNameTable::Get().Num(); }
 
 const FString& FName::ToString() const
 {

@@ -5,7 +5,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,6 +83,16 @@ struct FEnetTransport::FState
 
     // Service thread only.
     TMap<FNetPeerId, ENetPeer*> Peers;
+    // A listening host's half-open peers: when each was first seen, and from where.
+    struct FHandshake
+    {
+        double Since = 0.0;
+        uint32 From = 0; // the address, network byte order
+        uint32 ConnectId = 0; // a slot ENet gave to a new request is a new handshake
+    };
+    TMap<ENetPeer*, FHandshake> Handshakes;
+    int32 HandshakesLetGo = 0;
+    double HandshakesLoggedAt = 0.0;
     // Messages to a peer whose connection does not stand yet (a client's hello), sent on connect.
     TMap<FNetPeerId, TArray<FOutgoing>> WaitingForConnect;
     FNetPeerId NextPeer = 1;
@@ -141,6 +153,7 @@ struct FEnetTransport::FState
         }
         Peers.clear();
         WaitingForConnect.clear();
+        Handshakes.clear();
         bStop = false;
     }
 
@@ -250,6 +263,81 @@ struct FEnetTransport::FState
         return enet_address_get_host_ip(&Peer->address, Text, sizeof(Text)) == 0 ? FString(Text) : FString();
     }
 
+    static double Now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    static bool IsHandshaking(const ENetPeer& Peer)
+    {
+        return Peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || Peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+               Peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+    }
+
+    void LetGo(ENetPeer* Peer)
+    {
+        Handshakes.erase(Peer);
+        enet_peer_reset(Peer);
+        ++HandshakesLetGo;
+    }
+
+    // A listening host's requests that never finish their handshake cost a slot of their own
+    // for a few seconds at most, two an address, sixteen in all (see NetLimits::MaxHandshakes).
+    void TrimHandshakes()
+    {
+        const double Time = Now();
+        for (size_t Index = 0; Index < Host->peerCount; ++Index)
+        {
+            ENetPeer* Peer = &Host->peers[Index];
+            if (IsHandshaking(*Peer) && Peer->data == nullptr)
+            {
+                const auto [Entry, bNew] = Handshakes.try_emplace(Peer, FHandshake{Time, Peer->address.host, Peer->connectID});
+                if (!bNew && Entry->second.ConnectId != Peer->connectID)
+                {
+                    Entry->second = FHandshake{Time, Peer->address.host, Peer->connectID};
+                }
+            }
+            else
+            {
+                Handshakes.erase(Peer);
+            }
+        }
+        TArray<std::pair<double, ENetPeer*>> ByAge;
+        TMap<uint32, int32> PerAddress;
+        for (const auto& [Peer, Handshake] : Handshakes)
+        {
+            ByAge.emplace_back(Handshake.Since, Peer);
+        }
+        std::sort(ByAge.begin(), ByAge.end());
+        int32 Kept = 0;
+        for (const auto& [Since, Peer] : ByAge)
+        {
+            const uint32 From = Handshakes[Peer].From;
+            const bool bLoopback = (ntohl(From) >> 24) == 127;
+            if (Time - Since > NetLimits::HandshakeSeconds || (!bLoopback && ++PerAddress[From] > NetLimits::MaxHandshakesPerAddress))
+            {
+                LetGo(Peer);
+                continue;
+            }
+            ++Kept;
+        }
+        // Too many addresses at once: the oldest give way, the newest (a real joiner's) stay.
+        for (size_t Index = 0; Kept > NetLimits::MaxHandshakes && Index < ByAge.size(); ++Index)
+        {
+            if (Handshakes.count(ByAge[Index].second))
+            {
+                LetGo(ByAge[Index].second);
+                --Kept;
+            }
+        }
+        if (HandshakesLetGo > 0 && Time - HandshakesLoggedAt >= 5.0)
+        {
+            UE_LOG(LogNet, Log, "Let go of %d connection requests that did not finish their handshake (%d waiting)", HandshakesLetGo, Kept);
+            HandshakesLetGo = 0;
+            HandshakesLoggedAt = Time;
+        }
+    }
+
     void Run()
     {
         while (!bStop)
@@ -262,6 +350,10 @@ struct FEnetTransport::FState
             {
                 Handle(Event);
                 Result = enet_host_service(Host, &Event, 0);
+            }
+            if (!bHearsItsHost)
+            {
+                TrimHandshakes();
             }
             std::lock_guard<std::mutex> Lock(Mutex);
             RoundTrips.clear();
@@ -384,7 +476,8 @@ bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers,
         return false;
     }
     EnetAddress.port = Port;
-    State->Host = enet_host_create(&EnetAddress, static_cast<size_t>(std::max(1, MaxPeers)), ChannelCount, 0, 0);
+    // Requests still in their handshake have slots of their own beside the peers asked for.
+    State->Host = enet_host_create(&EnetAddress, static_cast<size_t>(std::max(1, MaxPeers) + NetLimits::MaxHandshakes), ChannelCount, 0, 0);
     if (!State->Host)
     {
         OutError = Str::Printf("could not open UDP port %u", unsigned(Port));

@@ -3,6 +3,7 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/ScopedKnownNames.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
@@ -620,7 +621,7 @@ bool FNetDriver::HandleServerMessage(FNetConnection& Connection, uint8 Type, FAr
         Connection.bClientMapLoaded = true;
         if (!bTravelling)
         {
-            LogIn(Connection);
+            LogInIfRoom(Connection);
         }
         return true;
     case MSG_Call:
@@ -817,6 +818,18 @@ void FNetDriver::SendWelcome(FNetConnection& Connection, const FString& MapUrl)
     SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
 }
 
+void FNetDriver::LogInIfRoom(FNetConnection& Connection)
+{
+    // A joiner takes its crew slot once it has loaded the map: one still loading, or never
+    // finishing, holds none against a player who does. A player back from a travel kept theirs.
+    if (!Connection.bLoggedInBefore && GetNumPlayers() >= Settings.MaxPlayers)
+    {
+        Refuse(Connection, ENetworkFailure::FailureReceived, Str::Printf("Server full (%d/%d).", GetNumPlayers(), Settings.MaxPlayers));
+        return;
+    }
+    LogIn(Connection);
+}
+
 void FNetDriver::LogIn(FNetConnection& Connection)
 {
     Connection.State = ENetConnectionState::Open;
@@ -870,7 +883,9 @@ int32 FNetDriver::GetNumPlayers() const
     int32 Count = 1; // the host
     for (const auto& Pair : Connections)
     {
-        if (Pair.second->State == ENetConnectionState::Open || Pair.second->State == ENetConnectionState::LoadingMap)
+        // Players, and players loading the next map of a travel; not joiners still loading.
+        const FNetConnection& Connection = *Pair.second;
+        if (Connection.State == ENetConnectionState::Open || (Connection.State == ENetConnectionState::LoadingMap && Connection.bLoggedInBefore))
         {
             ++Count;
         }
@@ -960,7 +975,7 @@ void FNetDriver::EndTravel()
     }
     for (FNetConnection* Connection : Ready)
     {
-        LogIn(*Connection);
+        LogInIfRoom(*Connection);
     }
 }
 
@@ -1887,11 +1902,13 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
             const FScopedLogBudget Budget(Connection.CallLog, Time);
             const FNetCallReferences FromClient(*this, &Connection);
             const FScopedObjectReferenceMap References(&FromClient);
+            // A client's names are looked up, never kept: see FScopedKnownNames.
+            const FScopedKnownNames KnownNamesOnly;
             bRan = Function->ReceiveAndCall(Target, Arguments, true);
         }
         if (!bRan)
         {
-            RefuseCall(Connection, Str::Printf("Dropped %s on %s from %s: its arguments were malformed or failed validation",
+            RefuseCall(Connection, Str::Printf("Dropped %s on %s from %s: its arguments were malformed, named what the host does not know, or failed validation",
                                                Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
         }
         return true;

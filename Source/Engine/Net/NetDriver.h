@@ -175,7 +175,8 @@ public:
     FNetConnection* FindConnection(uint32 ConnectionId) const;
     /// Server: closes a client's connection (kick), logging it out.
     void CloseConnection(uint32 ConnectionId, const FString& Reason);
-    /// Logged-in players including the host (server) .
+    /// The crew on the site (server): the host, logged-in players and players loading the next
+    /// map of a travel. Joiners still loading the map hold no crew slot.
     int32 GetNumPlayers() const;
 
     const FNetDriverSettings& GetSettings() const { return Settings; }
@@ -230,6 +231,8 @@ private:
     FString FreeUniqueNetId(const FNetConnection& Connection, const FString& Claimed) const;
     void Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason);
     void SendWelcome(FNetConnection& Connection, const FString& MapUrl);
+    /// Logs in a joiner that has loaded the map, or refuses it when the crew filled meanwhile.
+    void LogInIfRoom(FNetConnection& Connection);
     void LogIn(FNetConnection& Connection);
     void DropConnection(FNetConnection& Connection, bool bTellTransport);
     void RaiseFailure(ENetworkFailure Failure, const FString& ErrorText);

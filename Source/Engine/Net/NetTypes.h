@@ -51,6 +51,17 @@ inline constexpr int32 MaxPeersPerAddress = 4;
 inline constexpr int32 MaxHalfOpenPerAddress = 2;
 inline constexpr int32 MaxHalfOpenConnections = 16;
 inline constexpr int32 SlotsKeptForNewAddresses = 2;
+/// Server: connection requests the transport holds before their handshake finishes (ENet's
+/// half-open peers, which the driver never sees), in slots of their own beside MaxTransportPeers:
+/// at most MaxHandshakesPerAddress from one address (loopback: the total only), for at most
+/// HandshakeSeconds (a real client finishes within a round trip or two; ENet alone would keep
+/// such a peer for half a minute). Requests from up to MaxHandshakes / MaxHandshakesPerAddress
+/// addresses are all held; beyond that the oldest gives way to the newest, so a flood of
+/// requests that never finish keeps the transport's own slots, and a real joiner's request,
+/// the newest, its turn.
+inline constexpr int32 MaxHandshakes = 16;
+inline constexpr int32 MaxHandshakesPerAddress = 2;
+inline constexpr double HandshakeSeconds = 3.0;
 /// Server: seconds a new connection has to say hello (a client sends it the moment it connects).
 inline constexpr double HelloTimeoutSeconds = 5.0;
 /// Server: an address whose joins keep timing out (no hello, or the map never loaded) waits

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Math/MathTypes.h"
+#include "Engine/Core/ScopedKnownNames.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/Archive.h"
@@ -283,6 +284,12 @@ template <> struct TLeaf<FName>
         if (!Ar.ReadString(Text, 1024))
         {
             return false;
+        }
+        if (FScopedKnownNames::IsActive())
+        {
+            // A peer's name: one the process has never made names nothing here.
+            Value = FName::Find(Text);
+            return Value.IsValid() || Text.empty() || Str::EqualsIgnoreCase(Text, "None");
         }
         Value = FName(Text);
         return true;

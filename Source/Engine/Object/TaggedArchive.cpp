@@ -18,6 +18,8 @@ constexpr const char* EndTag = "None";
 // exhausting the stack.
 constexpr int32 MaxDepth = 64;
 thread_local int32 GReadDepth = 0;
+// Properties skipped by the loads of this thread; LoadObject hands its own count out.
+thread_local int32 GSkipped = 0;
 } // namespace
 
 void FTaggedArchive::WriteProperties(FArchiveWriter& Ar, const FPropertyList& List, const void* Container)
@@ -81,11 +83,13 @@ bool FTaggedArchive::ReadProperties(FArchiveReader& Ar, const FPropertyList& Lis
         {
             // Written by another build: it had a property this one does not.
             UE_LOG(LogSaveArchive, Verbose, "Skipped unknown saved property %s (%s).", Name.c_str(), TypeName.c_str());
+            ++GSkipped;
         }
         else if (TypeName != Property->GetType()->GetTypeName())
         {
             UE_LOG(LogSaveArchive, Warning, "Saved property %s has type %s, expected %s; it keeps its default.", Name.c_str(),
                    TypeName.c_str(), Property->GetType()->GetTypeName().c_str());
+            ++GSkipped;
         }
         else
         {
@@ -162,8 +166,20 @@ FString FTaggedArchive::PeekClassPath(const TArray<uint8>& Bytes)
     return ReadHeader(Ar, ClassPath, false) ? ClassPath : FString();
 }
 
-UObject* FTaggedArchive::LoadObject(const TArray<uint8>& Bytes, UClass* ExpectedBase, UObject* Outer)
+UObject* FTaggedArchive::LoadObject(const TArray<uint8>& Bytes, UClass* ExpectedBase, UObject* Outer, int32* OutSkipped)
 {
+    GSkipped = 0;
+    struct FSkippedOut
+    {
+        int32* Out;
+        ~FSkippedOut()
+        {
+            if (Out)
+            {
+                *Out = GSkipped;
+            }
+        }
+    } SkippedOut{OutSkipped};
     FArchiveReader Ar(Bytes);
     FString ClassPath;
     if (!ReadHeader(Ar, ClassPath, true))

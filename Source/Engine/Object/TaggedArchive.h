@@ -33,7 +33,9 @@ public:
     static bool SaveObject(const UObject* Object, TArray<uint8>& OutBytes);
     /// Creates an object of the saved class (which must derive from ExpectedBase) inside Outer
     /// and reads its properties. Null (with a log line) when the bytes are no valid file.
-    static UObject* LoadObject(const TArray<uint8>& Bytes, UClass* ExpectedBase, UObject* Outer = nullptr);
+    /// OutSkipped, when given, counts the saved properties (nested ones too) that were skipped
+    /// as unknown, transient or retyped: 0 when the file read back whole into this build.
+    static UObject* LoadObject(const TArray<uint8>& Bytes, UClass* ExpectedBase, UObject* Outer = nullptr, int32* OutSkipped = nullptr);
     /// The class path a save file names, without loading it; empty when the header is invalid.
     static FString PeekClassPath(const TArray<uint8>& Bytes);
 };

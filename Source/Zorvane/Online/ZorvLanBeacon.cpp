@@ -314,18 +314,24 @@ bool FZorvLanBeacon::StartSearch(int32 Port, FString& OutError)
     }
     static std::mt19937 Random{std::random_device{}()};
     SearchNonce = uint32(Random());
-    const TArray<uint8> Query = MakeQuery(SearchNonce);
     // Stamped before the first copy leaves, so no answer can seem to come back sooner than it did.
     SearchSentAt = FUdpSocket::Now();
-    bool bSent = false;
-    for (const FUdpAddress& Target : {FUdpAddress::Broadcast(Port), FUdpAddress::Loopback(Port)})
-    {
-        bSent |= SearchSocket.SendTo(Query.data(), Query.size(), Target);
-    }
+    const bool bSent = RepeatQuery(Port);
     if (!bSent)
     {
         OutError = SearchSocket.GetLastError();
         StopSearch();
+    }
+    return bSent;
+}
+
+bool FZorvLanBeacon::RepeatQuery(int32 Port)
+{
+    const TArray<uint8> Query = MakeQuery(SearchNonce);
+    bool bSent = false;
+    for (const FUdpAddress& Target : {FUdpAddress::Broadcast(Port), FUdpAddress::Loopback(Port)})
+    {
+        bSent |= SearchSocket.IsOpen() && SearchSocket.SendTo(Query.data(), Query.size(), Target);
     }
     return bSent;
 }

@@ -90,6 +90,9 @@ public:
 
     /// Searcher: sends a new query to Port (broadcast and 127.0.0.1).
     bool StartSearch(int32 Port, FString& OutError);
+    /// Searcher: sends the search's query again (a host whose answer was lost, in a crowd of
+    /// answers that overran the socket, answers again); round trips still count from the first.
+    bool RepeatQuery(int32 Port);
     /// Searcher: the answers that arrived since the last call.
     void ReadAnswers(TArray<FZorvLanAnswer>& Out);
     void StopSearch();

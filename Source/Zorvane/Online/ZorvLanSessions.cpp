@@ -114,6 +114,7 @@ bool FZorvLanSessions::FindSessions(int32 SearchingPlayer, int32 MaxResults)
         return false;
     }
     bSearching = true;
+    QueriesSent = 1;
     SearchEndsAt = FPlatformTime::Seconds() + SearchSeconds;
     SearchLimit = std::max(MaxResults, 1);
     Found.clear();
@@ -170,12 +171,18 @@ void FZorvLanSessions::Tick()
     }
     if (bSearching)
     {
+        const double Began = SearchEndsAt - SearchSeconds;
+        if (QueriesSent < QueriesPerSearch && FPlatformTime::Seconds() >= Began + QueriesSent * SearchSeconds / (QueriesPerSearch + 0.5))
+        {
+            Beacon.RepeatQuery(BeaconPort);
+            ++QueriesSent;
+        }
         TArray<FZorvLanAnswer> Answers;
         Beacon.ReadAnswers(Answers);
         const FString LocalIp = Answers.empty() ? FString() : FUdpAddress::LocalIPv4();
         for (const FZorvLanAnswer& Answer : Answers)
         {
-            AddAnswer(Found, Answer, SearchLimit, LocalIp);
+            AddAnswer(Found, Answer, SearchLimit, LocalIp, &FirstAnnouncers);
         }
         if (FPlatformTime::Seconds() >= SearchEndsAt)
         {
@@ -199,12 +206,23 @@ void FZorvLanSessions::Tick()
     }
 }
 
-void FZorvLanSessions::AddAnswer(TArray<FZorvSessionSearchResult>& Results, const FZorvLanAnswer& Answer, int32 Limit, const FString& LocalIp)
+void FZorvLanSessions::AddAnswer(TArray<FZorvSessionSearchResult>& Results, const FZorvLanAnswer& Answer, int32 Limit, const FString& LocalIp,
+                                 TMap<FString, FString>* FirstAnnouncers)
 {
     const FString Address = Answer.FromIp + Str::Printf(":%d", Answer.Advert.GamePort);
     const auto IpOf = [](const FString& HostAddress) { return HostAddress.substr(0, HostAddress.rfind(':')); };
     const bool bLoopback = Str::StartsWith(Answer.FromIp, "127.");
     const bool bThisMachine = bLoopback || Answer.FromIp == LocalIp;
+    if (FirstAnnouncers && !FirstAnnouncers->count(Answer.Advert.SessionId) && FirstAnnouncers->size() < MaxRememberedSessions)
+    {
+        (*FirstAnnouncers)[Answer.Advert.SessionId] = Answer.FromIp;
+    }
+    const FString* First = nullptr;
+    if (const auto Announced = FirstAnnouncers ? FirstAnnouncers->find(Answer.Advert.SessionId) : TMap<FString, FString>::iterator();
+        FirstAnnouncers && Announced != FirstAnnouncers->end())
+    {
+        First = &Announced->second;
+    }
     for (FZorvSessionSearchResult& Listed : Results)
     {
         if (Listed.SessionId != Answer.Advert.SessionId)
@@ -219,18 +237,49 @@ void FZorvLanSessions::AddAnswer(TArray<FZorvSessionSearchResult>& Results, cons
         const bool bListedHere = Str::StartsWith(ListedIp, "127.") || ListedIp == LocalIp;
         if (bThisMachine && bListedHere)
         {
-            // One host of this machine: reached over the loopback, which also works when it
-            // listens there only.
-            if (bLoopback)
+            // One host of this machine, heard two ways: it lists at the address that announced it
+            // first, so another process copying its id cannot take its row; without that, at the
+            // loopback, which also works when it listens there only.
+            const bool bFirst = First && *First == Answer.FromIp;
+            if (bFirst || (bLoopback && !(First && *First == ListedIp)))
             {
+                Listed.Settings = Answer.Advert.Settings;
+                Listed.OwningUserName = Answer.Advert.Owner;
+                Listed.PingMs = Answer.PingMs;
                 Listed.HostAddress = Address;
             }
             return;
         }
     }
-    if (int32(Results.size()) >= Limit)
+    const auto RowsOf = [&Results, &IpOf](const FString& Ip) {
+        return int32(std::count_if(Results.begin(), Results.end(), [&](const FZorvSessionSearchResult& R) { return IpOf(R.HostAddress) == Ip; }));
+    };
+    const int32 Rows = bLoopback ? 0 : RowsOf(Answer.FromIp);
+    if (Rows >= MaxRowsPerAddress)
     {
         return;
+    }
+    if (int32(Results.size()) >= Limit)
+    {
+        // A full list: the address with the most rows gives up its last one, when it has more
+        // than this address would then.
+        int32 Most = 0;
+        FString Crowded;
+        for (const FZorvSessionSearchResult& Listed : Results)
+        {
+            const FString Ip = IpOf(Listed.HostAddress);
+            if (const int32 Count = RowsOf(Ip); Count > Most)
+            {
+                Most = Count;
+                Crowded = Ip;
+            }
+        }
+        if (Most <= Rows + 1)
+        {
+            return;
+        }
+        const auto Last = std::find_if(Results.rbegin(), Results.rend(), [&](const FZorvSessionSearchResult& R) { return IpOf(R.HostAddress) == Crowded; });
+        Results.erase(std::next(Last).base());
     }
     FZorvSessionSearchResult Result;
     Result.Settings = Answer.Advert.Settings;

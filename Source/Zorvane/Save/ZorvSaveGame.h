@@ -97,6 +97,12 @@ public:
     /// hold them among the Items, as loose items.
     TArray<FZorvSavedCharge> Charges;
 
+    /// Not saved: false when the file this record was read from had no check at its end and
+    /// did not read back whole (properties skipped as unknown or retyped). Without the check a
+    /// flipped bit in a property's header goes unseen and drops whatever that property held, so
+    /// such a record gives way to a previous save that reads back whole.
+    bool bReadBackWhole = true;
+
     /// Not saved: the last touches of a gathered record, made from copies taken while gathering
     /// (a survey's compression, say), so the game thread hands them over instead of doing them.
     /// They run just before the record is serialised, on whichever thread serialises it.

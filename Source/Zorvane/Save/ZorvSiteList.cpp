@@ -4,6 +4,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Object/TaggedArchive.h"
 #include "Engine/World/GameplayStatics.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 #include "Zorvane/Save/ZorvSaveCheck.h"
@@ -51,6 +52,36 @@ UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
         return nullptr;
     }
     return UsableRecordOf(Bytes, Path, OutProblem);
+}
+
+// Record, read from the slot's file at InOutPath, unless it did not read back whole and the
+// previous save does: then that one, and InOutPath names it. An unchecked file of an earlier
+// build that has parts this build no longer knows keeps loading when its backup is no better.
+UZorvSaveGame* PreferWholeBackup(UZorvSaveGame* Record, const FZorvSaveSlot& Slot, FString& InOutPath, bool bLog)
+{
+    const FString Backup = Slot.BackupFilePath();
+    if (!Record || Record->bReadBackWhole || InOutPath == Backup)
+    {
+        return Record;
+    }
+    FString Problem;
+    UZorvSaveGame* Previous = ReadUsableRecord(Backup, Problem);
+    if (!Previous || !Previous->bReadBackWhole)
+    {
+        if (Previous)
+        {
+            Previous->MarkAsGarbage();
+        }
+        return Record;
+    }
+    if (bLog)
+    {
+        UE_LOG(LogZorvane, Warning, "Site '%s': %s does not read back whole; loading the previous save %s, which does.", Slot.Name().c_str(),
+               FPaths::GetCleanFilename(InOutPath).c_str(), FPaths::GetCleanFilename(Backup).c_str());
+    }
+    Record->MarkAsGarbage();
+    InOutPath = Backup;
+    return Previous;
 }
 } // namespace
 
@@ -135,9 +166,10 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FStrin
     UZorvSaveGame* Record = nullptr;
     if (Problem.empty())
     {
-        USaveGame* Loaded = Check == EZorvSaveCheck::Sealed
-                                ? UGameplayStatics::LoadGameFromMemory(TArray<uint8>(Bytes.begin(), Bytes.begin() + PayloadBytes))
-                                : UGameplayStatics::LoadGameFromMemory(Bytes);
+        int32 Skipped = 0;
+        UObject* Loaded = Check == EZorvSaveCheck::Sealed
+                              ? FTaggedArchive::LoadObject(TArray<uint8>(Bytes.begin(), Bytes.begin() + PayloadBytes), USaveGame::StaticClass())
+                              : FTaggedArchive::LoadObject(Bytes, USaveGame::StaticClass(), nullptr, &Skipped);
         Record = Cast<UZorvSaveGame>(Loaded);
         if (Loaded && !Record)
         {
@@ -153,6 +185,13 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FStrin
             Problem = "damaged (the check at its end is missing)";
             Record->MarkAsGarbage();
             Record = nullptr;
+        }
+        else if (Skipped > 0)
+        {
+            // A sealed file is what its writer wrote, and what this build skips of it was written
+            // by another build; an unchecked one may have lost those parts to damage.
+            UE_LOG(LogZorvane, Warning, "Save file has no check at its end and %d of its parts could not be read back: %s", Skipped, Shown.c_str());
+            Record->bReadBackWhole = false;
         }
     }
     if (OutProblem)
@@ -172,9 +211,9 @@ UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
 UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    const FString Path = Slot.SaveFilePath();
+    FString Path = Slot.SaveFilePath();
     FString Problem;
-    if (UZorvSaveGame* Record = ReadUsableRecord(Path, Problem))
+    if (UZorvSaveGame* Record = PreferWholeBackup(ReadUsableRecord(Path, Problem), Slot, Path, true))
     {
         if (OutFileName)
         {
@@ -281,6 +320,7 @@ UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
             return nullptr;
         }
     }
+    Record = PreferWholeBackup(Record, Slot, Used, true);
     if (OutFileName)
     {
         *OutFileName = FPaths::GetCleanFilename(Used);
@@ -294,10 +334,10 @@ namespace
 UZorvSaveGame* FirstUsableRecord(const FZorvSaveSlot& Slot, FString& OutFileName)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    for (const FString& Path : {Slot.SaveFilePath(), Slot.BackupFilePath()})
+    for (FString Path : {Slot.SaveFilePath(), Slot.BackupFilePath()})
     {
         FString Problem;
-        if (UZorvSaveGame* Record = ReadUsableRecord(Path, Problem))
+        if (UZorvSaveGame* Record = PreferWholeBackup(ReadUsableRecord(Path, Problem), Slot, Path, false))
         {
             OutFileName = FPaths::GetCleanFilename(Path);
             return Record;

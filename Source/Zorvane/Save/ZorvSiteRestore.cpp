@@ -53,6 +53,51 @@ UClass* ResolveSavedClass(const FZorvSavedPlaceable& Saved, const UClass* Base, 
     return Class;
 }
 
+// How many of the record's piles, items, placeables, vehicles and lines name what this build
+// can bring back (a known resource or kit, a class of the right kind); logs nothing.
+int32 CountRestorable(const UZorvSaveGame& R, UZorvContentRegistry& Registry)
+{
+    int32 Count = 0;
+    for (const FZorvSavedPile& Pile : R.Piles)
+    {
+        Count += Registry.FindResource(Pile.ResourceId) ? 1 : 0;
+    }
+    for (const FZorvSavedWorldItem& Saved : R.Items)
+    {
+        const FZorvItemInstance Item = Saved.Item.ToItem(&Registry);
+        Count += Item.Tool || Item.Resource ? 1 : 0;
+    }
+    for (const FZorvSavedPlaceable& Saved : R.Placeables)
+    {
+        const UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
+        Count += Class && (Class->IsChildOf(AZorvVehicle::StaticClass()) || (Class->IsChildOf(AZorvPlaceable::StaticClass()) && Registry.FindTool(Saved.ToolId)))
+                     ? 1
+                     : 0;
+    }
+    for (const FZorvSavedPlaceable& Saved : R.Lines)
+    {
+        const UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
+        Count += Class && Class->IsChildOf(AZorvSplineSegment::StaticClass()) ? 1 : 0;
+    }
+    return Count;
+}
+
+// A load that would bring back less than half of the record's piles, items, placeables and lines
+// is no restore of the site (a damaged file, not a few retired kits): refused before anything
+// changes, so the previous save can be tried.
+bool BringsBackMost(const UZorvSaveGame& R, UZorvContentRegistry* Registry)
+{
+    const int32 Saved = int32(R.Piles.size() + R.Items.size() + R.Placeables.size() + R.Lines.size());
+    const int32 Restorable = Registry ? CountRestorable(R, *Registry) : Saved;
+    if (Saved >= 4 && Restorable * 2 < Saved)
+    {
+        UE_LOG(LogZorvane, Error, "LoadWorld: only %d of the %d piles, items, placeables and lines saved can be brought back; the record is refused.",
+               Restorable, Saved);
+        return false;
+    }
+    return true;
+}
+
 // A bot's settings, home and load; anything missing or not a number keeps what the bot has.
 void RestoreBot(AZorvCollectorBot& Bot, UZorvContentRegistry& Registry, const TMap<FString, FString>& Settings)
 {
@@ -314,7 +359,7 @@ bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registr
     {
         return false;
     }
-    bool bRestored = RestoreRecord(World, Site, Registry, Slot, *Record, Session);
+    bool bRestored = BringsBackMost(*Record, Registry) && RestoreRecord(World, Site, Registry, Slot, *Record, Session);
     Record->MarkAsGarbage();
     const FString BackupName = FPaths::GetCleanFilename(Slot.BackupFilePath());
     if (!bRestored && Site && Registry && FileName != BackupName)
@@ -325,7 +370,7 @@ bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registr
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: %s was refused; trying the previous save %s.", FileName.c_str(), BackupName.c_str());
             FileName = BackupName;
-            bRestored = RestoreRecord(World, Site, Registry, Slot, *Backup, Session);
+            bRestored = BringsBackMost(*Backup, Registry) && RestoreRecord(World, Site, Registry, Slot, *Backup, Session);
             Backup->MarkAsGarbage();
         }
         else

@@ -102,29 +102,63 @@ TEST(NetAbuse, StalledJoinersDoNotHoldSlots)
         Stalled.push_back(JoinAndStall(Site, Str::Printf("Stalled%d", Index)));
         ASSERT_TRUE(Stalled.back()->bWelcomed);
     }
-    EXPECT_EQ(Site.Server->GetNumPlayers(), 4);
+    // Joiners still loading hold no crew slot: a real player gets in past them.
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 1);
     FNetTestClient& Early = Site.Join("Early");
-    ASSERT_EQ(Early.Failures.size(), 1u);
-    EXPECT_EQ(Early.Failures[0].second, "Server full (4/4).");
+    EXPECT_TRUE(Early.Failures.empty());
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
     // One connected at the socket and never said hello.
     FLoopbackTransport Silent(Site.Wire);
     FString Error;
     Silent.Connect("127.0.0.1", FNetTestSite::Port, Error);
     Site.Pump(1);
-    EXPECT_EQ(Site.Server->GetConnections().size(), 4u);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 5u);
 
-    // Past the time-out every stalled stage is closed, and a real player gets in.
+    // Past the time-out every stalled stage is closed, and more real players get in.
     Site.Pump(22, 1.0);
-    EXPECT_EQ(Site.Server->GetNumPlayers(), 1);
-    EXPECT_EQ(Site.Server->GetConnections().size(), 0u);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 1u);
     FNetTestClient& Late = Site.Join("Late");
     EXPECT_TRUE(Late.Failures.empty());
-    EXPECT_EQ(Site.Logins.size(), 1u);
+    EXPECT_EQ(Site.Logins.size(), 2u);
     for (auto& Joiner : Stalled)
     {
         Joiner->Driver.reset();
         Joiner->Root->MarkAsGarbage();
     }
+}
+
+TEST(NetAbuse, AJoinerThatFinishesLoadingOnAFullSiteIsToldItIsFull)
+{
+    FNetTestSite Site(4);
+    // Welcomed while the site had room, it loads slowly; three players get in meanwhile.
+    TUniquePtr<FStalledJoiner> Slow = JoinAndStall(Site, "Slow");
+    ASSERT_TRUE(Slow->bWelcomed);
+    bool bRefused = false;
+    FString Reason;
+    Slow->Driver->OnNetworkFailure = [&](ENetworkFailure, const FString& Text) {
+        bRefused = true;
+        Reason = Text;
+    };
+    for (const char* Name : {"Ada", "Bo", "Cy"})
+    {
+        EXPECT_TRUE(Site.Join(Name).Failures.empty()) << Name;
+    }
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 4);
+    EXPECT_EQ(Site.Join("Dee").Failures.size(), 1u) << "a fourth is refused at once";
+    // The slow joiner's map is loaded at last: the crew is full, and it hears so.
+    Slow->Driver->NotifyMapLoaded();
+    for (int32 Frame = 0; Frame < 6 && !bRefused; ++Frame)
+    {
+        Slow->Driver->Tick(1.0 / 30.0);
+        Site.Pump(1);
+    }
+    EXPECT_TRUE(bRefused);
+    EXPECT_EQ(Reason, "Server full (4/4).");
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 4);
+    EXPECT_EQ(Site.Logins.size(), 3u);
+    Slow->Driver.reset();
+    Slow->Root->MarkAsGarbage();
 }
 
 TEST(NetAbuse, AHostSteppingFasterThanRealTimeKeepsASlowJoiner)
@@ -575,7 +609,7 @@ TEST(NetAbuse, AMachineWhoseJoinsTimeOutHoldsOneLoadingSlotAndWaitsLongerEachTim
     EXPECT_TRUE(Stalled[0]->bWelcomed);
     EXPECT_FALSE(Stalled[1]->bWelcomed);
     EXPECT_FALSE(Stalled[2]->bWelcomed);
-    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 1) << "a joiner still loading holds no crew slot";
     FNetTestClient& First = Site.Join("First");
     FNetTestClient& Second = Site.Join("Second");
     EXPECT_TRUE(First.Failures.empty());

@@ -5,6 +5,7 @@
 #include "Zorvane/Online/ZorvLanSessions.h"
 #include "TestPort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -304,4 +305,43 @@ TEST(ZorvLanSessions, HostsAreListedByAddressAndSessionAndTheFirstAddressStays)
     EXPECT_EQ(Found[1].HostAddress, "192.168.1.5:7777");
     EXPECT_EQ(Found[2].HostAddress, "127.0.0.1:7000");
     EXPECT_EQ(Found[2].SessionId, "local1");
+}
+
+TEST(ZorvLanSessions, ACopyOnTheHostsMachineAndAFloodOfFakesCannotTakeTheHostsRow)
+{
+    const auto Answer = [](const FString& FromIp, const FString& Session) {
+        FZorvLanAnswer A;
+        A.Advert = Advert();
+        A.Advert.SessionId = Session;
+        A.Advert.GamePort = 7777;
+        A.FromIp = FromIp;
+        return A;
+    };
+    const FString LocalIp = "192.168.1.20";
+    TMap<FString, FString> First;
+    // The real host on this machine announces its session at its own address; a process of the
+    // same machine copies the id and answers over the loopback, in this search and the next,
+    // whichever answer comes first.
+    for (int32 Search = 0; Search < 2; ++Search)
+    {
+        TArray<FZorvSessionSearchResult> Found;
+        const FZorvLanAnswer Real = Answer(LocalIp, "real01"), Copy = Answer("127.0.0.2", "real01");
+        FZorvLanSessions::AddAnswer(Found, Search == 0 ? Real : Copy, 32, LocalIp, &First);
+        FZorvLanSessions::AddAnswer(Found, Search == 0 ? Copy : Real, 32, LocalIp, &First);
+        ASSERT_EQ(Found.size(), 1u) << Search;
+        EXPECT_EQ(Found[0].HostAddress, LocalIp + ":7777") << Search;
+    }
+
+    // 2,000 fakes from 8 machines fill the rows before the real host answers: each machine
+    // takes four rows at most, and the host still gets one.
+    TArray<FZorvSessionSearchResult> Found;
+    for (int32 Fake = 0; Fake < 2000; ++Fake)
+    {
+        FZorvLanSessions::AddAnswer(Found, Answer(Str::Printf("10.0.0.%d", 11 + Fake % 8), Str::Printf("fake%04d", Fake)), 32, LocalIp, &First);
+    }
+    EXPECT_EQ(Found.size(), size_t(8 * FZorvLanSessions::MaxRowsPerAddress));
+    FZorvLanSessions::AddAnswer(Found, Answer("10.0.0.5", "real02"), 32, LocalIp, &First);
+    EXPECT_EQ(Found.size(), 32u);
+    EXPECT_EQ(std::count_if(Found.begin(), Found.end(), [](const FZorvSessionSearchResult& R) { return R.SessionId == "real02"; }), 1);
+    EXPECT_LE(First.size(), FZorvLanSessions::MaxRememberedSessions) << "what a flood of ids makes a searcher keep";
 }

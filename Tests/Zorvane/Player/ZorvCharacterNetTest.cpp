@@ -1,4 +1,6 @@
 #include "Engine/Net/NetTestSite.h"
+#include "Engine/Core/NameTableStats.h"
+#include "Engine/Object/Archive.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/OffscreenTestRenderer.h"
@@ -265,6 +267,100 @@ TEST_F(ZorvCharacterNetTest, AClientGrabsADownedCrewmateThroughTheHost)
     Pump(4);
     EXPECT_FALSE(HostWorkers[1]->Grab->IsGrabbing());
     EXPECT_FALSE(BobsOwn->Grab->IsGrabbing());
+}
+
+namespace
+{
+/// A server call as a client's machine writes it, with argument bytes made beforehand.
+TArray<uint8> CallBytes(uint32 NetId, const FString& Part, const char* Function, const TArray<uint8>& Arguments)
+{
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(20);
+    Ar.Write<uint32>(NetId);
+    Ar.WriteString(Part);
+    Ar.WriteString(Function);
+    Ar.WriteBytes(Arguments.data(), Arguments.size());
+    return Bytes;
+}
+
+/// A kilobyte of text no machine has seen: a name a hostile client makes up for each call.
+FString FreshText(const char* Kind, int32 Index)
+{
+    return Str::Printf("%s%05d", Kind, Index) + FString(1000, 'q');
+}
+} // namespace
+
+TEST_F(ZorvCharacterNetTest, ClientsCannotMakeTheHostKeepNamesTheyMakeUp)
+{
+    // Bob's machine floods every server call that carries a name or a text, each time with a
+    // kilobyte the host has never seen. The arguments are written as strings (a name travels
+    // as its text), so this process never makes the names itself and the name table counts
+    // what the host kept.
+    AZorvCharacter* HostBob = HostWorkers[1];
+    AController* BobsController = HostBob->GetController();
+    ASSERT_TRUE(BobsController);
+    FNetPeerId BobsPeer = 0;
+    for (FNetConnection* Connection : Net->Server->GetConnections())
+    {
+        BobsPeer = Connection->PlayerController.Get() == BobsController ? Connection->Peer : BobsPeer;
+    }
+    ASSERT_NE(BobsPeer, 0u);
+    const uint32 Worker = Net->Server->GetNetId(HostBob);
+    const uint32 Controller = Net->Server->GetNetId(BobsController);
+    ASSERT_TRUE(Worker && Controller);
+    FNetDriver& BobsDriver = *Net->Clients[1]->Driver;
+    AActor* AnnOnBobs = CopyOn(1, HostWorkers[0]);
+    const FString Grab = HostBob->Grab->GetName();
+
+    // Grabs name a component and a bone; each refused call is a strike, so the flood stays
+    // below the count that closes Bob's connection, and the calls of texts do not strike.
+    constexpr int32 Grabs = 30, Cheats = 10, Texts = 200;
+    TArray<TArray<uint8>> Calls;
+    TArray<FString> Made;
+    for (int32 I = 0; I < std::max(Grabs, Texts); ++I)
+    {
+        const auto Arguments = [&BobsDriver](const auto&... Values) {
+            TArray<uint8> Bytes;
+            FArchiveWriter Ar(Bytes);
+            const FScopedObjectReferenceMap References(BobsDriver.GetCallReferenceMap());
+            NetPrivate::WriteArguments(Ar, Values...);
+            return Bytes;
+        };
+        if (I < Grabs)
+        {
+            Made.push_back(FreshText("GrabPart", I));
+            Calls.push_back(CallBytes(Worker, Grab, "ServerGrab", Arguments(AnnOnBobs, Made.back(), FreshText("GrabBone", I), FVector(0, 0, 100))));
+        }
+        if (I < Cheats)
+        {
+            Calls.push_back(CallBytes(Controller, "", "ServerCheat", Arguments(FString("give"), FreshText("CheatTool", I))));
+        }
+        if (I < Texts)
+        {
+            Made.push_back(FreshText("Look", I));
+            Calls.push_back(CallBytes(Controller, "", "ServerSetLook", Arguments("v=1;hat=" + Made.back() + ";name=" + FreshText("LookName", I))));
+            Calls.push_back(CallBytes(Controller, "", "ServerSetCrewName", Arguments(FreshText("Crew", I).substr(0, 40))));
+            Calls.push_back(CallBytes(Controller, "", "ServerSave", Arguments(FreshText("SaveSlot", I))));
+            Calls.push_back(CallBytes(Controller, "", "ServerLoad", Arguments(FreshText("LoadSlot", I))));
+        }
+    }
+    Pump(30); // whatever the site makes of its own while it runs is made before the count
+    const size_t NamesBefore = NameTableStats::NumNames();
+    for (TArray<uint8>& Call : Calls)
+    {
+        Net->ServerTransport->InjectReceived(BobsPeer, ENetChannelType::Reliable, std::move(Call));
+    }
+    Pump(30);
+    EXPECT_EQ(NameTableStats::NumNames(), NamesBefore) << "names the flood made the host keep";
+    for (const FString& Text : Made)
+    {
+        EXPECT_TRUE(FName::Find(Text).IsNone()) << Text.substr(0, 12);
+    }
+    // The calls of texts were heard (the crew name is Bob's last one), and Bob is still on the site.
+    EXPECT_EQ(HostBob->GetPlayerState()->GetPlayerName().rfind(Str::Printf("Crew%05d", Texts - 1), 0), 0u)
+        << HostBob->GetPlayerState()->GetPlayerName();
+    EXPECT_TRUE(Net->Clients[1]->Driver->IsConnectedToServer());
 }
 
 TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)

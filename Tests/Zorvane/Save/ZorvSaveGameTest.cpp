@@ -158,7 +158,9 @@ TEST_F(FZorvSaveGameTest, TruncatedAndMutatedSavesAreRefusedCleanly)
         UZorvSaveGame* Direct = ZorvSiteList::ReadSaveFile(Bad, "fuzz");
         // A flip that lands in the record's version reads as a file from a newer build, which
         // a load leaves alone for the backup as well.
-        const bool bUsable = Direct && Direct->Version <= UZorvSaveGame::CurrentVersion;
+        // One that reads but not whole (a flip in a property's header) gives way to the whole
+        // backup too.
+        const bool bUsable = Direct && Direct->Version <= UZorvSaveGame::CurrentVersion && Direct->bReadBackWhole;
         if (!Direct)
         {
             EXPECT_TRUE(Log.AnyWarningOrError()) << "round " << Round << ": a refused file is logged";

@@ -1,6 +1,7 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
 #include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "Engine/Object/Archive.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
@@ -596,5 +597,193 @@ TEST_F(ZorvSiteRoundTripTest, TheSaveLineTimesEachPhaseOnItsOwn)
                                            "serialise [0-9.]+, ") +
                                C.Write + " [0-9.]+, thumbnail request [0-9.]+");
         EXPECT_TRUE(std::regex_match(Lines[0], Shape)) << Lines[0];
+    }
+}
+
+namespace
+{
+/// Where each top-level property header of a save file's record lies: its name, and the bytes
+/// from its name's length to its value's size.
+struct FSavedHeader
+{
+    FString Name;
+    size_t Begin = 0;
+    size_t End = 0;
+};
+
+TArray<FSavedHeader> TopLevelHeaders(const TArray<uint8>& Bytes)
+{
+    TArray<FSavedHeader> Headers;
+    FArchiveReader Ar(Bytes);
+    Ar.Seek(8); // "GVAS" and the format version
+    FString Text;
+    Ar.ReadString(Text); // the engine tag
+    Ar.ReadString(Text); // the class path
+    for (;;)
+    {
+        FSavedHeader Header;
+        Header.Begin = Ar.Tell();
+        if (!Ar.ReadString(Header.Name) || Header.Name == "None" || !Ar.ReadString(Text))
+        {
+            break;
+        }
+        const int32 Size = Ar.Read<int32>();
+        Header.End = Ar.Tell();
+        if (Ar.IsError() || !Ar.Seek(Ar.Tell() + size_t(Size)))
+        {
+            break;
+        }
+        Headers.push_back(Header);
+    }
+    return Headers;
+}
+} // namespace
+
+TEST_F(ZorvSiteRoundTripTest, ASaveCutShortWithAFlippedBitInAPropertysHeaderGivesWayToAWholeBackup)
+{
+    // A site with piles, items, unlocks and an order, saved on day 4 (then the ".bak") and day 5.
+    const TArray<FName> Unlocks = {"Upgrade.Lamp", "Bought.Pickaxe", "Level.2", "Story.Intro", "Ach.FirstDig", "First.Sale", "Tool.Pickaxe"};
+    {
+        FZorvSaveTestSite Site;
+        Site.GS->Unlocks = Unlocks;
+        Site.GS->ActiveOrders.push_back({});
+        Site.GS->ActiveOrders.back().Def = Site.Order;
+        Site.Dig(FVector(0, 0, 0));
+        for (int32 I = 0; I < 3; ++I)
+        {
+            AZorvPileActor::SpawnOrTopUp(Site.World, Site.Dirt, 40.f, FVector(600.0 * I, 900, 300));
+            AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(600.0 * I, -900, 400), FVector::ZeroVector);
+        }
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        Site.GS->Day = 4;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("cut"), F, false, false));
+        Site.GS->Day = 5;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("cut"), F, false, false));
+    }
+    const FString Path = ZorvSaveSlot::SaveFilePath("cut");
+    TArray<uint8> Cut = ReadBytes(Path);
+    ASSERT_GT(Cut.size(), size_t(ZorvSaveCheck::FooterBytes));
+    Cut.resize(Cut.size() - size_t(ZorvSaveCheck::FooterBytes));
+    const TArray<FSavedHeader> Headers = TopLevelHeaders(Cut);
+    ASSERT_GT(Headers.size(), 40u);
+
+    // Every byte of every top-level header flipped in turn (one bit each, in turn): the load
+    // gives the day-5 record whole (a flip the reader cannot tell from the written bytes, such
+    // as the case of a letter in a name) or the whole day-4 backup; never a site that lost parts.
+    int32 Flips = 0, FromBackup = 0;
+    TArray<FString> Bad;
+    const auto Whole = [&Unlocks](const UZorvSaveGame& R) {
+        return R.Unlocks == Unlocks && R.Piles.size() == 3 && R.Items.size() == 3 && R.ActiveOrders.size() == 1 && !R.TerrainBytes.empty() &&
+               R.SealMark == ZorvSaveCheck::RecordSealMark;
+    };
+    for (const FSavedHeader& Header : Headers)
+    {
+        for (size_t At = Header.Begin; At < Header.End; ++At)
+        {
+            TArray<uint8> Damaged = Cut;
+            Damaged[At] ^= uint8(1u << (At % 8));
+            ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Damaged, Path));
+            FString FileName;
+            UZorvSaveGame* R = ZorvSiteList::LoadWorldRecord(TestSlot("cut"), &FileName);
+            ++Flips;
+            const bool bBackup = FileName == "Zorvane_cut.sav.bak";
+            FromBackup += bBackup ? 1 : 0;
+            if (!R || !Whole(*R) || R->Day != (bBackup ? 4 : 5))
+            {
+                Bad.push_back(Str::Printf("%s byte %d: %s", Header.Name.c_str(), int32(At - Header.Begin), R ? FileName.c_str() : "no record"));
+            }
+            if (R)
+            {
+                R->MarkAsGarbage();
+            }
+        }
+    }
+    EXPECT_TRUE(Bad.empty()) << Bad.size() << " of " << Flips << " flips, first: " << Bad.front();
+    EXPECT_GT(FromBackup, Flips / 2);
+
+    // The flip that lets a cut file pass for one of an earlier build: the seal mark's name. The
+    // site comes back whole from the backup, and says so.
+    const auto Seal = std::find_if(Headers.begin(), Headers.end(), [](const FSavedHeader& H) { return H.Name == "SealMark"; });
+    ASSERT_NE(Seal, Headers.end());
+    TArray<uint8> Damaged = Cut;
+    Damaged[Seal->Begin + 4] ^= 0x02; // "QealMark"
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Damaged, Path));
+    FZorvSaveTestSite Fresh;
+    ListenForEvents(Fresh);
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    FZorvLogLines Log;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("cut"), F));
+    EXPECT_EQ(Fresh.GS->Day, 4);
+    EXPECT_EQ(Fresh.GS->Unlocks, Unlocks);
+    EXPECT_EQ(Fresh.Count<AZorvPileActor>() > 0, true);
+    EXPECT_EQ(Fresh.Count<AZorvItemActor>(), 3);
+    EXPECT_EQ(Log.Matching("does not read back whole; loading the previous save Zorvane_cut.sav.bak").size(), 1u);
+    EXPECT_TRUE(Heard(Fresh, ZorvSiteRestore::BackupRestoredMessage()));
+}
+
+TEST_F(ZorvSiteRoundTripTest, ARecordThatWouldLoseMostOfWhatItHoldsIsRefusedForTheBackup)
+{
+    // The day-5 save is whole and checked, but its piles and items name what the content has
+    // not (as a bad host or a bug might write it): it gives way to the day-4 save.
+    {
+        FZorvSaveTestSite Site;
+        for (int32 I = 0; I < 3; ++I)
+        {
+            AZorvPileActor::SpawnOrTopUp(Site.World, Site.Dirt, 40.f, FVector(600.0 * I, 900, 300));
+            AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(600.0 * I, -900, 400), FVector::ZeroVector);
+        }
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        Site.GS->Day = 4;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("most"), F, false, false));
+        Site.GS->Day = 5;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("most"), F, false, false));
+    }
+    const FString Path = ZorvSaveSlot::SaveFilePath("most");
+    struct FCase
+    {
+        const char* Name;
+        int32 PilesLost;
+        int32 ItemsLost;
+        int32 DayLoaded;
+    };
+    const FCase Cases[] = {
+        {"all lost", 3, 3, 4},
+        {"four of six lost", 2, 2, 4},
+        {"three of six lost", 3, 0, 5},
+        {"one lost", 0, 1, 5},
+    };
+    for (const FCase& C : Cases)
+    {
+        UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(ReadBytes(Path + ".bak"), "most");
+        ASSERT_NE(Record, nullptr);
+        ASSERT_EQ(Record->Piles.size(), 3u);
+        ASSERT_EQ(Record->Items.size(), 3u);
+        Record->Day = 5;
+        for (int32 I = 0; I < C.PilesLost; ++I)
+        {
+            Record->Piles[size_t(I)].ResourceId = FName("NoSuchResource");
+        }
+        for (int32 I = 0; I < C.ItemsLost; ++I)
+        {
+            Record->Items[size_t(I)].Item.ToolId = FName("NoSuchTool");
+        }
+        TArray<uint8> Bytes;
+        ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
+        Record->MarkAsGarbage();
+        ZorvSaveCheck::Seal(Bytes);
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Bytes, Path));
+
+        FZorvSaveTestSite Fresh;
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        FZorvLogLines Log;
+        EXPECT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("most"), F)) << C.Name;
+        EXPECT_EQ(Fresh.GS->Day, C.DayLoaded) << C.Name;
+        EXPECT_EQ(Fresh.Count<AZorvItemActor>(), C.DayLoaded == 4 ? 3 : 3 - C.ItemsLost) << C.Name;
+        EXPECT_EQ(Log.Matching("piles, items, placeables and lines saved can be brought back; the record is refused").size(), C.DayLoaded == 4 ? 1u : 0u)
+            << C.Name;
     }
 }
