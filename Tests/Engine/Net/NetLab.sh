@@ -62,14 +62,8 @@ lab_run() {
   fi
 }
 
+# shellcheck source=WaitForLog.sh
+source "$(dirname "${BASH_SOURCE[0]}")/WaitForLog.sh"
 # Waits until FILE has COUNT lines matching PATTERN, at most SECONDS (a bound on a broken run,
 # not the thing waited for).
-lab_wait_for() {
-  local file="$1" pattern="$2" count="$3" seconds="$4" waited=0
-  while [ "$(cat "$file" 2> /dev/null | grep -c "$pattern")" -lt "$count" ]; do
-    sleep 0.2
-    waited=$((waited + 1))
-    [ "$waited" -ge $((seconds * 5)) ] && return 1
-  done
-  return 0
-}
+lab_wait_for() { wait_for "$@"; }

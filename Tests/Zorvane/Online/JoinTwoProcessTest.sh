@@ -15,16 +15,8 @@ COMMON=(-nullrhi -fixedstep=0.0333 -ZorvLanPort="$LAN")
 ALL=()
 fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; cat "$f"; done; kill "${ALL[@]}" 2>/dev/null; exit 1; }
 
-wait_for() {
-  local file="$1" pattern="$2" count="$3" seconds="$4" waited=0
-  # A log its process has not opened yet counts as no lines, not as the lines waited for.
-  while [ "$(cat "$file" 2>/dev/null | grep -c "$pattern")" -lt "$count" ]; do
-    sleep 0.2
-    waited=$((waited + 1))
-    [ "$waited" -ge $((seconds * 5)) ] && return 1
-  done
-  return 0
-}
+# shellcheck source=../../Engine/Net/WaitForLog.sh
+source "$(dirname "$0")/../../Engine/Net/WaitForLog.sh"
 
 "$GAME" "L_Site?listen?new?seed=42" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana -ExitAfterSeconds=300 \
   -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
