@@ -225,6 +225,9 @@ public:
     /// Holds the pending and rejected folders to their bounds (at start and after each item
     /// written), never taking the item in flight.
     void BoundQueueFolders();
+    /// How long a filing waiting for its photo or log sleeps between looks (seconds); a test
+    /// lengthens it to show that a filing asleep through the shutdown's frame still hurries.
+    static inline std::atomic<double> FilingWaitSliceSeconds{0.005};
     /// A crash report's files are written: it goes to the head of the queue.
     void OnCrashReportFiled(const FString& Id);
 

@@ -51,7 +51,7 @@ template <typename F> void WaitFor(F&& Done, double Seconds)
     const double Until = FPlatformTime::Seconds() + Seconds;
     while (!Done() && FPlatformTime::Seconds() < Until && !GHurryFilings)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::duration<double>(UZorvFieldNotes::FilingWaitSliceSeconds.load()));
     }
 }
 

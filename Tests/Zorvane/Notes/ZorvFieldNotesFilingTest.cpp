@@ -136,6 +136,31 @@ TEST_F(ZorvFieldNotesFilingTest, FilingReturnsAtOnceAndTheNoteWaitsForItsPhotoOn
     EXPECT_EQ(Notes->NotesBeingFiled(), 0);
 }
 
+// A shutdown tells a filing still waiting for its photo and log to hurry, and the filing hears it
+// however long after the shutdown's frame it wakes: it writes what it has instead of sleeping
+// out its waits (3 s for the photo, then 5 s for the log).
+TEST_F(ZorvFieldNotesFilingTest, AFilingAsleepWhenTheGameClosesWritesAsSoonAsItWakes)
+{
+    Notes->NoteText = "closing while the photo is made";
+    const TSharedPtr<FZorvNotePhoto> Late = Photo(false);
+    Notes->NotePhoto = Late;
+    auto Gather = std::make_shared<FZorvLogGather>();
+    Notes->LogGather = Gather;
+    UZorvFieldNotes::FilingWaitSliceSeconds = 0.2;
+    ASSERT_TRUE(Notes->FileNote());
+    const FString Path = FPaths::Combine(UZorvFieldNotes::GetPendingDir(), Notes->LastFiledId + ".json");
+    GameInstance->Shutdown();
+    // Under the photo's own wait: a filing that missed the hurry is still asleep in it.
+    const bool bWritten = PumpUntil([&] { return FFileManager::Get().FileExists(Path); }, 2.0);
+    UZorvFieldNotes::FilingWaitSliceSeconds = 0.005;
+    EXPECT_TRUE(bWritten);
+    Late->bDone = true;
+    Gather->bDone = true;
+    PumpUntil([&] { return FFileManager::Get().FileExists(Path); });
+    GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+}
+
 TEST_F(ZorvFieldNotesFilingTest, ANoteTypedButNotFiledIsWrittenAtShutdownWithoutWaiting)
 {
     Notes->NoteText = "closing now";
