@@ -29,6 +29,10 @@ struct FZorvGateTestState
     double DoorOpenedAt = -1.0;
     float LeafMin = 1000.f;
     float LeafMax = -1000.f;
+    /// The door's state and the crew's count when it was first seen open (-1: not yet).
+    int32 OpenedState = -1;
+    int32 OpenedPlayers = 0;
+    int32 OpenedClockedIn = 0;
     /// The company balance while the door was still shut, cents.
     int64 BalanceBefore = 0;
     /// Step time the door's fallback was first seen armed; negative: unset.

@@ -302,8 +302,13 @@ void MenuFirstVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
                    "AUTOTEST menu perf: avg %.2f ms (%.0f fps) of the game thread's processor time over %d frames; real time less drawing avg %.2f ms, "
                    "worst %.1f ms; render %.2f ms",
                    1000.0 * Average, Fps, Run.FrameCount, 1000.0 * RealAverage, 1000.0 * Run.WorstFrameSeconds, Run.DrawMs / std::max(Run.FrameCount, 1));
-            UE_LOG(LogZorvane, Display, "AUTOTEST menu 120 fps target: %s (%.0f fps)", Fps >= 120.0 ? "met" : "NOT met (GPU shared?)", Fps);
-            Check(Fps >= 60.0, Str::Printf("menu holds 60+ fps (%.0f fps avg; target 120)", Fps));
+            // The frames here are not drawn, so this is the menu's own work on the game thread, not
+            // a drawn frame's rate: the check says so.
+            UE_LOG(LogZorvane, Display, "AUTOTEST menu 120 fps target of the game thread's work, drawing not counted: %s (%.0f fps)",
+                   Fps >= 120.0 ? "met" : "NOT met", Fps);
+            Check(Fps >= 60.0, Str::Printf("the menu's game-thread work fits a 60 fps frame, drawing not counted (%.2f ms of processor time a frame, "
+                                           "%.0f fps; target 120)",
+                                           1000.0 * Average, Fps));
             Run.FocusPhase = 1;
             Run.FocusHudFrame = Hud ? Hud->DrawnFrames : 0;
         }

@@ -66,6 +66,9 @@ struct FBeltRun
     TWeakObjectPtr<AZorvBucketElevator> Elevator;
     float FirstPos = 0.f;
     float FirstChainCm = 0.f;
+    /// The client's rearmost parcel when it was first seen, and the host's world time then.
+    uint16 FirstSeed = 0;
+    double FirstAt = 0.0;
 };
 
 FBeltRun& Run()
@@ -435,32 +438,43 @@ void BeltsCrew(FZorvScenarioContext& C)
         Runner.Check(Str::EqualsIgnoreCase(Mine, HostLine), Str::Printf("client rebuilt identical belts (%s, host %s)", ZorvAutoTest::LayoutLineTail(Mine).c_str(),
                                                                         ZorvAutoTest::LayoutLineTail(HostLine).c_str()));
     }
-    if (Runner.Step == 0 && Belt && Belt->Parcels.size() >= 3 && !Belt->Pieces.empty() && Elevator && Elevator->GetLitresInBuckets() > 0.f)
+    if (Runner.Step == 0 && Belt && Belt->Parcels.size() >= 3 && !Belt->Pieces.empty() && Elevator && Elevator->GetLitresInBuckets() > 0.f &&
+        C.GameState->GetServerWorldTimeSeconds() > 0.0)
     {
         const FLinearColor Tier = ZorvAutoTest::TierColor(Belt);
         Runner.Check(!C.World->GetAuthGameMode() && Belt->SourceTool && Belt->GetLength() > 950.f && Tier == Belt->SourceTool->TintColor,
                      Str::Printf("beltsmpclient: the host's belt arrived with its kit, its tier colour %.2f,%.2f,%.2f and %d pieces", Tier.R, Tier.G, Tier.B,
                                  int32(Belt->Pieces.size())));
         S.FirstPos = Belt->Parcels.back().Pos;
+        S.FirstSeed = Belt->Parcels.back().Seed;
+        S.FirstAt = C.GameState->GetServerWorldTimeSeconds();
         S.Belt = Belt;
         S.Elevator = Elevator;
         S.FirstChainCm = Elevator->VisualChainCm;
         Runner.NextStep();
         return;
     }
-    if (Runner.Step == 1 && Runner.After(1.f) && bBeltsCompared)
+    // The parcels ride on the host's clock, which a loaded host may run slower than this one's:
+    // wait for two of its seconds, and measure the ride by them.
+    const double HostSeconds = Runner.Step == 1 ? C.GameState->GetServerWorldTimeSeconds() - S.FirstAt : 0.0;
+    if (Runner.Step == 1 && HostSeconds >= 2.0 && bBeltsCompared)
     {
         Belt = S.Belt.Get();
         Runner.Check(Belt && Belt->ParcelISM->GetInstanceCount() == int32(Belt->Parcels.size()) && Belt->Parcels.size() >= 3,
                      Str::Printf("beltsmpclient: %d parcels drawn as %d instances", Belt ? int32(Belt->Parcels.size()) : 0,
                                  Belt ? Belt->ParcelISM->GetInstanceCount() : 0));
-        float Front = 0.f;
+        // The same clod (known by its look seed) has gone the belt's speed times the time since:
+        // the belt runs free, spilling at its end, so nothing holds it back.
+        const FZorvParcel* Same = nullptr;
         for (const FZorvParcel& Parcel : Belt ? Belt->Parcels : TArray<FZorvParcel>())
         {
-            Front = std::max(Front, Parcel.Pos);
+            Same = Parcel.Seed == S.FirstSeed ? &Parcel : Same;
         }
-        Runner.Check(Belt && Belt->bPowered && Front > S.FirstPos + 50.f,
-                     Str::Printf("beltsmpclient: the parcels ride along (front at %.0f cm, the last was at %.0f)", Front, S.FirstPos));
+        const float Expected = Belt ? Belt->SpeedCmPerSec * float(HostSeconds) : 0.f;
+        const float Moved = Same ? Same->Pos - S.FirstPos : 0.f;
+        Runner.Check(Belt && Belt->bPowered && Expected > 100.f && std::abs(Moved - Expected) <= 0.25f * Expected,
+                     Str::Printf("beltsmpclient: the parcels ride along (a clod went %.0f cm, the belt's speed %.0f cm/s makes %.0f)", Moved,
+                                 Belt ? Belt->SpeedCmPerSec : 0.f, Expected));
         // The chain position wraps at the loop's length, so moving is any change of it.
         Elevator = S.Elevator.Get();
         Runner.Check(Elevator && Elevator->bPowered && Elevator->NumSections >= 1 && Elevator->GetLitresInBuckets() > 0.f &&

@@ -132,6 +132,10 @@ void NoteOpening(FGateTick& T, FZorvGateTestState& S)
         S.DoorOpenedAt = T.Now();
         S.LeafMin = 1000.f;
         S.LeafMax = -1000.f;
+        // What opened it is judged as it was then: a loaded machine may look again only after
+        // the host has moved the day on.
+        S.OpenedState = T.DoorStateValue();
+        S.OpenedPlayers = T.GameState ? CountCrew(T.GameState, S.OpenedClockedIn) : 0;
     }
 }
 
@@ -602,13 +606,14 @@ void StepCrewOfFour(FGateTick& T)
                     ShotIfEnabled(R, RoleName + "_fallback_open");
                 }
             }
-            if (Since > 2.5)
+            // Judged once the leaf has finished its swing (or the door has shut again), not after
+            // a set time: a loaded machine's frames may stretch any wait past the host's next day.
+            const bool bSwung = std::fabs(T.Leaf() - T.Door->OpenYaw) <= 0.5f && S.LeafMax > T.Door->OpenYaw + 30.f;
+            if ((bSwung && Since > 2.5) || T.Shut() || Since > 30.0)
             {
-                int32 Clocked = 0;
-                const int32 Players = CountCrew(GS, Clocked);
-                R.Check(T.Door->DoorState == EZorvOfficeDoorState::Fallback && Players == 4 && Clocked == 3,
+                R.Check(S.OpenedState == int32(EZorvOfficeDoorState::Fallback) && S.OpenedPlayers == 4 && S.OpenedClockedIn == 3,
                         Str::Printf("%s: with one of four not clocked in, the door opened on the fallback (state %d, %d of %d clocked in)",
-                                    T.Label.c_str(), T.DoorStateValue(), Clocked, Players));
+                                    T.Label.c_str(), S.OpenedState, S.OpenedClockedIn, S.OpenedPlayers));
                 const double W = (R.StepTime - Since) - S.FallbackMark;
                 R.Check(W > 55.0 && W < 66.0, Str::Printf("%s: about 60 s after the first clock-in (%.1f s)", T.Label.c_str(), W));
                 R.Check(T.SawSwing(S), Str::Printf("%s: this machine saw the door swing open (from %.0f to %.1f)", T.Label.c_str(), S.LeafMax, T.Leaf()));

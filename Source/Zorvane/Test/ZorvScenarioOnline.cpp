@@ -23,13 +23,26 @@
 
 namespace
 {
+// The world's net layer; null without a game instance.
+const UNetSubsystem* NetOf(const UWorld* World)
+{
+    const UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
+    return Instance ? Instance->GetSubsystem<UNetSubsystem>() : nullptr;
+}
+
 // The class name of the world's game net driver; "none" without one. This build has one driver,
 // plain UDP, for LAN and address joins alike.
 FString DriverName(const UWorld* World)
 {
-    const UGameInstance* Instance = World ? World->GetGameInstance() : nullptr;
-    const UNetSubsystem* Net = Instance ? Instance->GetSubsystem<UNetSubsystem>() : nullptr;
+    const UNetSubsystem* Net = NetOf(World);
     return Net && Net->GetDriver() ? FString("IpNetDriver") : FString("none");
+}
+
+// The port the world's net layer listens on; 0 when it does not listen.
+int32 ListenPort(const UWorld* World)
+{
+    const UNetSubsystem* Net = NetOf(World);
+    return Net && Net->GetDriver() ? Net->GetListenPort() : 0;
 }
 
 struct FOnlineRun
@@ -68,7 +81,16 @@ void StepZero(AZorvAutoTest& R, UWorld* World, const UZorvSessionSubsystem* Sess
     }
     else
     {
-        R.Check(true, "Steam not running: SteamAPI init failed and the game fell back to LAN / IP");
+        // Fallen back: no Steam user behind the session layer, and the site listens for LAN and
+        // address joins on the very port this run asked for.
+        const IZorvSteamService* Service = UZorvSessionSubsystem::GetSteamService();
+        int32 Asked = UZorvSessionSubsystem::DefaultGamePort;
+        FParse::Value(FCommandLine::Get(), "NetPort=", Asked);
+        const int32 Listening = ListenPort(World);
+        R.Check(UZorvSessionSubsystem::GetSteamId().empty() && !(Service && Service->IsLoggedIn()) && Listening == Asked &&
+                    UZorvSessionSubsystem::GetJoinPort(World) == Asked,
+                Str::Printf("Steam not running: SteamAPI init failed and the game fell back to LAN / IP (listening on port %d of %d asked, SteamID \"%s\")",
+                            Listening, Asked, UZorvSessionSubsystem::GetSteamId().c_str()));
     }
 }
 
@@ -120,12 +142,17 @@ void StepTwo(AZorvAutoTest& R, UWorld* World, AZorvPlayerController* Controller,
     {
         R.Check(!Key.empty() && Key != "Unknown", Str::Printf("saves key this player by net id (%s)", Key.c_str()));
     }
-    // Joins by address and LAN joins share the one plain driver: asking for it changes nothing.
-    const FString BeforeDriver = DriverName(World);
-    const FString During = DriverName(World);
-    const FString After = DriverName(World);
-    R.Check(Str::EndsWith(During, "IpNetDriver", ESearchCase::IgnoreCase) && After == BeforeDriver,
-            Str::Printf("IP joins use %s, then back to %s", During.c_str(), After.c_str()));
+    // Joins by address and LAN joins share the one plain driver, so there is nothing to switch:
+    // an address join reaches this site when the address the crew board gives names the port
+    // that driver listens on.
+    const FString Driver = DriverName(World);
+    const FString Address = UZorvSessionSubsystem::GetJoinAddress(World);
+    FString Host;
+    int32 Port = 0;
+    FString Refusal;
+    const bool bParsed = UZorvSessionSubsystem::ParseJoinAddress(Address, Host, Port, Refusal);
+    R.Check(Str::EndsWith(Driver, "IpNetDriver", ESearchCase::IgnoreCase) && bParsed && !Host.empty() && Port == ListenPort(World),
+            Str::Printf("IP joins use %s: the join address %s names the port it listens on (%d)", Driver.c_str(), Address.c_str(), ListenPort(World)));
     Controller->SetPauseMenuOpen(true);
 }
 } // namespace

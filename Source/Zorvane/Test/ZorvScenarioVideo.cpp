@@ -9,6 +9,7 @@
 //   "aspect"     the window's shape logged, and the HUD, pause menu, VIDEO tab, catalog, shift
 //                report and employee file shot under the window size's name.
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -461,7 +462,23 @@ void StepAspect(FVideoTick& T)
             const FIntPoint Window = GetWindowSize();
             UE_LOG(LogZorvane, Display, "AUTOTEST aspect: window %s (%.2f:1), HUD VW %.0f, offset %.0f, FOV seen %.1f", SizeText(Window).c_str(),
                    AspectOf(Window), T.Hud->UIContext.ContentWidth(), T.Hud->UIContext.ContentOffsetX, GetHorizontalFov());
-            R.Check(Window.X > 0, Str::Printf("window %s", SizeText(Window).c_str()));
+            // The window is the size the run asked for; the HUD keeps to its HUD WIDTH (21:9 or 16:9
+            // centred, never wider than the window) and the field of view widens with the window.
+            int32 AskedX = 0, AskedY = 0;
+            FParse::Value(FCommandLine::Get(), "resx=", AskedX);
+            FParse::Value(FCommandLine::Get(), "resy=", AskedY);
+            R.Check(Window.X > 0 && Window.X == AskedX && Window.Y == AskedY, Str::Printf("window %s (asked %dx%d)", SizeText(Window).c_str(), AskedX, AskedY));
+            const float Aspect = AspectOf(Window);
+            const float HudAspect = T.User.HudWidth == 0 ? Aspect : std::min(Aspect, T.User.HudWidth == 1 ? 2.4f : 16.f / 9.f);
+            const float Scale = float(Window.Y) / 1080.f;
+            const float ExpectedOffset = std::floor((float(Window.X) - std::floor(HudAspect * float(Window.Y) + 0.5f)) * 0.5f + 0.5f);
+            R.Check(Near(T.Hud->UIContext.ContentWidth(), HudAspect * 1080.f, 2.f) && Near(T.Hud->UIContext.ContentOffsetX, ExpectedOffset, 1.f),
+                    Str::Printf("HUD WIDTH %s: the HUD is %.0f wide at offset %.0f px (expected %.0f at %.0f; scale %.2f)",
+                                ZorvSettings::HudWidthText(T.User.HudWidth).c_str(), T.Hud->UIContext.ContentWidth(), T.Hud->UIContext.ContentOffsetX,
+                                HudAspect * 1080.f, ExpectedOffset, Scale));
+            const float Expected = ExpectedHorizontalFov(T.User.FieldOfView, Aspect);
+            R.Check(Near(GetHorizontalFov(), Expected, 1.f), Str::Printf("Hor+: FOV %.0f set (16:9), %.1f degrees seen across this %.2f:1 window (expected %.1f)",
+                                                                      T.User.FieldOfView, GetHorizontalFov(), Aspect, Expected));
             R.NextStep();
         }
         break;

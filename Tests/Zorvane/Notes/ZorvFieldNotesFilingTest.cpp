@@ -318,7 +318,8 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(Notes->HeartbeatCounts["start"], 1);
     // The start and the tick travel on their own requests: both must be in before the end goes,
     // or a slow start could still be on its way when the requests are counted.
-    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; }))
+    ASSERT_TRUE(PumpUntilAnswered([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; },
+                                  Notes->HeartbeatRequests))
         << "answers: start " << Notes->HeartbeatCodes.count("start") << ", tick " << Notes->HeartbeatCodes.count("tick")
         << "; the stub heard " << Stub.Requests().size() << " requests";
     EXPECT_EQ(Notes->HeartbeatCodes["tick"], 201);
@@ -326,7 +327,7 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     Site.bOnSite = false;
     Notes->UpdateHeartbeat(Now + Notes->HeartbeatSeconds + 30);
     EXPECT_EQ(Notes->HeartbeatCounts["end"], 1);
-    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("end") == 1; }));
+    ASSERT_TRUE(PumpUntilAnswered([&] { return Notes->HeartbeatCodes.count("end") == 1; }, Notes->HeartbeatRequests));
 
     TArray<FZorvNotesStub::FRequest> Sent = Stub.Requests();
     ASSERT_EQ(Sent.size(), 3u);

@@ -11,9 +11,11 @@
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/World/GameInstance.h"
 #include "Zorvane/Notes/ZorvFieldNotes.h"
+#include "Zorvane/Notes/ZorvHttpRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -231,6 +233,36 @@ protected:
             if (FPlatformTime::Seconds() > Until)
             {
                 return false;
+            }
+            RunPendingGameThreadTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    /// Pumps the game thread's queue until Done says yes, with no clock of its own while any of
+    /// Requests is still out: each ends by its own time-out, and its completion then runs, so a
+    /// slow machine waits longer instead of failing. False once every request has finished and
+    /// their completions (queued as they finish) have had a second to run without Done.
+    template <typename F> static bool PumpUntilAnswered(F&& Done, const TArray<TSharedPtr<FZorvHttpRequest>>& Requests)
+    {
+        double AllFinishedAt = -1.0;
+        while (!Done())
+        {
+            const bool bAllFinished = std::all_of(Requests.begin(), Requests.end(), [](const TSharedPtr<FZorvHttpRequest>& R) {
+                return !R || R->GetStatus() == FZorvHttpRequest::EStatus::Finished;
+            });
+            if (!bAllFinished)
+            {
+                AllFinishedAt = -1.0;
+            }
+            else if (AllFinishedAt < 0.0)
+            {
+                AllFinishedAt = FPlatformTime::Seconds();
+            }
+            else if (FPlatformTime::Seconds() > AllFinishedAt + 1.0)
+            {
+                RunPendingGameThreadTasks();
+                return Done();
             }
             RunPendingGameThreadTasks();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

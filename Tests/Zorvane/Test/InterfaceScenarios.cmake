@@ -31,7 +31,7 @@ foreach(_shape "2560x1080|53210" "1280x720|53211")
   zorv_high_port(_port ${_port})
   add_test(NAME Scenario.aspect.${_size}
            COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_aspect_${_size} ${_port} aspect
-                   "pass=1 fail=0" ${_size}_01_hud ${_size}_02_pause ${_size}_03_settings_video ${_size}_04_catalog
+                   "pass=3 fail=0" ${_size}_01_hud ${_size}_02_pause ${_size}_03_settings_video ${_size}_04_catalog
                    ${_size}_05_site_report ${_size}_06_employee_file)
   set_tests_properties(Scenario.aspect.${_size} PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=${_size}")
 endforeach()

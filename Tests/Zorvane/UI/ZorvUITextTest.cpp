@@ -416,6 +416,11 @@ TEST(ZorvUIText, CachedLinesLookExactlyLikeTheirGlyphs)
     // Every font slot with shadows, letter spacing, the three alignments and the paper theme,
     // at the sizes and colours the HUD uses: a frame drawn from cached lines must be the frame
     // drawn glyph by glyph, byte for byte.
+    // The glyph atlas and the run page are the process's: lines earlier tests left may fill the
+    // page (a line is then drawn glyph by glyph until it is seen a second time), and where their
+    // glyphs landed on the atlas moves this test's glyphs, whose sampling can then differ by a
+    // level. Start from an empty atlas and page, so the frames are the same whatever ran before.
+    FFontCache::Get().Clear();
     auto Draw = [](FFrame& F) {
         F.Ui.FillRect(0, 0, 800, 450, ZorvPalette::WithAlpha(ZorvPalette::Night, 0.6f));
         for (int32 Slot = 0; Slot < ZorvUIFontCount; ++Slot)
