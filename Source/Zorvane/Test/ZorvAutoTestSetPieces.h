@@ -9,5 +9,5 @@ class AZorvTerrainActor;
 namespace ZorvAutoTestSetPieces
 {
 /// True when the voxel at WorldPoint is not solid; false without a voxel world.
-bool IsOpenAir(const AZorvTerrainActor& Terrain, const FVector& WorldPoint);
+bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint);
 } // namespace ZorvAutoTestSetPieces
