@@ -19,7 +19,7 @@ set(_zorv_row_costs
   "Scenario.ui|30" "Scenario.worldgen.worldgencheck|29" "Scenario.polish|29" "Scenario.depth.slots|28"
   "Scenario.progression.progressioncheck|28" "Scenario.shiftmphost.shiftmpclient|28" "Scenario.setpieces|27"
   "Scenario.cloth|27" "Scenario.aspect.1280x720|26" "Scenario.railslope.railslopecheck|26" "Scenario.menu|26"
-  "Game.NullRhi.SiteRestart|25" "Scenario.nosuch|24" "Game.Offscreen.ExitAfterFrames|22" "Scenario.saves|22"
+  "Game.NullRhi.SiteRestart|25" "Scenario.nosuch|24" "Scenario.blastmphost.blastmpclient|24" "Game.Offscreen.ExitAfterFrames|22" "Scenario.saves|22"
   "Scenario.showcase|22" "Scenario.beltsmphost.beltsmpclient|22" "Scenario.balance.balancecheck|21"
   "Net.TwoProcess|20" "Scenario.groundwork|20" "Scenario.pt1feel.wind|20" "Scenario.physprops|20"
   "Scenario.campv2|20" "Scenario.haulcart.haulcartcheck|20" "Scenario.lanjoin|19" "Scenario.daynight|19"

@@ -48,6 +48,11 @@ public:
     // IZorvPartsLedger
     int32 CountOf(FName ResourceId) const override;
     int32 TakeParts(FName ResourceId, int32 Count) override;
+    /// The operations over every parts bin of a world (the ledger's, so code below the machines
+    /// can ask them too): AZorvPartsBin::HasParts, ConsumeParts and PartCostText.
+    using IZorvPartsLedger::ConsumeParts;
+    using IZorvPartsLedger::HasParts;
+    using IZorvPartsLedger::PartCostText;
 
     /// Server: the world's first parts bin, moved to the stores when it stands at the old spot;
     /// else, when the site is not being restored and a furnace stands, a newly delivered bin.

@@ -120,6 +120,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"railslope", "railslopecheck"}, &ZorvScenarios::RailSlope},
         {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
+        {{"blastmphost", "blastmpclient"}, &ZorvScenarios::BlastPair},
         {{"botcfg"}, &ZorvScenarios::BotCfg},
         {{"drone"}, &ZorvScenarios::Drone},
         {{"machines"}, &ZorvScenarios::Machines},

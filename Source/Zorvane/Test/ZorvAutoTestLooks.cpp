@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 
 namespace
@@ -16,8 +17,11 @@ FString ShownMesh(const UZorvLookComponent* Look, EZorvLookSlot Slot)
     const UStaticMesh* Mesh = Look ? Look->GetPieceMesh(Slot) : nullptr;
     return Mesh ? Mesh->GetName() : FString("none");
 }
+} // namespace ZorvAutoTestLooks
 
-FString WantedMesh(const FZorvLook& Look, EZorvLookSlot Slot)
+namespace ZorvAutoTest
+{
+FString ExpectedSlotMesh(const FZorvLook& Look, EZorvLookSlot Slot)
 {
     using namespace ZorvLookCatalog;
     const FZorvLookPiece& Outfit = GetPiece(EZorvLookSlot::Outfit, Look.Outfit);
@@ -65,19 +69,20 @@ FString WantedMesh(const FZorvLook& Look, EZorvLookSlot Slot)
     return Row.Mesh && Row.Mesh[0] ? FString(Row.Mesh) : FString("none");
 }
 
-bool Wears(const UZorvLookComponent* Component, const FZorvLook& Look, FString& OutDescription)
+bool CheckLookWorn(const AZorvCharacter* Character, const FZorvLook& Look, FString& OutSummary)
 {
+    const UZorvLookComponent* Component = Character ? Character->LookComp.Get() : nullptr;
     bool bAll = true;
-    OutDescription.clear();
+    OutSummary.clear();
     for (int32 S = 0; S < ZorvLookSlotCount; ++S)
     {
         const EZorvLookSlot Slot = EZorvLookSlot(S);
-        const FString Shown = ShownMesh(Component, Slot);
-        const FString Wanted = WantedMesh(Look, Slot);
+        const FString Shown = ZorvAutoTestLooks::ShownMesh(Component, Slot);
+        const FString Wanted = ExpectedSlotMesh(Look, Slot);
         const bool bSame = Str::EqualsIgnoreCase(Shown, Wanted);
         bAll = bAll && bSame;
-        OutDescription += (S ? ", " : "") + (bSame ? Shown : Str::Printf("%s (want %s)", Shown.c_str(), Wanted.c_str()));
+        OutSummary += (S ? ", " : "") + (bSame ? Shown : Str::Printf("%s (want %s)", Shown.c_str(), Wanted.c_str()));
     }
     return bAll;
 }
-} // namespace ZorvAutoTestLooks
+} // namespace ZorvAutoTest

@@ -13,7 +13,7 @@
 #include "Engine/World/EngineTypes.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvPartsLedger.h"
+#include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Building/ZorvDispenser.h"
 #include "Zorvane/Building/ZorvLoreNote.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -577,7 +577,7 @@ void PartsLine(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* PC
     }
     if (R.AtTime(1.2f))
     {
-        const FString Parts = IZorvPartsLedger::PartCostText(World, Mattock->PartCosts, true);
+        const FString Parts = AZorvPartsBin::PartCostText(World, Mattock->PartCosts, true);
         const int32 Row = Hud->CatalogSelection;
         const bool bRow = Row >= 0 && Row < int32(Hud->CatalogRows.size()) && Hud->CatalogRows[size_t(Row)].Get() == Mattock;
         R.Check(bRow && Str::Contains(Parts, "Iron Ingot", ESearchCase::IgnoreCase),

@@ -9,5 +9,7 @@ class AZorvTerrainActor;
 namespace ZorvAutoTestSetPieces
 {
 /// True when the voxel at WorldPoint is not solid; false without a voxel world.
-bool IsOpenAir(const AZorvTerrainActor& Terrain, const FVector& WorldPoint);
+bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint);
+/// The same as IsOpenAirAt, by its other name.
+inline bool IsOpenAir(const AZorvTerrainActor& Terrain, const FVector& WorldPoint) { return IsOpenAirAt(Terrain, WorldPoint); }
 } // namespace ZorvAutoTestSetPieces

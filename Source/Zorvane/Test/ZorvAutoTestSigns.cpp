@@ -319,7 +319,7 @@ FVector SignsGroundZ(UWorld* World, double X, double Y)
     return FVector(X, Y, 0);
 }
 
-void PlaceCameraAt(AZorvCharacter* Character, const FVector& Eye, const FVector& Target, bool bLamp)
+void PlacePawnEyeAt(AZorvCharacter* Character, const FVector& Eye, const FVector& Target, bool bLamp)
 {
     if (!Character)
     {

@@ -47,5 +47,7 @@ int32 CountWorldText(UWorld* World, int32& OutOnMeshes, int32& OutNameTags, FStr
 /// The ground's height under (X, Y) on the terrain alone; 0 when no ground is found.
 FVector SignsGroundZ(UWorld* World, double X, double Y);
 /// Stops the worker, puts its camera at Eye with the head lamp as asked and looks at Target.
-void PlaceCameraAt(AZorvCharacter* Character, const FVector& Eye, const FVector& Target, bool bLamp);
+void PlacePawnEyeAt(AZorvCharacter* Character, const FVector& Eye, const FVector& Target, bool bLamp);
+/// The same as PlacePawnEyeAt, by its other name.
+inline void PlaceCameraAt(AZorvCharacter* Character, const FVector& Eye, const FVector& Target, bool bLamp) { PlacePawnEyeAt(Character, Eye, Target, bLamp); }
 } // namespace ZorvAutoTestSigns

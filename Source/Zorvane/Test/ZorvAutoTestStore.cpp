@@ -356,7 +356,7 @@ bool CutStrata(const FZorvStoreContext& Context, FZorvStoreCutSpec& Cut, int32 A
     return Cut.bDone;
 }
 
-void PlaceCameraAt(AZorvCharacter* Pawn, const FVector& Eye, const FVector& Target, float FovDeg)
+void PlacePawnEyeAt(AZorvCharacter* Pawn, const FVector& Eye, const FVector& Target, float FovDeg)
 {
     if (!Pawn)
     {
@@ -381,7 +381,7 @@ void AimShotCamera(AZorvCharacter* Pawn, float YawDeg, float DistanceCm, float H
     const double C = std::cos(double(YawDeg) * Pi / 180.0), Sn = std::sin(double(YawDeg) * Pi / 180.0);
     const FVector Eye(S.ShaftCentre.X + C * DistanceCm, S.ShaftCentre.Y + Sn * DistanceCm, S.GroundZ + HeightCm + S.ShaftCentre.Z);
     const FVector Target(S.ShaftCentre.X - 120.0 * C, S.ShaftCentre.Y - 120.0 * Sn, S.GroundZ + LookHeightCm);
-    PlaceCameraAt(Pawn, Eye, Target, FovDeg);
+    PlacePawnEyeAt(Pawn, Eye, Target, FovDeg);
 }
 
 void SetFixedHour(float Hour)
@@ -399,7 +399,7 @@ void StaggerCrewSwings(const AZorvAutoTest& Runner, float Mark)
     {
         if (Runner.AtTime(Mark - 0.55f + 0.09f * float(I)))
         {
-            StartCrewSwing(I);
+            PlayCrewSwing(I);
         }
     }
     if (Runner.AtTime(Mark - 0.2f))
@@ -410,7 +410,7 @@ void StaggerCrewSwings(const AZorvAutoTest& Runner, float Mark)
     }
 }
 
-void StartCrewSwing(int32 Index)
+void PlayCrewSwing(int32 Index)
 {
     if (AZorvCharacter* Worker = CrewAt(Index))
     {
@@ -418,7 +418,7 @@ void StartCrewSwing(int32 Index)
     }
 }
 
-void TurnCrewToShaft(bool bTowardCameraSide)
+void FaceCrew(bool bTowardCameraSide)
 {
     const FZorvStoreState& S = State();
     const FVector Point = bTowardCameraSide ? S.ShaftCentre + FVector(-779.42, 450.0, 0.0) : S.ShaftCentre;

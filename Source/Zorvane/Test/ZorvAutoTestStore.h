@@ -146,7 +146,9 @@ bool CutStrata(const FZorvStoreContext& Context, FZorvStoreCutSpec& Cut, int32 A
 // --- Camera ---
 /// Stops the pawn, moves it so that its camera sits at Eye, sets the camera's field of view and
 /// turns the view toward Target.
-void PlaceCameraAt(AZorvCharacter* Pawn, const FVector& Eye, const FVector& Target, float FovDeg);
+void PlacePawnEyeAt(AZorvCharacter* Pawn, const FVector& Eye, const FVector& Target, float FovDeg);
+/// The same as PlacePawnEyeAt, by its other name.
+inline void PlaceCameraAt(AZorvCharacter* Pawn, const FVector& Eye, const FVector& Target, float FovDeg) { PlacePawnEyeAt(Pawn, Eye, Target, FovDeg); }
 /// The camera DistanceCm from the shaft centre at YawDeg, HeightCm over the shaft top, looking
 /// back at the point 120 cm past the centre, LookHeightCm over the top.
 void AimShotCamera(AZorvCharacter* Pawn, float YawDeg, float DistanceCm, float HeightCm, float LookHeightCm, float FovDeg);
@@ -158,10 +160,14 @@ void SetFixedHour(float Hour);
 /// over the shaft on the tick that crosses Mark - 0.2.
 void StaggerCrewSwings(const AZorvAutoTest& Runner, float Mark);
 /// Starts crew member Index's held-tool swing; nothing for a gone member or a bad index.
-void StartCrewSwing(int32 Index);
+void PlayCrewSwing(int32 Index);
+/// The same as PlayCrewSwing, by its other name.
+inline void StartCrewSwing(int32 Index) { PlayCrewSwing(Index); }
 /// Turns every crew member in place toward the shaft centre (offsets -10 / +12 degrees for even
 /// / odd members) or, toward the camera side, the point 900 cm out at 150 degrees (-14 / +18).
-void TurnCrewToShaft(bool bTowardCameraSide);
+void FaceCrew(bool bTowardCameraSide);
+/// The same as FaceCrew, by its other name.
+inline void TurnCrewToShaft(bool bTowardCameraSide) { FaceCrew(bTowardCameraSide); }
 /// Stands a crew member at Point (plus 95 cm), turned to YawDeg, stopped.
 void PlaceCrew(int32 Index, const FVector& Point, float YawDeg);
 /// One burst of Count flying clay clods straight up from Point in the clay's pile colour.

@@ -53,6 +53,8 @@
 //                line's end
 //   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
 //                the track, the cart on it and the cart rolling along it
+//   "blastmphost" / "blastmpclient" the host blasts a crater with a lit stick of dynamite; the
+//                joined client finds air where the charge lay and the host's ground hash
 //   "mphost" / "mpclient" two crew members on one site: shared ground and 0 m, digging, the host's
 //                bolted scaffold, lit dynamite, groundwork and bucket show seen by the client, the
 //                client knocked over by a blast and getting up, the departed client's kit kept
@@ -114,6 +116,7 @@ void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
+void BlastPair(FZorvScenarioContext& Context);
 void CoopPair(FZorvScenarioContext& Context);
 void HoistPair(FZorvScenarioContext& Context);
 void ShiftPair(FZorvScenarioContext& Context);

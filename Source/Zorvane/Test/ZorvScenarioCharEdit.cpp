@@ -97,7 +97,7 @@ TWeakObjectPtr<AZorvCharacter> GCrew[3];
 FString Worn(const AZorvCharacter* Worker, const FZorvLook& Look, bool& bOutWears)
 {
     FString Description;
-    bOutWears = ZorvAutoTestLooks::Wears(Worker ? Worker->LookComp.Get() : nullptr, Look, Description);
+    bOutWears = ZorvAutoTest::CheckLookWorn(Worker, Look, Description);
     return Description;
 }
 

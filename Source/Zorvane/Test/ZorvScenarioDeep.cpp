@@ -35,8 +35,6 @@ const FDeepView DeepViews[] = {
 };
 constexpr int32 NumDeepViews = int32(sizeof(DeepViews) / sizeof(DeepViews[0]));
 const FVector LowdownCamp(-900, -2000, -22550);
-
-bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint) { return ZorvAutoTestSetPieces::IsOpenAir(Terrain, WorldPoint); }
 } // namespace
 
 namespace ZorvScenarios
@@ -70,7 +68,8 @@ void Deep(FZorvScenarioContext& C)
             Character->Air = Character->AirMax;
             Character->SetActorLocation(View.Camera, false, nullptr, ETeleportType::TeleportPhysics);
             AZorvAutoTest::LookAt(Character, View.LookAt);
-            Runner.Check(C.IsTerrainReady() && IsOpenAirAt(*C.Terrain, View.Camera), Str::Printf("%s: chamber is open air at the camera", View.Name));
+            Runner.Check(C.IsTerrainReady() && ZorvAutoTestSetPieces::IsOpenAirAt(*C.Terrain, View.Camera),
+                         Str::Printf("%s: chamber is open air at the camera", View.Name));
         }
         if (Runner.AtTime(4.0f))
         {

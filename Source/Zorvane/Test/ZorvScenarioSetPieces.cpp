@@ -165,7 +165,7 @@ double NearestTagged(UWorld* World, const FVector& From, FName Tag)
 
 namespace ZorvAutoTestSetPieces
 {
-bool IsOpenAir(const AZorvTerrainActor& Terrain, const FVector& WorldPoint)
+bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint)
 {
     if (!Terrain.VoxelWorld)
     {
@@ -216,7 +216,7 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
         }
         if (AtTime(1.f))
         {
-            Check(Terrain && ZorvAutoTestSetPieces::IsOpenAir(*Terrain, Spot.Eye), Str::Printf("%s: the camera spot is open air", Spot.Name));
+            Check(Terrain && ZorvAutoTestSetPieces::IsOpenAirAt(*Terrain, Spot.Eye), Str::Printf("%s: the camera spot is open air", Spot.Name));
         }
         if (AtTime(4.5f))
         {
@@ -241,7 +241,7 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
             const FVector At = Character->GetActorLocation();
             const double Nearest = NearestTagged(World, At, PieceTag(Piece));
             const float Depth = ZorvDepth::GetActorDepthBelowSurfaceM(Character);
-            Check(Terrain && ZorvAutoTestSetPieces::IsOpenAir(*Terrain, At + FVector(0, 0, 40)) && Nearest < 1500.0,
+            Check(Terrain && ZorvAutoTestSetPieces::IsOpenAirAt(*Terrain, At + FVector(0, 0, 40)) && Nearest < 1500.0,
                   Str::Printf("ZorvVisit %s lands in open air beside its set piece (nearest prop %.0f cm, depth %.0f m)", Piece.Visit, Nearest, Depth));
         }
         if (After(2.f))

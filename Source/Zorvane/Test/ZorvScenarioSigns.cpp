@@ -202,7 +202,7 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
         {
             const FVector Eye = ZorvAutoTestSigns::SignsEyeProbe(World, Visit, bWide, Character);
             Character->Air = Character->AirMax;
-            ZorvAutoTestSigns::PlaceCameraAt(Character, Eye, Visit.ReferencePoint, Visit.bDeep);
+            ZorvAutoTestSigns::PlacePawnEyeAt(Character, Eye, Visit.ReferencePoint, Visit.bDeep);
         }
         LookAt(Character, Visit.ReferencePoint);
         const float ShotAt = Visit.bDeep ? 4.f : (bWide ? 1.6f : 2.2f);
@@ -244,7 +244,7 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
             }
             const UStaticMeshComponent* Plate = Hopper->SignPlate.Get();
             const FVector Needle = Hopper->GaugeNeedle->GetComponentLocation();
-            ZorvAutoTestSigns::PlaceCameraAt(Character, Needle + Plate->GetForwardVector() * 85.0 - Plate->GetRightVector() * 12.0 + FVector(0, 0, 18),
+            ZorvAutoTestSigns::PlacePawnEyeAt(Character, Needle + Plate->GetForwardVector() * 85.0 - Plate->GetRightVector() * 12.0 + FVector(0, 0, 18),
                                              Needle + FVector(0, 0, 10), false);
         }
         if (!Hopper)
@@ -265,7 +265,7 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
         if (AtTime(2.f))
         {
             const FVector At = Plate->GetComponentLocation();
-            ZorvAutoTestSigns::PlaceCameraAt(Character, At + Plate->GetForwardVector() * 420.0 + Plate->GetRightVector() * 160.0 + FVector(0, 0, 170),
+            ZorvAutoTestSigns::PlacePawnEyeAt(Character, At + Plate->GetForwardVector() * 420.0 + Plate->GetRightVector() * 160.0 + FVector(0, 0, 170),
                                              At + FVector(0, 0, 150), false);
         }
         if (AtTime(2.8f))
@@ -309,7 +309,7 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
                 NextStep();
                 return true;
             }
-            ZorvAutoTestSigns::PlaceCameraAt(Character, GBoxPoint + FVector(18, 78, 40), GBoxPoint + FVector(0, 12, 13), false);
+            ZorvAutoTestSigns::PlacePawnEyeAt(Character, GBoxPoint + FVector(18, 78, 40), GBoxPoint + FVector(0, 12, 13), false);
         }
         if (!Box)
         {
@@ -335,7 +335,7 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
         }
         if (AtTime(3.3f))
         {
-            ZorvAutoTestSigns::PlaceCameraAt(Character, GBoxPoint + FVector(-900, 1600, 300), GBoxPoint, false);
+            ZorvAutoTestSigns::PlacePawnEyeAt(Character, GBoxPoint + FVector(-900, 1600, 300), GBoxPoint, false);
         }
         if (AtTime(4.f))
         {

@@ -561,7 +561,7 @@ void StepFrankieLadder(AZorvAutoTest& R, const FZorvStoreContext& Context, bool 
             S.FrankieEye = FVector(Spot.X - 180.0 * Dir.X - 190.0 * Dir.Y, Spot.Y - 180.0 * Dir.Y + 190.0 * Dir.X, Spot.Z - 180.0 * Dir.Z + 95.0);
         }
     }
-    PlaceCameraAt(Context.Pawn, S.FrankieEye, Frankie->GetActorLocation() - 50.0 * Frankie->GetActorForwardVector() - FVector(0, 0, 5), 52.f);
+    PlacePawnEyeAt(Context.Pawn, S.FrankieEye, Frankie->GetActorLocation() - 50.0 * Frankie->GetActorForwardVector() - FVector(0, 0, 5), 52.f);
     const FVector Near = Frankie->GetActorLocation() - S.FrankieEye;
     if (Frankie->Mode == EZorvFrankieMode::Arrive && Near.X * Near.X + Near.Y * Near.Y <= 330.0 * 330.0 && R.StepTime > 1.5f)
     {
@@ -612,7 +612,7 @@ void StepStandoff(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntr
     }
     const FVector Q = ZorvCritters::PointInFrontOf(Dumpster);
     const FVector F = Dumpster->GetActorForwardVector(), Right = Dumpster->GetActorRightVector();
-    PlaceCameraAt(Context.Pawn, Q + 340.0 * F - 40.0 * Right + FVector(0, 0, 80), Q + FVector(0, 0, 30), 60.f);
+    PlacePawnEyeAt(Context.Pawn, Q + 340.0 * F - 40.0 * Right + FVector(0, 0, 80), Q + FVector(0, 0, 30), 60.f);
     if (S.StandoffStart < 0.f && Frankie->Mode == EZorvFrankieMode::Standoff)
     {
         S.StandoffStart = R.StepTime;
@@ -697,11 +697,11 @@ void StepSmeltingLine(AZorvAutoTest& R, const FZorvStoreContext& Context, bool b
     }
     if (R.StepTime < 20.3f)
     {
-        PlaceCameraAt(Context.Pawn, O + FVector(820, 980, 260), O + FVector(480, -40, 70), 64.f);
+        PlacePawnEyeAt(Context.Pawn, O + FVector(820, 980, 260), O + FVector(480, -40, 70), 64.f);
     }
     else
     {
-        PlaceCameraAt(Context.Pawn, O + FVector(1250, 230, 150), O + FVector(880, -10, 90), 55.f);
+        PlacePawnEyeAt(Context.Pawn, O + FVector(1250, 230, 150), O + FVector(880, -10, 90), 55.f);
     }
     if (R.AtTime(20.f))
     {
@@ -842,7 +842,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         if (bEntry)
         {
             Hour(Pawn, Row.Hour);
-            TurnCrewToShaft(false);
+            FaceCrew(false);
         }
         AimShotCamera(Pawn, Row.Yaw, Row.Distance, Row.Height, Row.LookHeight, Row.Fov);
         StaggerCrewSwings(R, 3.f);
@@ -854,7 +854,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         if (bEntry)
         {
             Hour(Pawn, R.Step == 7 ? 18.4f : 18.1f);
-            TurnCrewToShaft(true);
+            FaceCrew(true);
         }
         const float Yaw = 140.f - 8.f * float(R.Step - 5);
         if (S.bTallView)
@@ -867,7 +867,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         }
         if (R.AtTime(2.55f))
         {
-            StartCrewSwing(2);
+            PlayCrewSwing(2);
         }
         if (R.AtTime(2.8f))
         {
@@ -879,7 +879,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         }
         if (R.After(3.3f))
         {
-            TurnCrewToShaft(false);
+            FaceCrew(false);
             R.NextStep();
         }
         return;
@@ -895,7 +895,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         {
             Hour(Pawn, 8.3f);
         }
-        PlaceCameraAt(Pawn, FVector(-3000, -1900, 650), FVector(-4900, -100, 60), 70.f);
+        PlacePawnEyeAt(Pawn, FVector(-3000, -1900, 650), FVector(-4900, -100, 60), 70.f);
         ShotThenNext(R, "04_camp_morning", 3.f, 3.3f);
         return;
     case 11:
@@ -912,7 +912,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
             }
         }
         const FVector D = Dumpster ? Dumpster->GetActorLocation() : FVector(-4800, 800, 0);
-        PlaceCameraAt(Pawn, D + FVector(420, -330, 140), D + FVector(40, 0, 60), 60.f);
+        PlacePawnEyeAt(Pawn, D + FVector(420, -330, 140), D + FVector(40, 0, 60), 60.f);
         ShotThenNext(R, "05_kevin_at_home", 3.f, 3.3f);
         return;
     }
@@ -928,16 +928,16 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         {
             Hour(Pawn, 12.8f);
         }
-        PlaceCameraAt(Pawn, At(Cut.Centre, -760, -680, Cut.TopZ + 300.0), At(Cut.Centre, 130, 120, Cut.TopZ - 640.0), 68.f);
+        PlacePawnEyeAt(Pawn, At(Cut.Centre, -760, -680, Cut.TopZ + 300.0), At(Cut.Centre, 130, 120, Cut.TopZ - 640.0), 68.f);
         if (R.AtTime(1.2f))
         {
             PlacePitCrew(Context);
         }
         if (R.AtTime(3.3f))
         {
-            StartCrewSwing(0);
-            StartCrewSwing(1);
-            StartCrewSwing(4);
+            PlayCrewSwing(0);
+            PlayCrewSwing(1);
+            PlayCrewSwing(4);
         }
         if (R.AtTime(3.7f))
         {
@@ -957,11 +957,11 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         }
         if (bLowdown)
         {
-            PlaceCameraAt(Pawn, FVector(-1380, -2180, -22590), FVector(-1760, -2560, -22690), 70.f);
+            PlacePawnEyeAt(Pawn, FVector(-1380, -2180, -22590), FVector(-1760, -2560, -22690), 70.f);
         }
         else
         {
-            PlaceCameraAt(Pawn, FVector(60, 120, -59780), FVector(1600, 820, -59700), 68.f);
+            PlacePawnEyeAt(Pawn, FVector(60, 120, -59780), FVector(1600, 820, -59700), 68.f);
         }
         if (R.AtTime(2.5f))
         {
@@ -995,7 +995,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         {
             Victim->KnockDown(FVector(-380, 520, 760), 3.f, true);
         }
-        PlaceCameraAt(Pawn, V + FVector(520, 380, 20), V + FVector(-60, 80, 120), 60.f);
+        PlacePawnEyeAt(Pawn, V + FVector(520, 380, 20), V + FVector(-60, 80, 120), 60.f);
         if (R.AtTime(1.85f))
         {
             R.Shot("07_fling_a");
@@ -1017,7 +1017,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
             PlaceCrewOnGround(Context, 4, S.BlastPoint.X - 60, S.BlastPoint.Y + 210, 250.f);
         }
         const FVector B = S.BlastPoint;
-        PlaceCameraAt(Pawn, B + FVector(620, -520, 160), B + FVector(40, 60, 140), 62.f);
+        PlacePawnEyeAt(Pawn, B + FVector(620, -520, 160), B + FVector(40, 60, 140), 62.f);
         if (R.AtTime(3.f))
         {
             FZorvBlastRequest Request;
@@ -1059,10 +1059,10 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
         {
             AddToContainer(S.Belt.Get(), Context.Registry, FName("Clay"), 12.f);
         }
-        PlaceCameraAt(Pawn, At(T.Centre, 560, -430, T.TopZ + 230.0), At(T.Centre, -60, 60, T.TopZ - 60.0), 66.f);
+        PlacePawnEyeAt(Pawn, At(T.Centre, 560, -430, T.TopZ + 230.0), At(T.Centre, -60, 60, T.TopZ - 60.0), 66.f);
         if (R.AtTime(9.f))
         {
-            StartCrewSwing(1);
+            PlayCrewSwing(1);
         }
         ShotThenNext(R, "09_belt_over_trench", 9.35f, 9.6f);
         return;
@@ -1095,7 +1095,7 @@ void TakeShots(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bEntry)
             break;
         }
         const double H = Row.Height;
-        PlaceCameraAt(Pawn, At(Subject, -0.18 * H, -0.12 * H, Top + H), FVector(Subject.X, Subject.Y, Top - 100.0), 70.f);
+        PlacePawnEyeAt(Pawn, At(Subject, -0.18 * H, -0.12 * H, Top + H), FVector(Subject.X, Subject.Y, Top - 100.0), 70.f);
         ShotThenNext(R, Row.Shot, 2.5f, 2.8f);
         return;
     }

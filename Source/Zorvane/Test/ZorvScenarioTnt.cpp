@@ -101,6 +101,12 @@ int32 CountPiles(const UWorld* World) { return ZorvAutoTest::CountPiles(World); 
 
 bool HasUnlock(const AZorvGameState* GameState, const char* Key) { return ZorvAutoTest::HasFlag(GameState, FName(Key)); }
 
+// A stack of Count charges of the tool in the player's hotbar slot 3, made the active slot.
+void GiveChargeStack(const UZorvContentRegistry* Registry, AZorvCharacter* Player, const char* ToolId, int32 Count)
+{
+    ZorvAutoTest::LoadCharges(Registry, Player, FName(ToolId), Count);
+}
+
 float ProbeDistance(const UWorld* World, const FVector& From, const FVector& To)
 {
     const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
@@ -278,7 +284,7 @@ void StepThrow(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GroundPoint(C.World, GA.X - 400, GA.Y), 0);
-        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("Dynamite"), 3);
+        GiveChargeStack(C.Registry, &Player, "Dynamite", 3);
         Player.Sack.clear();
         GVolumeAtStart = C.GameState->TotalExcavatedM3;
         GStickPos = FVector::ZeroVector;
@@ -445,7 +451,7 @@ void StepShaped(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GBF + FVector(0, -60, 0), 90);
-        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("ShapedCharge"), 2);
+        GiveChargeStack(C.Registry, &Player, "ShapedCharge", 2);
         GTracked = nullptr;
         GBangTime = 0.0;
     }
@@ -547,7 +553,7 @@ void StepRound(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GCF + FVector(-120, -120, 0), 45);
-        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("SinkingRound"), 1);
+        GiveChargeStack(C.Registry, &Player, "SinkingRound", 1);
         GTracked = nullptr;
         GBangTime = 0.0;
         GVolumeAtStart = C.GameState->TotalExcavatedM3;
@@ -665,7 +671,7 @@ void StepReturnToSender(FZorvScenarioContext& C)
         {
             PlaceCharacter(Dave, GroundPoint(C.World, P.X + 320, P.Y), 180);
         }
-        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("Dynamite"), 2);
+        GiveChargeStack(C.Registry, &Player, "Dynamite", 2);
     }
     if (Dave && Runner.StepTime < 1.6f)
     {

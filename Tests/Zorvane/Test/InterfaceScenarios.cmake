@@ -87,6 +87,14 @@ add_test(NAME Scenario.railmphost.railmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_railpair ${_port}
                  railmphost "pass=2 fail=0" railmpclient "pass=4 fail=0")
 set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
+# A real blast on a joined client's machine: the host lights a stick of dynamite on bare ground
+# once the client has seen it lying there; the client finds air where it lay in its own terrain
+# and, with every edit in, the host's ground hash ("BLASTHASH").
+zorv_high_port(_port 53266)
+add_test(NAME Scenario.blastmphost.blastmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_blastpair ${_port}
+                 blastmphost "pass=3 fail=0" blastmpclient "pass=4 fail=0")
+set_tests_properties(Scenario.blastmphost.blastmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The barrow and the bucket cart between two machines: the client pushes the host's loaded barrow
 # and tips it out, then rides the cart's step while the host drives; each side checks its view.
 zorv_port(_port 29152)

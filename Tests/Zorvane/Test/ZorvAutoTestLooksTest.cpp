@@ -29,7 +29,7 @@ TEST(ZorvAutoTestLooks, TheMeshALookAsksForFollowsWhatCoversWhat)
     };
     for (const FCase& C : Cases)
     {
-        EXPECT_EQ(ZorvAutoTestLooks::WantedMesh(FZorvLook::Parse(C.Look), C.Slot), C.Wanted) << C.Look << " slot " << int32(C.Slot);
+        EXPECT_EQ(ZorvAutoTest::ExpectedSlotMesh(FZorvLook::Parse(C.Look), C.Slot), C.Wanted) << C.Look << " slot " << int32(C.Slot);
     }
 }
 
@@ -37,7 +37,7 @@ TEST(ZorvAutoTestLooks, NoFigureShowsNothingAndWearsNothingButTheEmptyLook)
 {
     EXPECT_EQ(ZorvAutoTestLooks::ShownMesh(nullptr, EZorvLookSlot::Hat), "none");
     FString Description;
-    EXPECT_FALSE(ZorvAutoTestLooks::Wears(nullptr, FZorvLook::Parse("hat=party"), Description));
+    EXPECT_FALSE(ZorvAutoTest::CheckLookWorn(nullptr, FZorvLook::Parse("hat=party"), Description));
     EXPECT_NE(Description.find("none (want SM_Look_Hat_Party)"), FString::npos) << Description;
 }
 
