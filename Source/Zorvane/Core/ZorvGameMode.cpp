@@ -8,6 +8,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/Engine.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameSession.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/PlayerController.h"
@@ -282,6 +283,11 @@ void AZorvGameMode::StartPlay()
 
     // A site with a furnace but no parts bin gets its bin now; one left at the old spot moves.
     AZorvPartsBin::DeliverIfMissing(GetWorld());
+    // A new site starts with crates, barrels and boulders about it, once its ground is there; a
+    // restored one has those it kept. Only on the site's own ground, not on a test ground.
+    bCampBreakablesPending = !bRestored && HasAuthority() && bool(TActorIterator<AZorvSiteTerrain>(GetWorld()));
+    CampBreakablesWaitSeconds = 60.f;
+    PlaceCampBreakables(0.f);
 
     AutosaveCountdown = AutosaveSeconds;
     bSiteStarted = true;
@@ -481,9 +487,24 @@ void AZorvGameMode::Logout(AController* Exiting)
 
 // --- Saving ---------------------------------------------------------------------------------
 
+void AZorvGameMode::PlaceCampBreakables(float DeltaSeconds)
+{
+    if (!bCampBreakablesPending)
+    {
+        return;
+    }
+    CampBreakablesWaitSeconds -= DeltaSeconds;
+    const bool bLastTry = CampBreakablesWaitSeconds <= 0.f;
+    if (ZorvCamp::PlaceBreakables(GetWorld(), SiteGen.Seed, nullptr, bLastTry) || bLastTry)
+    {
+        bCampBreakablesPending = false;
+    }
+}
+
 void AZorvGameMode::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    PlaceCampBreakables(DeltaSeconds);
     if (AutosaveSeconds <= 0.f || bExitSaveDone || !bSiteStarted)
     {
         return;

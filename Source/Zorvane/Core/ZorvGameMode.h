@@ -80,6 +80,9 @@ public:
     bool bSiteStarted = false;
     /// Seconds until the next autosave.
     float AutosaveCountdown = 0.f;
+    /// A new site's crates, barrels and boulders wait for its ground; seconds left to wait.
+    bool bCampBreakablesPending = false;
+    float CampBreakablesWaitSeconds = 0.f;
     /// The exit save has run; no other save of this session follows.
     bool bExitSaveDone = false;
     /// The exit save reached the disk (or, while its write is queued, was handed to the writer).
@@ -104,6 +107,9 @@ public:
     void Logout(AController* Exiting) override;
     void Tick(float DeltaSeconds) override;
     void EndPlay(EEndPlayReason Reason) override;
+    /// A new site's breakables, stood about the camp as soon as its ground is there (given up
+    /// after a minute without ground).
+    void PlaceCampBreakables(float DeltaSeconds);
 
     // --- Saving ---
     /// The session's everyday save (autosave, end of shift, save and quit commands): SaveWorld

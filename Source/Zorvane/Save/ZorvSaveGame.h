@@ -5,6 +5,7 @@
 // migrations key on those defaults. Game thread only (it is an engine object).
 
 #include "Engine/World/SaveGame.h"
+#include "Zorvane/Save/ZorvSavedBreakable.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedHopperLoad.h"
 #include "Zorvane/Save/ZorvSavedLostItem.h"
@@ -96,6 +97,9 @@ public:
     /// Charges lying in the world, with how they were set. Records from before they were kept
     /// hold them among the Items, as loose items.
     TArray<FZorvSavedCharge> Charges;
+    /// The crates, barrels and boulders still standing. Records from before they were kept load
+    /// with none.
+    TArray<FZorvSavedBreakable> Breakables;
 
     /// Not saved: false when the file this record was read from had no check at its end and
     /// did not read back whole (properties skipped as unknown or retyped). Without the check a
@@ -162,5 +166,6 @@ public:
         ZPROP(P, SealMark);
         ZPROP(P, LostAndFound);
         ZPROP(P, Charges);
+        ZPROP(P, Breakables);
     }
 };

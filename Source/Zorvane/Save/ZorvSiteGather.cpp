@@ -22,6 +22,7 @@
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
@@ -137,9 +138,10 @@ struct FSiteActors
     TArray<AZorvSplineSegment*> Lines;
     AZorvSellHopper* Hopper = nullptr;
     IZorvComedyLink* Comedy = nullptr;
+    TArray<AZorvBreakable*> Breakables;
 };
 
-enum ESiteActorKind : uint8
+enum ESiteActorKind : uint16
 {
     KindPile = 1 << 0,
     KindItem = 1 << 1,
@@ -149,12 +151,13 @@ enum ESiteActorKind : uint8
     KindLine = 1 << 5,
     KindHopper = 1 << 6,
     KindComedy = 1 << 7,
+    KindBreakable = 1 << 8,
 };
 
-uint8 KindsOf(const UClass* Class)
+uint16 KindsOf(const UClass* Class)
 {
     UClass* const ComedyClass = TZorvHandedClass<FZorvComedyDirectorSlot>::Get();
-    uint8 Kinds = 0;
+    uint16 Kinds = 0;
     Kinds |= Class->IsChildOf(AZorvPileActor::StaticClass()) ? KindPile : 0;
     Kinds |= Class->IsChildOf(AZorvItemActor::StaticClass()) ? KindItem : 0;
     Kinds |= Class->IsChildOf(AZorvLostAndFound::StaticClass()) ? KindLostAndFound : 0;
@@ -163,6 +166,7 @@ uint8 KindsOf(const UClass* Class)
     Kinds |= Class->IsChildOf(AZorvSplineSegment::StaticClass()) ? KindLine : 0;
     Kinds |= Class->IsChildOf(AZorvSellHopper::StaticClass()) ? KindHopper : 0;
     Kinds |= ComedyClass && Class->IsChildOf(ComedyClass) ? KindComedy : 0;
+    Kinds |= Class->IsChildOf(AZorvBreakable::StaticClass()) ? KindBreakable : 0;
     return Kinds;
 }
 
@@ -173,7 +177,7 @@ FSiteActors FindSiteActors(const UWorld* World)
     {
         return Found;
     }
-    TMap<const UClass*, uint8> KindsByClass;
+    TMap<const UClass*, uint16> KindsByClass;
     for (AActor* Actor : World->GetActors())
     {
         if (!Actor || Actor->IsActorBeingDestroyed() || !Actor->GetClass())
@@ -185,7 +189,7 @@ FSiteActors FindSiteActors(const UWorld* World)
         {
             Known = KindsByClass.emplace(Actor->GetClass(), KindsOf(Actor->GetClass())).first;
         }
-        const uint8 Kinds = Known->second;
+        const uint16 Kinds = Known->second;
         if (Kinds == 0)
         {
             continue;
@@ -221,6 +225,10 @@ FSiteActors FindSiteActors(const UWorld* World)
         if ((Kinds & KindComedy) && !Found.Comedy)
         {
             Found.Comedy = dynamic_cast<IZorvComedyLink*>(Actor);
+        }
+        if (Kinds & KindBreakable)
+        {
+            Found.Breakables.push_back(static_cast<AZorvBreakable*>(Actor));
         }
     }
     return Found;
@@ -385,6 +393,14 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
         GatherPlaceables(Found, Record);
         GatherLines(Found, Record);
         GatherHopperQueue(Found, Record);
+        // A broken one is gone for good: only those still standing are kept.
+        for (const AZorvBreakable* Breakable : Found.Breakables)
+        {
+            if (!Breakable->bBroken)
+            {
+                Record.Breakables.push_back(FZorvSavedBreakable{uint8(Breakable->Kind), RootTransform(*Breakable), Breakable->Health});
+            }
+        }
         Session.Crew.WriteInto(World, Record);
         if (const IZorvComedyLink* Comedy = Found.Comedy)
         {

@@ -29,6 +29,7 @@
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -313,6 +314,29 @@ void RestoreItems(UWorld* World, IZorvSiteRecord& Site, UZorvContentRegistry& Re
     }
 }
 
+// The crates, barrels and boulders that were still standing, settled onto the ground where they
+// stood with the hits they had left (a damaged count keeps at least a shovel stroke's worth and
+// never more than a fresh one).
+void RestoreBreakables(UWorld* World, const UZorvSaveGame& R)
+{
+    for (const FZorvSavedBreakable& Saved : R.Breakables)
+    {
+        const FVector At = Saved.Transform.GetLocation();
+        if (!std::isfinite(At.X) || !std::isfinite(At.Y) || !std::isfinite(At.Z))
+        {
+            UE_LOG(LogZorvane, Warning, "Restore: a breakable with no place to stand is left out.");
+            continue;
+        }
+        const EZorvBreakableKind Kind = EZorvBreakableKind(std::min<uint8>(Saved.Kind, uint8(EZorvBreakableKind::Boulder)));
+        const FTransform Transform(Saved.Transform.Rotator(), At);
+        if (AZorvBreakable* Breakable = AZorvBreakable::SpawnBreakable(World, Kind, Transform))
+        {
+            const float Hits = AZorvBreakable::KindInfo(Kind).Hits;
+            Breakable->Health = std::isfinite(Saved.Health) ? std::clamp(Saved.Health, 0.5f, Hits) : Hits;
+        }
+    }
+}
+
 void RestoreHopperQueue(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
 {
     AZorvSellHopper* Hopper = nullptr;
@@ -440,6 +464,7 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
         RestorePlaceables(World, *Registry, R);
         RestoreLines(World, *Registry, R);
         RestoreHopperQueue(World, *Registry, R);
+        RestoreBreakables(World, R);
     }
 
     if (IZorvComedyLink* Comedy = IZorvComedyLink::Find(World))

@@ -152,20 +152,6 @@ void LookFromCardSpot(AZorvCharacter* Pawn, const UWorld* World)
     PlaceCameraAt(Pawn, Eye, Eye + 300 * ViewDir(-16, 20));
 }
 
-/// The first-person tool with its children, and the arms that hold it: a floating camera shows
-/// neither.
-void ShowViewModel(AZorvCharacter* Pawn, bool bShow)
-{
-    if (Pawn && Pawn->ViewModel)
-    {
-        Pawn->ViewModel->SetVisibility(bShow, true);
-    }
-    if (Pawn && Pawn->ViewArms)
-    {
-        Pawn->ViewArms->SetVisibility(bShow, true);
-    }
-}
-
 /// Both tours start alike: a relaxed site at 13:00, the worker a weightless camera with neither
 /// the HUD nor the first-person tool in the picture.
 void FloatAsCamera(AZorvCharacter* Pawn, AZorvPlayerController* Controller, UWorld* World, AZorvGameState& GameState)
@@ -184,7 +170,7 @@ void FloatAsCamera(AZorvCharacter* Pawn, AZorvPlayerController* Controller, UWor
     }
     SetFixedHour(S.DayNight.Get(), 13.f);
     ZorvAutoTest::ShowHud(Controller, false);
-    ShowViewModel(Pawn, false);
+    ZorvAutoTest::ShowViewModel(Pawn, false);
 }
 
 bool NamedLike(const UObject* Object, const char* Name) { return Object && Str::EqualsIgnoreCase(Object->GetName(), Name); }
@@ -349,7 +335,7 @@ void ShovelFirstPerson(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, co
         {
             ZorvAutoTest::GiveTool(Registry, Pawn, FName("Shovel"), 0);
         }
-        ShowViewModel(Pawn, true);
+        ZorvAutoTest::ShowViewModel(Pawn, true);
         LookFromCardSpot(Pawn, World);
     }
     static constexpr float Phases[] = {0.f, 0.3f, 0.55f, 0.8f};
@@ -390,7 +376,7 @@ void DroppedShovel(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, const 
     FPt1PropsRun& S = Run();
     if (bEntry)
     {
-        ShowViewModel(Pawn, false);
+        ZorvAutoTest::ShowViewModel(Pawn, false);
         if (Pawn->Inventory)
         {
             Pawn->Inventory->SetActiveSlot(1);
@@ -659,7 +645,7 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
     {
         EnlargeFrameForCards();
         ZorvAutoTest::ShowHud(Controller, true);
-        ShowViewModel(Pawn, true);
+        ZorvAutoTest::ShowViewModel(Pawn, true);
         LookFromCardSpot(Pawn, World);
         if (const UZorvToolDef* Bucket = ZorvAutoTest::FindToolDef(Registry, FName("Bucket")))
         {

@@ -376,6 +376,18 @@ void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Contr
     }
 }
 
+void ShowViewModel(AZorvCharacter* Character, bool bShow)
+{
+    if (Character && Character->ViewModel)
+    {
+        Character->ViewModel->SetVisibility(bShow, true);
+    }
+    if (Character && Character->ViewArms)
+    {
+        Character->ViewArms->SetVisibility(bShow, true);
+    }
+}
+
 void FirePrimary(AZorvCharacter* Character)
 {
     if (!Character)

@@ -104,6 +104,9 @@ AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float Ya
 void DressCrewmate(AZorvCharacter* Worker, FStringView Name, int32 Number);
 /// Shows or hides the worker's first-person view model and its controller's HUD.
 void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow);
+/// Shows or hides the first-person tool with its children and the arms that hold it: a shot of
+/// something in front of the worker, or a floating camera, shows neither.
+void ShowViewModel(AZorvCharacter* Character, bool bShow);
 
 // --- Using a tool ---
 /// Sends the worker's primary action along its aim ray at once, clearing its cooldown first.

@@ -155,7 +155,10 @@ void Bot(FZorvScenarioContext& C)
         const float Piles = PileLitres(C.World, FName());
         PlaceKit(C, "StorageBin", Here + FVector(-500, -300, 0), 2000.0, 2000.0, true);
         AZorvPlaceable* Bot = PlaceKit(C, "CollectorBot", Here + FVector(-300, 250, 0), 2000.0, 2000.0, true);
-        Worker.SetActorLocation(Here + FVector(-900, 0, 150), false, nullptr, ETeleportType::TeleportPhysics);
+        // Off to the side of the bot's round (the piles here, the bin and the hopper behind),
+        // watching it with the shovel out of the picture.
+        Worker.SetActorLocation(Here + FVector(-250, 650, 150), false, nullptr, ETeleportType::TeleportPhysics);
+        ZorvAutoTest::ShowViewModel(&Worker, false);
         Runner.Check(Piles > 20.f, Str::Printf("piles to collect: %.0f L", Piles));
         Runner.Check(Cast<AZorvCollectorBot>(Bot) != nullptr, "collector bot placed");
         Runner.NextStep();

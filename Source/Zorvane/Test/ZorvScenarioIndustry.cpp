@@ -200,9 +200,20 @@ void Industry(FZorvScenarioContext& C)
         {
             for (AZorvMiningBot* Bot : TActorRange<AZorvMiningBot>(C.World))
             {
-                const FVector At = Bot->GetActorLocation();
-                C.Character->SetActorLocation(At + FVector(-300, -350, 250), false, nullptr, ETeleportType::TeleportPhysics);
-                AZorvAutoTest::LookAt(C.Character, At + FVector(250, 0, -50));
+                // Behind the bot on the side away from the generator, so the bot and the box it
+                // digs ahead both show.
+                const FVector At = Bot->GetActorLocation() - Bot->GetActorForwardVector() * 260.0 + Bot->GetActorRightVector() * 260.0;
+                C.Character->SetActorLocation(At + FVector(0, 0, 200), false, nullptr, ETeleportType::TeleportPhysics);
+                ZorvAutoTest::ShowViewModel(C.Character, false);
+            }
+        }
+        // Looking at the bot and the ground it digs in front of itself, every tick while the
+        // worker settles on the ground, the shovel out of the picture.
+        if (Runner.PastTime(4.0f) && !Runner.PastTime(9.5f))
+        {
+            for (AZorvMiningBot* Bot : TActorRange<AZorvMiningBot>(C.World))
+            {
+                AZorvAutoTest::LookAt(C.Character, Bot->GetActorLocation() + Bot->GetActorForwardVector() * 80.0);
             }
         }
         if (Runner.AtTime(9.0f))

@@ -120,9 +120,11 @@ void StepSetUp(FZorvScenarioContext& C)
     }
     PlaceOnGround(World, C.Character, GOrigin.X - 300, GOrigin.Y - 600, 60);
     int32 Count = 0;
-    for (const AZorvBreakable* Prop : TActorRange<AZorvBreakable>(World))
+    // Only the props this scenario set up: the site's own crates and boulders stand about too.
+    for (const char* Tag : {"CrateA", "CrateB", "Barrel", "Boulder"})
     {
-        Count += std::abs(Prop->GetActorLocation().X - GOrigin.X) < 2000.0 && std::abs(Prop->GetActorLocation().Y - GOrigin.Y) < 2000.0;
+        const AZorvBreakable* Prop = FindProp(World, Tag);
+        Count += Prop && std::abs(Prop->GetActorLocation().X - GOrigin.X) < 2000.0 && std::abs(Prop->GetActorLocation().Y - GOrigin.Y) < 2000.0;
     }
     const bool bMeshes = AZorvBreakable::LoadKindMesh(EZorvBreakableKind::Crate) && AZorvBreakable::LoadKindMesh(EZorvBreakableKind::Barrel) &&
                          AZorvBreakable::LoadKindMesh(EZorvBreakableKind::Boulder);

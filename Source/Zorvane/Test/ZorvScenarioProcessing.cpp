@@ -1,9 +1,10 @@
 // "processing" and "processingcheck": the site's first processing line. "processing" puts a coal
-// generator, an ore washer and a smelter down in front of the worker, the smelter's hopper under
-// the washer's chute, pours coal into the generator and the firebox and iron ore into the
-// washer, and watches the concentrate go over into the smelter and come out as iron ingots worth
-// more than the ore; the first furnace brings the company parts bin, the worker takes the ingots
-// off the tray and stores them in it, and the site is saved as "ProcessingCheck".
+// generator, an ore washer and a smelter down in front of the worker, the smelter standing clear
+// of the washer with its hopper in reach of the washer's chute, pours coal into the generator and
+// the firebox and iron ore into the washer, and watches the concentrate go over into the smelter
+// and come out as iron ingots worth more than the ore; the first furnace brings the company parts
+// bin, the worker takes the ingots off the tray and stores them in it, and the site is saved as
+// "ProcessingCheck".
 // "processingcheck" continues that site and finds the generator's fuel, the machines' contents
 // and the parts in the bin kept.
 //   "procmphost" / "procmpclient"  the same line run by a host once a crew member has joined;
@@ -29,6 +30,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestGate.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 
 #include <algorithm>
@@ -89,14 +91,17 @@ bool SetUpLine(FZorvScenarioContext& C)
         const FVector Base(-4700.0, -1900.0, 0.0);
         S.Generator = PutDown<AZorvGenerator>(C.World, Reg->FindTool("Generator"), Base.X - 300.0, Base.Y - 300.0);
         S.Washer = PutDown<AZorvProcessor>(C.World, Reg->FindTool("OreWasher"), Base.X, Base.Y);
-        // The smelter's hopper mouth straight under the washer's chute.
-        S.Smelter = PutDown<AZorvSmelter>(C.World, Reg->FindTool("Smelter"), Base.X + 140.0, Base.Y - 10.0);
+        // The smelter clear of the washer's frame and chute (its skid starts 38 cm past the frame),
+        // its hopper mouth 70 cm on from the chute's, well within the chute's reach.
+        S.Smelter = PutDown<AZorvSmelter>(C.World, Reg->FindTool("Smelter"), Base.X + 210.0, Base.Y - 10.0);
         Runner.Check(S.Generator.Get() && S.Washer.Get() && S.Smelter.Get() && Coal && Ore && Ingot, "a generator, a washer and a smelter stand on the site");
         if (S.Washer.Get())
         {
+            // In front of the pair, looking at the middle of the two, the held tool out of the way.
             const FVector Front = S.Washer->GetActorLocation();
-            C.Character->SetActorLocation(Front + FVector(60.0, -380.0, 120.0), false, nullptr, ETeleportType::TeleportPhysics);
-            AZorvAutoTest::LookAt(C.Character, Front + FVector(60.0, 0.0, 60.0));
+            C.Character->SetActorLocation(Front + FVector(105.0, -430.0, 130.0), false, nullptr, ETeleportType::TeleportPhysics);
+            AZorvAutoTest::LookAt(C.Character, Front + FVector(105.0, 0.0, 70.0));
+            ZorvAutoTest::ShowViewModel(C.Character, false);
         }
         if (!S.Generator.Get() || !S.Washer.Get() || !S.Smelter.Get() || !Coal || !Ore)
         {

@@ -120,19 +120,6 @@ FZorvStoreContext MakeStoreContext(AZorvAutoTest& Runner, AZorvCharacter* Pawn)
 
 float GroundAt(const FZorvStoreContext& Context, double X, double Y) { return StoreGroundZ(Context, FVector(X, Y, 0)); }
 
-/// The first-person tool and the arms that hold it: a floating camera shows neither.
-void ShowViewModel(AZorvCharacter* Pawn, bool bShow)
-{
-    if (Pawn->ViewModel)
-    {
-        Pawn->ViewModel->SetVisibility(bShow, true);
-    }
-    if (Pawn->ViewArms)
-    {
-        Pawn->ViewArms->SetVisibility(bShow, true);
-    }
-}
-
 void SetActiveSlot(AZorvCharacter* Pawn, int32 Slot)
 {
     if (Pawn->Inventory)
@@ -484,7 +471,7 @@ void Hour(AZorvCharacter* Pawn, float H, bool bHideViewModel = true)
     SetFixedHour(H);
     if (bHideViewModel)
     {
-        ShowViewModel(Pawn, false);
+        ZorvAutoTest::ShowViewModel(Pawn, false);
     }
 }
 
@@ -754,7 +741,7 @@ void StepFirstPerson(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bE
             }
         }
         SetActiveSlot(Pawn, bDig ? 0 : 1);
-        ShowViewModel(Pawn, true);
+        ZorvAutoTest::ShowViewModel(Pawn, true);
     }
     AZorvAutoTest::LookAt(Pawn, P + (bDig ? 420.0 : 260.0) * D - FVector(0, 0, bDig ? 120.0 : 150.0));
     if (R.AtTime(bDig ? 1.7f : 2.f))
@@ -810,7 +797,7 @@ void FinishCrewCheck(AZorvAutoTest& R, AZorvCharacter* Pawn, bool bKeyArt)
     {
         Controller->TestFieldOfViewDeg = 90.f;
     }
-    ShowViewModel(Pawn, true);
+    ZorvAutoTest::ShowViewModel(Pawn, true);
     R.Check(Crew == 5, bKeyArt ? Str::Printf("storeshots (key art): %d crew dressed and on set", Crew)
                                : Str::Printf("storeshots: %d crew dressed and on set", Crew));
     R.Finish();

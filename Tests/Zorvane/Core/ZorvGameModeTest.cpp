@@ -912,13 +912,14 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 9081);
+    EXPECT_EQ(PayloadBytes, 9157);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
     // The comedy record carries Frankie's seconds to his next visit (his first, 420 s x (0.9 +
     // 0.3 r) after play began), the record the lost-and-found's (empty) list and the (empty)
-    // list of charges lying about. Ada's badge is the one of her net id, "net-ada".
+    // list of charges lying about, and the (empty, a 76-byte tag) list of breakables standing.
+    // Ada's badge is the one of her net id, "net-ada".
     EXPECT_EQ(Cast<AZorvPlayerState>(Ada->GetPlayerState())->EmployeeNumber, AZorvPlayerState::BadgeNumberFor("net-ada"));
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3837578991u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1986282157u) << "the save file's bytes changed";
 }
 } // namespace
 

@@ -62,12 +62,12 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
     // The record itself (saying it is sealed; its empty Lines array is a 71-byte tag: name 4+5,
     // type 4+50, size 4, count 4; the empty lost-and-found a 77-byte one, the empty charges a
-    // 70-byte one), then the check over it.
+    // 70-byte one, the empty breakables a 76-byte one), then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22659);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 62988778u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22671u);
+    EXPECT_EQ(PayloadBytes, 22735);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2582911771u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22747u);
 }
 } // namespace
 
