@@ -98,6 +98,8 @@ read -r FIRST_MAX LAST_MAX LAST_T <<<"$(awk -v T="$SECONDS_WANTED" '
   { if ($1 <= T / 3 && $2 > f) f = $2; if ($1 >= 2 * T / 3 && $2 > l) l = $2; t = $1 }
   END { print f, l, t }' "$DIR/rss.txt")"
 echo "host memory (MB at t s): $(awk '{ printf "%d@%d ", $2 / 1024, $1 }' "$DIR/rss.txt")"
+echo "host heap in use (MB at t s): $(grep -o "SOAK host t=[0-9]* rss=[0-9]* KB heap=[0-9]*" "$HOST_LOG" | sed -E 's/.*t=([0-9]+).*heap=([0-9]+)/\1 \2/' |
+  awk '{ printf "%d@%d ", $2 / 1024, $1 }')"
 echo "host memory: first third's highest $((FIRST_MAX / 1024)) MB, last third's highest $((LAST_MAX / 1024)) MB (margin $MEM_MARGIN_MB MB), last report at t=$LAST_T s"
 [ "$LAST_MAX" -gt 0 ] || fail "no memory report in the last third"
 [ "$LAST_MAX" -le $((FIRST_MAX + MEM_MARGIN_MB * 1024)) ] || fail "the host's memory grew: $((FIRST_MAX / 1024)) MB to $((LAST_MAX / 1024)) MB"

@@ -1,14 +1,15 @@
 // "soakhost" / "soakclient": a crew at work for a long time ("ZorvSoakSeconds=", 120 unless
 // given). The host sets up a fuelled generator, a belt it keeps fed, a collector bot by the
-// belt's end and a dumper, then runs one-minute rounds (each begins with the round's piles
-// hauled off, as players sell their spoil): every worker digs for 15 s at one of
-// four spots of its own, the host blasts a stick of dynamite away from the crew and drives the
-// dumper round for 15 s. The host autosaves every "ZorvSoakAutosave=" seconds (120 unless given)
-// and logs its resident memory every 10 s ("SOAK host t=... rss=... KB"). At the end it posts
-// "SOAKSTOP", lets the ground settle, then posts its ground hash ("GROUNDHASH %08x %u": hash and
-// terrain sequence) and its belts' fingerprint ("BELTHASH"); each client, once its ground has
-// reached that sequence, checks its own hash and fingerprint against the host's. A client given
-// "ZorvSoakLeaveAfter=" leaves after that many seconds (the runner starts it again to rejoin).
+// belt's end and a dumper, then runs one-minute rounds (each begins with the last round's piles
+// hauled off, as players sell their spoil): every worker digs for 15 s at one of four spots of
+// its own, the host blasts a stick of dynamite away from the crew and drives the dumper round
+// for 15 s. The host autosaves every "ZorvSoakAutosave=" seconds (120 unless given) and logs its
+// resident memory and the heap it holds every 10 s ("SOAK host t=... rss=... KB heap=... KB").
+// At the end it posts "SOAKSTOP", lets the ground settle, then posts its ground hash
+// ("GROUNDHASH %08x %u": hash and terrain sequence) and its belts' fingerprint ("BELTHASH");
+// each client, once its ground has reached that sequence, checks its own hash and fingerprint
+// against the host's. A client given "ZorvSoakLeaveAfter=" leaves after that many seconds (the
+// runner starts it again to rejoin).
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace
@@ -256,6 +258,14 @@ void HostMachines(FZorvScenarioContext& C, float InRound, int32 Round, bool bNew
     }
 }
 
+/// The bytes the allocator has handed out and not had back, KB: what the host holds, apart from
+/// what the allocator keeps for reuse (which VmRSS counts too).
+long long HeapInUseKb()
+{
+    const struct mallinfo2 Info = mallinfo2();
+    return static_cast<long long>((Info.uordblks + Info.hblkhd) / 1024);
+}
+
 void HostReport(FZorvScenarioContext& C)
 {
     FSoak& S = Soak();
@@ -266,8 +276,8 @@ void HostReport(FZorvScenarioContext& C)
     }
     const AZorvCollectorBot* Bot = S.Bot.Get();
     const AZorvVehicle* Dumper = S.Dumper.Get();
-    UE_LOG(LogZorvane, Log, "SOAK host t=%.0f rss=%lld KB crew=%d seq=%u modified=%d piles=%d blasts=%d belt parcels=%d bot '%s' dumper %.1f km/h", C.Runner.StepTime,
-           ResidentKb(), CrewCount(C), C.Terrain ? C.Terrain->LastSeq : 0u, C.Terrain ? C.Terrain->GetModifiedChunkCount() : 0, Piles, S.Blasts,
+    UE_LOG(LogZorvane, Log, "SOAK host t=%.0f rss=%lld KB heap=%lld KB crew=%d seq=%u modified=%d piles=%d blasts=%d belt parcels=%d bot '%s' dumper %.1f km/h", C.Runner.StepTime,
+           ResidentKb(), HeapInUseKb(), CrewCount(C), C.Terrain ? C.Terrain->LastSeq : 0u, C.Terrain ? C.Terrain->GetModifiedChunkCount() : 0, Piles, S.Blasts,
            S.Belt.Get() ? int32(S.Belt->Parcels.size()) : -1, Bot ? Bot->StatusText.c_str() : "none", Dumper ? double(Dumper->GetSpeedKmh()) : -1.0);
 }
 
