@@ -101,8 +101,10 @@ echo "host memory (MB at t s): $(awk '{ printf "%d@%d ", $2 / 1024, $1 }' "$DIR/
 echo "host heap in use (MB at t s): $(grep -o "SOAK host t=[0-9]* rss=[0-9]* KB heap=[0-9]*" "$HOST_LOG" | sed -E 's/.*t=([0-9]+).*heap=([0-9]+)/\1 \2/' |
   awk '{ printf "%d@%d ", $2 / 1024, $1 }')"
 echo "host memory: first third's highest $((FIRST_MAX / 1024)) MB, last third's highest $((LAST_MAX / 1024)) MB (margin $MEM_MARGIN_MB MB), last report at t=$LAST_T s"
-[ "$LAST_MAX" -gt 0 ] || fail "no memory report in the last third"
-[ "$LAST_MAX" -le $((FIRST_MAX + MEM_MARGIN_MB * 1024)) ] || fail "the host's memory grew: $((FIRST_MAX / 1024)) MB to $((LAST_MAX / 1024)) MB"
+# Every figure is printed before the memory and frame checks are judged.
+PROBLEMS=""
+[ "$LAST_MAX" -gt 0 ] || PROBLEMS+="no memory report in the last third; "
+[ "$LAST_MAX" -le $((FIRST_MAX + MEM_MARGIN_MB * 1024)) ] || PROBLEMS+="the host's memory grew: $((FIRST_MAX / 1024)) MB to $((LAST_MAX / 1024)) MB; "
 
 # Frame times: the windows of the run, each marked by whether a save or a join fell in it (a
 # save holds the game thread for a few hundred milliseconds: reported, judged apart).
@@ -117,5 +119,7 @@ awk -v B="$FRAME_BUDGET_MS" '
     sm += m; sp += p; n++; if (l > ml) ml = l; if (c > mc) mc = c; if (c >= B) over++ }
   END { printf "host frames: %d windows of 10 s without a save or a join: mean frame %.2f ms on the clock, longest %.2f ms, longest game-thread processor time %.2f ms, the process %.2f ms of processor time a frame; %d windows at or over %d ms\n", n, sm / n, ml, mc, sp / n, over, B
         printf "host frames: %d windows with a save or a join: longest frame %.2f ms on the clock, %.2f ms of game-thread processor time\n", bn, bl, bc
-        exit !(n > 0 && over * 10 <= n) }' "$DIR/frames.txt" || fail "more than a tenth of the host's quiet frame windows held a frame of $FRAME_BUDGET_MS ms of processor time or more"
+        exit !(n > 0 && over * 10 <= n) }' "$DIR/frames.txt" ||
+  PROBLEMS+="more than a tenth of the host's quiet frame windows held a frame of $FRAME_BUDGET_MS ms of processor time or more; "
+[ -z "$PROBLEMS" ] || fail "$PROBLEMS"
 echo "coop soak passed ($SECONDS_WANTED s, host and $CLIENTS clients)"
