@@ -6,7 +6,7 @@
 # the folder has its own, which replace them. Rows missing here are short; a row listed here
 # that no longer exists is passed over.
 set(_zorv_row_costs
-  "Scenario.savehitch|117" "Scenario.video.videocheck|92" "Scenario.procmphost.procmpclient|76"
+  "Scenario.soakhost.soakclient|200" "Scenario.savehitch|117" "Scenario.video.videocheck|92" "Scenario.procmphost.procmpclient|76"
   "Scenario.storeshots|72" "Scenario.clicks|61" "Scenario.critters3|60" "Game.Offscreen.HUDCatalog|58"
   "Scenario.charedit|56" "Scenario.pt1props|56" "Scenario.anim|53" "Scenario.pt1pose|53" "Scenario.tools|49"
   "Scenario.mphost.mpclient|49" "Game.Offscreen.HUDJournal|45" "Game.Offscreen.SaveThumbnail|44"

@@ -153,6 +153,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, &ZorvScenarios::ShiftPair},
         {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
+        {{"soakhost", "soakclient"}, &ZorvScenarios::CoopSoak},
     };
     return Table;
 }

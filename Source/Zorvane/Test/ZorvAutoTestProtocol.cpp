@@ -25,16 +25,18 @@ float TimeoutSeconds(FStringView Scenario, float HostWaitSeconds)
     return std::max(HostWaitSeconds + HostWaitMarginSeconds, Own);
 }
 
-float ParseHostWaitSeconds(FStringView CommandLine)
+float ParseSeconds(FStringView CommandLine, const char* Key, float Default)
 {
     FString Text;
-    if (!FParse::Value(CommandLine, "ZorvHostWait=", Text))
+    if (!FParse::Value(CommandLine, Key, Text))
     {
-        return DefaultHostWaitSeconds;
+        return Default;
     }
     const TOptional<float> Seconds = Str::ToFloat(Str::Trim(Text));
-    return Seconds && std::isfinite(*Seconds) ? *Seconds : DefaultHostWaitSeconds;
+    return Seconds && std::isfinite(*Seconds) ? *Seconds : Default;
 }
+
+float ParseHostWaitSeconds(FStringView CommandLine) { return ParseSeconds(CommandLine, "ZorvHostWait=", DefaultHostWaitSeconds); }
 
 FString ShotFileName(FStringView Scenario, FStringView Label)
 {

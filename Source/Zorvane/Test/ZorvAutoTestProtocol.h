@@ -33,6 +33,10 @@ FString CleanForLog(FStringView Text);
 /// limit (900 s for "storeshots", any letter case; else 240 s).
 float TimeoutSeconds(FStringView Scenario, float HostWaitSeconds);
 
+/// The number of seconds after Key (e.g. "ZorvHostWait=") in CommandLine; Default when absent or
+/// not a finite number.
+float ParseSeconds(FStringView CommandLine, const char* Key, float Default);
+
 /// The value of "ZorvHostWait=" in CommandLine, DefaultHostWaitSeconds when absent or not a
 /// finite number.
 float ParseHostWaitSeconds(FStringView CommandLine);

@@ -58,6 +58,9 @@
 //   "mphost" / "mpclient" two crew members on one site: shared ground and 0 m, digging, the host's
 //                bolted scaffold, lit dynamite, groundwork and bucket show seen by the client, the
 //                client knocked over by a blast and getting up, the departed client's kit kept
+//   "soakhost" / "soakclient" a crew at work for "ZorvSoakSeconds=": digging, blasts, a fed belt,
+//                a collector bot, a driven dumper, autosaves; the clients' ground hash and belts
+//                checked against the host's at the end, the host's memory logged every 10 s
 //   "hoistmphost" / "hoistmpclient" the joined client cranks the host's skip down a shaft and
 //                rides its stage; it sees skip, ropes, stage, cage and a winched cart move
 //   "vehicle"    a site dumper loaded, driven, turned, braked, tipped and left
@@ -118,6 +121,7 @@ void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void BlastPair(FZorvScenarioContext& Context);
 void CoopPair(FZorvScenarioContext& Context);
+void CoopSoak(FZorvScenarioContext& Context);
 void HoistPair(FZorvScenarioContext& Context);
 void ShiftPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);

@@ -49,6 +49,15 @@ TEST(ZorvAutoTestProtocol, HostWaitComesFromTheCommandLine)
     EXPECT_FLOAT_EQ(ZorvAutoTest::ParseHostWaitSeconds("-ZorvHostWait=soon"), 60.f);
 }
 
+TEST(ZorvAutoTestProtocol, SecondsSwitchesComeFromTheCommandLine)
+{
+    const char* Line = "-ZorvAutoTest=soakhost -ZorvSoakSeconds=1800 -ZorvSoakAutosave=40.5 -ZorvSoakLeaveAfter=never";
+    EXPECT_FLOAT_EQ(ZorvAutoTest::ParseSeconds(Line, "ZorvSoakSeconds=", 120.f), 1800.f);
+    EXPECT_FLOAT_EQ(ZorvAutoTest::ParseSeconds(Line, "ZorvSoakAutosave=", 120.f), 40.5f);
+    EXPECT_FLOAT_EQ(ZorvAutoTest::ParseSeconds(Line, "ZorvSoakLeaveAfter=", 0.f), 0.f);
+    EXPECT_FLOAT_EQ(ZorvAutoTest::ParseSeconds(Line, "ZorvMpIndex=", 2.f), 2.f);
+}
+
 TEST(ZorvAutoTestProtocol, ShotFilesAreNamedByTheScenarioAsTyped)
 {
     EXPECT_EQ(ZorvAutoTest::ShotFileName("tour", "01_dug"), "tour_01_dug.png");
