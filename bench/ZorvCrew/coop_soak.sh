@@ -8,7 +8,7 @@
 #   - every process's result line (no failed check), every client's ground and belts the host's;
 #   - the host's memory (VmRSS every 10 s): the last third's highest under the first third's
 #     highest plus MEM_MARGIN_MB (default 48: the offscreen host's resident size swings by
-#     about 100 MB from report to report);
+#     about 100 MB from report to report), in runs of at least MEM_JUDGE_SECONDS (600);
 #   - the host's frame times (a window each 10 s): in the windows without a save or a join, the
 #     longest frame's game-thread processor time under FRAME_BUDGET_MS (default 50, the 20 fps
 #     pace) in all but a tenth of them; the windows with a save or a join are reported.
@@ -104,7 +104,13 @@ echo "host memory: first third's highest $((FIRST_MAX / 1024)) MB, last third's 
 # Every figure is printed before the memory and frame checks are judged.
 PROBLEMS=""
 [ "$LAST_MAX" -gt 0 ] || PROBLEMS+="no memory report in the last third; "
-[ "$LAST_MAX" -le $((FIRST_MAX + MEM_MARGIN_MB * 1024)) ] || PROBLEMS+="the host's memory grew: $((FIRST_MAX / 1024)) MB to $((LAST_MAX / 1024)) MB; "
+# A run shorter than MEM_JUDGE_SECONDS (default 600) is printed but not judged on memory: its
+# thirds are the start, the joins and the first saves, not a curve.
+if [ "$SECONDS_WANTED" -ge "${MEM_JUDGE_SECONDS:-600}" ]; then
+  [ "$LAST_MAX" -le $((FIRST_MAX + MEM_MARGIN_MB * 1024)) ] || PROBLEMS+="the host's memory grew: $((FIRST_MAX / 1024)) MB to $((LAST_MAX / 1024)) MB; "
+else
+  echo "host memory: a ${SECONDS_WANTED} s run is not judged on memory (MEM_JUDGE_SECONDS=${MEM_JUDGE_SECONDS:-600})"
+fi
 
 # Frame times: the windows of the run, each marked by whether a save or a join fell in it (a
 # save holds the game thread for a few hundred milliseconds: reported, judged apart).
