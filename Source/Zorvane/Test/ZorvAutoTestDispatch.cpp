@@ -152,8 +152,8 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, &ZorvScenarios::ShiftPair},
-        {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
         {{"soakhost", "soakclient"}, &ZorvScenarios::CoopSoak},
+        {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
     };
     return Table;
 }

@@ -39,7 +39,10 @@ ALL+=("${PIDS[@]}")
 wait_for "$DIR/host.out" "Login: " 3 90 || fail "the host did not log three players in"
 
 # The site is full now (host and three): the list shows 4/4 and the row refuses.
-"$GAME" "${COMMON[@]}" -NetName=Dot -ExitAfterSeconds=14 -saved="$DIR/Dot" "-ExecCmds=$BY_LIST" > "$DIR/Dot.out" 2>&1
+# A search that has not answered yet lists nothing and the row's click finds no site; the page
+# searches again every two seconds, so Dot presses the row again after each of the next two.
+"$GAME" "${COMMON[@]}" -NetName=Dot -ExitAfterSeconds=14 -saved="$DIR/Dot" "-ExecCmds=$BY_LIST;wait 3;ZorvMenuClick L_0;wait 3;ZorvMenuClick L_0" \
+  > "$DIR/Dot.out" 2>&1
 # Another build, by address: the host's version check refuses it.
 "$GAME" "${COMMON[@]}" -NetName=Eve -NetBuildId=zorvane-other -ExitAfterSeconds=14 -saved="$DIR/Eve" "-ExecCmds=$BY_ADDRESS" \
   > "$DIR/Eve.out" 2>&1

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvAutoTestDispatch, TheNameTableHas74NamesIn59Bodies)
+TEST(ZorvAutoTestDispatch, TheNameTableHas76NamesIn60Bodies)
 {
     const TArray<FZorvScenarioEntry>& Table = ZorvAutoTestDispatch::BuiltInScenarios();
-    EXPECT_EQ(Table.size(), 59u);
+    EXPECT_EQ(Table.size(), 60u);
     TArray<FString> Names;
     for (const FZorvScenarioEntry& Entry : Table)
     {
@@ -17,7 +17,7 @@ TEST(ZorvAutoTestDispatch, TheNameTableHas74NamesIn59Bodies)
             Names.push_back(Str::ToLower(Name));
         }
     }
-    EXPECT_EQ(Names.size(), 74u);
+    EXPECT_EQ(Names.size(), 76u);
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
     // The order in which names are compared.
