@@ -6,9 +6,9 @@
 //   drills               a pistol-grip body with a spiral bit; the thermal lance a long tube and a hot tip
 //   scanners             a hand-held box with a screen and an antenna
 //   the big bucket (standing on its floor at the origin with its bail's grip 46 cm up, as the
-//   pail), the air canister, the recall beacon, dynamite, the charges and the packed
-//   mining bot ("SM_DrillRig"), each as its own shape (the processing machines are built full size
-//   in ZorvMachineMeshes.cpp)
+//   pail), the air canister, the recall beacon, dynamite and the charges, each as its own shape
+//   (the machines, the mining bot's drill rig among them, are built full size in
+//   ZorvMachineMeshes.cpp)
 // Also the bucket's dressing "SM_BucketFill" (the flat bed of spoil in a bucket, 26 cm across).
 
 #include "Engine/Render/Components/StaticMesh.h"
@@ -352,27 +352,6 @@ UObject* BuildShapedCharge(UObject* Package, FName AssetName)
     return Finish(Package, AssetName, std::move(S));
 }
 
-// --- Machine kits: the machine packed small, as it is carried to its place ---
-
-void Crate(FRenderMeshSection& S, const FVector& Extent)
-{
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 0), Extent, Plank);
-    for (double Z : {-Extent.Z * 0.8, Extent.Z * 0.8})
-    {
-        ZorvMeshKit::AddBox(S, FVector(0, 0, Z), FVector(Extent.X + 0.3, Extent.Y + 0.3, 0.8), FLinearColor(0.45f, 0.32f, 0.18f, 1));
-    }
-}
-
-UObject* BuildDrillRig(UObject* Package, FName AssetName)
-{
-    // The mining bot folded up: a crate with its mast and drill bit on top.
-    FRenderMeshSection S;
-    Crate(S, FVector(8, 8, 6));
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 14), FVector(1.2, 1.2, 8), SafetyYellow);
-    AlongZ(S, FVector(0, 0, 22), 1.5, 0.2, 6, Steel, 8);
-    return Finish(Package, AssetName, std::move(S));
-}
-
 // --- Bucket dressing ---
 
 UObject* BuildBucketFill(UObject* Package, FName AssetName)
@@ -407,7 +386,6 @@ ZORV_PROP(DynamiteStick)
 ZORV_PROP(DynamiteBundle)
 ZORV_PROP(MiningCharge)
 ZORV_PROP(ShapedCharge)
-ZORV_PROP(DrillRig)
 ZORV_PROP(BucketFill)
 #undef ZORV_PROP
 } // namespace

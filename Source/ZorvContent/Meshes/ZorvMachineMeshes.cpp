@@ -18,12 +18,18 @@
 //                   along x, their floors 14 cm up where the bin lays its stock, a low labelled
 //                   lip at the front (+y), a tall back wall with a shelf of parts boxes and the
 //                   "PARTS" sign board
+//   "SM_DrillRig"   the mining bot: a crawler rig on two tracks, its yellow power pack at the
+//                   back, the operator's panel, and at the front a tall mast with the drill head
+//                   and a spiral auger down to the ground ahead, the work box beyond it (the bot
+//                   stands it at 0.8 of this size: 200 by 120 cm of tracks)
 // Each machine but the bin has a dark lamp socket where its status lamp sits:
 //   "SM_MachineLamp" the lamp's lens standing on its socket, painted white for the lamp's colour
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
 #include "ZorvContent/ZorvMeshColours.h"
+
+#include <cmath>
 
 namespace
 {
@@ -302,6 +308,66 @@ void BuildPartsBin(FRenderMeshSection& S)
     }
 }
 
+void BuildDrillRig(FRenderMeshSection& S)
+{
+    const FLinearColor Rubber(0.07f, 0.07f, 0.08f, 1.f);
+    // The two crawler tracks, their pads and the sprockets at both ends.
+    for (double Y : {-58.0, 58.0})
+    {
+        AddBox(S, FVector(0, Y, 20), FVector(112, 16, 18), Rubber);
+        for (int32 K = 0; K < 15; ++K)
+        {
+            AddBox(S, FVector(-105.0 + 15.0 * K, Y, 38.5), FVector(3, 17, 1.2), DarkSteel);
+        }
+        for (double X : {-106.0, 106.0})
+        {
+            ZorvMeshKit::AddRod(S, FVector(X, Y - 17.5, 20), FVector(X, Y + 17.5, 20), 19.0, 19.0, Rubber, 16);
+            ZorvMeshKit::AddRod(S, FVector(X, Y - 18.5, 20), FVector(X, Y + 18.5, 20), 7.0, 7.0, Steel, 10);
+        }
+    }
+    // The deck across the tracks.
+    AddBox(S, FVector(-5, 0, 44), FVector(112, 66, 4), DarkSteel);
+    // The power pack: a yellow housing with its radiator grille, the exhaust and the fuel cap.
+    AddBox(S, FVector(-62, 0, 88), FVector(46, 56, 40), SafetyYellow);
+    AddBox(S, FVector(-62, 0, 129), FVector(48, 58, 1.5), DarkSteel);
+    for (int32 K = 0; K < 6; ++K)
+    {
+        AddBox(S, FVector(-108.6, 0, 66.0 + 8.0 * K), FVector(0.8, 44, 2), DarkSteel);
+    }
+    ZorvMeshKit::AddRod(S, FVector(-40, 34, 130), FVector(-40, 34, 168), 4.5, 4.0, DarkSteel, 10);
+    ZorvMeshKit::AddRod(S, FVector(-80, -30, 130), FVector(-80, -30, 136), 5.0, 5.0, FLinearColor(0.6f, 0.1f, 0.08f, 1.f), 10);
+    // The operator's panel on its post at the side, with its levers.
+    AddBeam(S, FVector(10, -60, 48), FVector(10, -60, 110), 2.5, DarkSteel);
+    AddBox(S, FVector(10, -60, 118), FVector(12, 5, 9), CastIron);
+    for (double X : {4.0, 10.0, 16.0})
+    {
+        AddBeam(S, FVector(X, -62, 126), FVector(X - 2, -64, 138), 0.8, FLinearColor(0.8f, 0.1f, 0.08f, 1.f));
+    }
+    // The mast at the front: two yellow rails with their cross braces, the ram that raises it
+    // and the crown block on top.
+    for (double Y : {-18.0, 18.0})
+    {
+        AddBox(S, FVector(98, Y, 150), FVector(6, 4, 102), SafetyYellow);
+    }
+    for (double Z : {70.0, 120.0, 170.0, 220.0})
+    {
+        AddBeam(S, FVector(98, -18, Z), FVector(98, 18, Z + 30), 1.6, SafetyYellow);
+    }
+    AddBox(S, FVector(98, 0, 256), FVector(10, 24, 6), DarkSteel);
+    ZorvMeshKit::AddRod(S, FVector(20, 0, 50), FVector(92, 0, 180), 5.0, 4.0, Steel, 10);
+    // The drill head riding the mast, and the spiral auger down to the ground ahead of the rig.
+    AddBox(S, FVector(112, 0, 150), FVector(12, 16, 16), CastIron);
+    ZorvMeshKit::AddRod(S, FVector(118, 0, 134), FVector(118, 0, 8), 4.0, 4.0, Steel, 10);
+    for (int32 K = 0; K < 10; ++K)
+    {
+        const double Z = 14.0 + 12.0 * K;
+        const double A = 0.9 * K;
+        const FVector Out(std::cos(A) * 11.0, std::sin(A) * 11.0, 0.0);
+        AddBeam(S, FVector(118, 0, Z) - Out, FVector(118, 0, Z + 6.0) + Out, 1.2, Steel);
+    }
+    ZorvMeshKit::AddFrustum(S, FVector(118, 0, 0), 2.0, 8.0, 10.0, 10, DarkSteel);
+}
+
 void BuildMachineLamp(FRenderMeshSection& S)
 {
     // A lens on a short collar, lit all over by the lamp's colour.
@@ -317,5 +383,6 @@ const FZorvContentRegistration GSmelter = ZorvMeshKit::SectionAsset("/Game/Zorva
 const FZorvContentRegistration GKiln = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_GlassKiln", &BuildGlassKiln);
 const FZorvContentRegistration GGenerator = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_Generator", &BuildGenerator);
 const FZorvContentRegistration GPartsBin = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_PartsBin", &BuildPartsBin);
+const FZorvContentRegistration GDrillRig = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_DrillRig", &BuildDrillRig);
 const FZorvContentRegistration GLamp = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_MachineLamp", &BuildMachineLamp);
 } // namespace

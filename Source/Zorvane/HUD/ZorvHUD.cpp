@@ -312,7 +312,7 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     }
     if (Controller)
     {
-        if (Controller->bHandbookOpen || Controller->HandbookShownUntil > Now)
+        if (Controller->bHandbookOpen || Controller->HandbookShowUntil > Now)
         {
             DrawHandbook();
         }

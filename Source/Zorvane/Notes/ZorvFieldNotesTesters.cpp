@@ -4,11 +4,11 @@
 #include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/ZorvLog.h"
 
-namespace
+namespace ZorvFieldNotesTesters
 {
-FAutoConsoleCommand GTestCrashCommand("ZorvTestCrash", "Test runs only (-ZorvAutoTest=...): crash on purpose to test the crash report path.",
-                                      [](const TArray<FString>&) { ZorvFieldNotesTesters::TestCrash(); });
-} // namespace
+FAutoConsoleCommand RegisterTestCrashCommand("ZorvTestCrash", "Test runs only (-ZorvAutoTest=...): crash on purpose to test the crash report path.",
+                                             [](const TArray<FString>&) { TestCrash(); });
+} // namespace ZorvFieldNotesTesters
 
 namespace ZorvFieldNotesTesters
 {

@@ -21,6 +21,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Items/ZorvBuild.h"
 #include "Zorvane/Items/ZorvBuilder.h"
@@ -94,7 +95,6 @@ constexpr float LampOuterConeDeg = 55.f;
 constexpr float LampRangeCm = 2600.f;
 
 
-constexpr const char* WorkerMeshPath = "/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker";
 constexpr const char* WorkerArmsPath = "/Game/Zorvane/Art/Character/SKM_WorkerArms.SKM_WorkerArms";
 constexpr const char* WorkerMaterialPath = "/Game/Zorvane/FX/M_Worker.M_Worker";
 constexpr const char* HardHatPath = "/Game/Zorvane/Art/Props/SM_HardHat.SM_HardHat";
@@ -844,10 +844,7 @@ void AZorvCharacter::ApplyLook(AZorvCharacter* Character, const FZorvLook& Look)
         return;
     }
     Character->AppliedLook = Look;
-    if (USkeletalMesh* Worker = Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()))
-    {
-        Character->Body->SetSkeletalMesh(Worker);
-    }
+    ZorvLook::ApplyWorkerSkeletalMesh(Character->Body.Get());
     Character->LookComp->ApplyLook(Look, Character->Body.Get(), Character->HardHat.Get());
 }
 
@@ -880,9 +877,8 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     Character->NameTag->SetTextRenderColor(Crew.ToFColor(true));
 
     USkeletalMeshComponent* Mesh = Character->Body.Get();
-    if (USkeletalMesh* Worker = Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()))
+    if (ZorvLook::ApplyWorkerSkeletalMesh(Mesh))
     {
-        Mesh->SetSkeletalMesh(Worker);
         UZorvLookComponent::SetSlotColor(Mesh, FName("M_HiVis"), Crew);
     }
     else

@@ -1,6 +1,9 @@
 #include "Zorvane/Player/ZorvLook.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 
@@ -32,6 +35,17 @@ bool ZorvLook::IsKeyEarnedOnSite(const IZorvWorkerSite* Site, const FString& Key
         }
     }
     return false;
+}
+
+bool ZorvLook::ApplyWorkerSkeletalMesh(USkeletalMeshComponent* Body)
+{
+    USkeletalMesh* Worker = Body ? Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()) : nullptr;
+    if (!Worker)
+    {
+        return false;
+    }
+    Body->SetSkeletalMesh(Worker);
+    return true;
 }
 
 FZorvLook ZorvLook::ParseSaved(const FString& Text)

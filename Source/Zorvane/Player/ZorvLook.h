@@ -58,6 +58,8 @@ struct FZorvLook
 
 class IZorvWorkerSite;
 
+class USkeletalMeshComponent;
+
 namespace ZorvLook
 {
 /// No key: earned. Otherwise any "|" alternative: "Order.ID" a completed order, any other a flag
@@ -69,4 +71,9 @@ FString CleanDisplayName(const FString& Raw);
 /// A look from a site save: the text form, or the older form of saves made before it
 /// ("Hat=2;Shirt=1": bytes by field name), read field by field.
 FZorvLook ParseSaved(const FString& Text);
+/// The worker body mesh every worker, crewmate and mannequin wears.
+inline constexpr const char* WorkerMeshPath = "/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker";
+/// Loads the worker body mesh and puts it on Body, unless Body already shows it (its pose and
+/// animation then stay as they are). False when there is no Body or the mesh does not load.
+bool ApplyWorkerSkeletalMesh(USkeletalMeshComponent* Body);
 } // namespace ZorvLook

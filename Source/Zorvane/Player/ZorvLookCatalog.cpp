@@ -65,9 +65,9 @@ struct FCatalog
     FCatalog()
     {
         FZorvLookPiece Quiff = Row("quiff", "THE QUIFF", "SM_Look_Hair_Quiff", "Flattened by any hat. Restored by a comb, a mirror and eleven minutes.");
-        Quiff.bHideUnderHat = true;
+        Quiff.bHiddenUnderHeadgear = true;
         FZorvLookPiece Mohawk = Row("mohawk", "SAFETY MOHAWK", "SM_Look_Hair_Mohawk", "Not a recognised safety device. Folds flat under a hat. Sulks.");
-        Mohawk.bHideUnderHat = true;
+        Mohawk.bHiddenUnderHeadgear = true;
         Slots[0] = {
             Row("crop", "SHORT BACK AND SIDES", nullptr, "Regulation length. Fits under a hard hat. Fits under most things."),
             Row("bald", "CHROME DOME", "SM_Look_Hair_Bald", "Aerodynamic. Reflects the headlamp. HR has asked you to stop polishing it in meetings."),

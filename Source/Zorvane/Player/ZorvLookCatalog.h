@@ -44,7 +44,7 @@ struct FZorvLookPiece
     FColor HardHatColor = FColor(0, 0, 0, 0);
     const char* HatOverlayMesh = nullptr;
     bool bGoldFinish = false;
-    bool bHideUnderHat = false;
+    bool bHiddenUnderHeadgear = false;
     const char* OutfitMeshes = nullptr;
     FColor OutfitShirtColor = FColor(0, 0, 0, 0);
     FColor OutfitTrousersColor = FColor(0, 0, 0, 0);

@@ -117,7 +117,7 @@ void UZorvLookComponent::ApplyLook(const FZorvLook& InLook, USkeletalMeshCompone
     }
 
     const bool bHatWorn = !OutfitRow.bHidesHat && Str::Printf("%s", HatRow.Id) != "none";
-    const bool bHairHidden = OutfitRow.bHidesHair || (HairRow.bHideUnderHat && (bHatWorn || OutfitRow.bHidesHat));
+    const bool bHairHidden = OutfitRow.bHidesHair || (HairRow.bHiddenUnderHeadgear && (bHatWorn || OutfitRow.bHidesHat));
     ApplyPiece(0, bHairHidden ? nullptr : &HairRow, Body);
     ApplyPiece(1, &GetPiece(EZorvLookSlot::FacialHair, Look.FacialHair), Body);
     ApplyPiece(2, &GetPiece(EZorvLookSlot::Face, Look.Face), Body);

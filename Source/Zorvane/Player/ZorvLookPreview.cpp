@@ -7,6 +7,7 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ ZCLASS_IMPL(AZorvLookPreview)
 
 namespace
 {
-constexpr const char* WorkerMeshPath = "/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker";
 constexpr const char* HardHatMeshPath = "/Game/Zorvane/Art/Props/SM_HardHat.SM_HardHat";
 
 float Wrap180(float Deg)
@@ -47,10 +47,9 @@ AZorvLookPreview::AZorvLookPreview()
 void AZorvLookPreview::BeginPlay()
 {
     AActor::BeginPlay();
-    if (USkeletalMesh* Worker = Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()))
+    if (ZorvLook::ApplyWorkerSkeletalMesh(Body.Get()))
     {
-        Body->SetSkeletalMesh(Worker);
-        Body->SetBaseAnimation(Worker->FindAnimation(FName("Idle")));
+        Body->SetBaseAnimation(Body->GetSkeletalMesh()->FindAnimation(FName("Idle")));
     }
     if (UStaticMesh* Hat = Cast<UStaticMesh>(FSoftObjectPath(HardHatMeshPath).TryLoad()))
     {

@@ -399,13 +399,13 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     if (KeyName == "H")
     {
-        if (!bHandbookOpen && HandbookShownUntil > Now)
+        if (!bHandbookOpen && HandbookShowUntil > Now)
         {
-            HandbookShownUntil = 0.0;
+            HandbookShowUntil = 0.0;
             return true;
         }
         bHandbookOpen = !bHandbookOpen;
-        HandbookShownUntil = 0.0;
+        HandbookShowUntil = 0.0;
     }
     else if (KeyName == "Tab")
     {
@@ -497,7 +497,7 @@ void AZorvPlayerController::BeginPlay()
         ServerSetLook(ZorvProfile::LoadLook().ToString(true));
         SetInputMode(FInputModeGameOnly());
         bShowMouseCursor = false;
-        HandbookShownUntil = 0.0;
+        HandbookShowUntil = 0.0;
     }
 }
 

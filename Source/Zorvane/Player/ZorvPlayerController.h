@@ -96,7 +96,7 @@ public:
     bool ReportShowing() const;
     bool bPausedBySelf = false;
     bool bWindowFocused = true;
-    double HandbookShownUntil = 0.0;
+    double HandbookShowUntil = 0.0;
     int32 JournalPage = 0;
     /// How far the controller has read the device's presses and releases.
     uint64 KeyEventMark = 0;

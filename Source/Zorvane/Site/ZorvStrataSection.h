@@ -36,6 +36,7 @@ TArray<FZorvStrataPanel> LayOutPanels(const FZorvTerrainConfig& Config);
 void ImageSize(const TArray<FZorvStrataPanel>& Panels, int32& OutWidth, int32& OutHeight);
 /// Draws and saves the picture of Gen's ground at Path; returns the summary line.
 FString Render(const AZorvSiteTerrain* Terrain, const FZorvSiteGen& Gen, const FString& Path);
+inline FString RenderToPng(const AZorvSiteTerrain* Terrain, const FZorvSiteGen& Gen, const FString& Path) { return Render(Terrain, Gen, Path); }
 /// The console command: each argument a seed (empty and 0 skipped); none usable: this site's.
 void HandleCommand(const TArray<FString>& Args, UWorld* World);
 /// Where the picture of Seed goes.

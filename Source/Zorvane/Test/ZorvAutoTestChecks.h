@@ -79,6 +79,7 @@ void TransferBulk(IZorvBulkContainer* Source, AZorvConveyor* Belt);
 /// The belts from First onward, each followed by the last belt whose start meets its end: at
 /// most 20, and a belt met again (a loop) ends the chain. Out is emptied first.
 void CollectBeltChain(AZorvConveyor* First, TArray<AZorvConveyor*>& Out);
+inline void CollectBeltLine(AZorvConveyor* First, TArray<AZorvConveyor*>& Out) { CollectBeltChain(First, Out); }
 /// The value stored under Key in a parsed expectation record; empty when the key is missing.
 FString ExpectValue(const TMap<FString, FString>& Record, const FString& Key);
 /// The number stored under Key in a count map; 0 when absent.
@@ -87,6 +88,7 @@ int32 CountOfKey(const TMap<FString, int32>& Counts, const FString& Key);
 /// mesh components (and a line's pieces after them) slot by slot, whose "TierColor" is not
 /// black (red + green + blue above 0.001); transparent black when there is none.
 FLinearColor TierColor(const AActor* Actor);
+inline FLinearColor ReadTierColor(const AActor* Actor) { return TierColor(Actor); }
 /// The first sell hopper of the world, or none.
 AZorvSellHopper* FindSellHopper(const UWorld* World);
 /// What the dressing of the dug ground holds: wall-dressing instances, the components that
@@ -103,4 +105,5 @@ FZorvDressingCount CountDressing(const AZorvSiteTerrain* Site);
 /// The look-book's nine views from the hole point (Hx, Hy, Hz), the shaft point (Sx, Sy, Sz) and
 /// the ledge height, heights worked out in single precision.
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ);
+inline TArray<FZorvLookBookView> LookbookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ) { return LookBookViews(Hole, Shaft, LedgeZ); }
 } // namespace ZorvAutoTest

@@ -20,3 +20,13 @@ bool IsBodySimulating(const AZorvCharacter& Worker);
 bool CheckCrewmateRagdoll(AZorvAutoTest& Runner, AZorvCharacter* Crewmate, AZorvCharacter* TestCharacter, const FString& Label,
                           const FString& ShotName, float TimeLimitSeconds, bool bLookAt);
 } // namespace ZorvAutoTest
+
+namespace ZorvAutoTestSlap
+{
+/// The knock-down trial by the slapstick scenarios' name for it.
+inline bool WatchKnockdown(AZorvAutoTest& Runner, AZorvCharacter* Crewmate, AZorvCharacter* TestCharacter, const FString& Label,
+                           const FString& ShotName, float TimeLimitSeconds, bool bLookAt)
+{
+    return ZorvAutoTest::CheckCrewmateRagdoll(Runner, Crewmate, TestCharacter, Label, ShotName, TimeLimitSeconds, bLookAt);
+}
+} // namespace ZorvAutoTestSlap

@@ -92,7 +92,7 @@ namespace ZorvAutoTestDispatch
 {
 const TArray<FZorvScenarioEntry>& BuiltInScenarios()
 {
-    // A null body: the systems it plays with are not built yet.
+    // Every name has a body; the crew pair stays last (the dispatch test counts on it).
     static const TArray<FZorvScenarioEntry> Table = {
         {{"core", "tour"}, &ZorvScenarios::Core},
         {{"bot"}, &ZorvScenarios::Bot},

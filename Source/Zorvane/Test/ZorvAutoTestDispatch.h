@@ -45,8 +45,8 @@ using FZorvScenarioBody = void (*)(FZorvScenarioContext& Context);
 struct FZorvScenarioEntry
 {
     TArray<const char*> Names;
-    /// The body, or null while the systems it plays with are not built: such a name is taken
-    /// by the table and then does nothing, so its run ends by the time-out.
+    /// The body. A null body would take its names and do nothing, so such a run ends by the
+    /// time-out; every row of the table has one.
     FZorvScenarioBody Body = nullptr;
 };
 

@@ -366,7 +366,7 @@ void Tick(AZorvAutoTest& R, AZorvCharacter& Pawn, AZorvPlayerController& Control
         if (bEntered)
         {
             Controller.bHandbookOpen = false;
-            Controller.HandbookShownUntil = Now + 25.0;
+            Controller.HandbookShowUntil = Now + 25.0;
             if (Hud)
             {
                 Hud->HandbookFrames = 0;
@@ -383,7 +383,7 @@ void Tick(AZorvAutoTest& R, AZorvCharacter& Pawn, AZorvPlayerController& Control
         }
         if (R.AtTime(1.2f))
         {
-            R.Check(!Controller.bHandbookOpen && Controller.HandbookShownUntil <= Now, "ZORV-11 H hides the card (it does not pin the handbook open)");
+            R.Check(!Controller.bHandbookOpen && Controller.HandbookShowUntil <= Now, "ZORV-11 H hides the card (it does not pin the handbook open)");
             if (Hud)
             {
                 Hud->HandbookFrames = 0;
@@ -398,7 +398,7 @@ void Tick(AZorvAutoTest& R, AZorvCharacter& Pawn, AZorvPlayerController& Control
         {
             R.Check(!Controller.bHandbookOpen, "and H closes it");
             Controller.bHandbookOpen = false;
-            Controller.HandbookShownUntil = 0.0;
+            Controller.HandbookShowUntil = 0.0;
             R.NextStep();
         }
         return;

@@ -40,6 +40,7 @@ uint32 HashBeltLayout(UWorld* World, int32& OutSegments, int32& OutPieces);
 /// sorted without regard to case, to AutoTest/<FileName> in the saved folder. An unwritable
 /// file is not reported.
 void WriteBeltListing(UWorld* World, const FString& FileName);
+inline void WriteBeltList(UWorld* World, const FString& FileName) { WriteBeltListing(World, FileName); }
 
 /// The world's track line, "TRACKHASH %08x %d" (fingerprint and rails), and belt line,
 /// "BELTHASH %08x %d" (fingerprint and belts): what a host posts and a save keeps.

@@ -41,7 +41,7 @@ FString ExpectedSlotMesh(const FZorvLook& Look, EZorvLookSlot Slot)
         }
         break;
     case EZorvLookSlot::Hair:
-        if (Outfit.bHidesHair || (Row.bHideUnderHat && (bHatWorn || Outfit.bHidesHat)))
+        if (Outfit.bHidesHair || (Row.bHiddenUnderHeadgear && (bHatWorn || Outfit.bHidesHat)))
         {
             return "none";
         }

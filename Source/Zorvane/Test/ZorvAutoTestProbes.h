@@ -73,6 +73,11 @@ float WorldgenGroundZ(const UWorld* World, const AActor* Pawn, const FVector& P)
 /// The terrain surface under P: "TestGround" objects from 400 cm above to 800 cm below,
 /// the pawn ignored; the impact height only when the terrain actor itself blocks, else NoGroundZ.
 double ProbeTerrainZ(const UWorld* World, const AZorvTerrainActor* Terrain, const AActor* Pawn, const FVector& P);
+/// ProbeTerrainZ by the groundwork checks' name for it.
+inline double GroundworkGroundZ(const UWorld* World, const AZorvTerrainActor* Terrain, const AActor* Pawn, const FVector& P)
+{
+    return ProbeTerrainZ(World, Terrain, Pawn, P);
+}
 /// The distance from Start to the terrain along the segment ("TntProbe", characters ignored,
 /// looking through up to 7 other actors in the way); -1 when the terrain is not reached.
 float ProbeTerrainDistance(const UWorld* World, const AZorvTerrainActor* Terrain, const FVector& Start, const FVector& End);
@@ -83,8 +88,15 @@ TArray<FVector2D> RoughnessOffsets(float RadiusCm);
 /// OutWorst gets the largest |h - ReferenceZ| (0 when no probe hits).
 float GroundRoughness(const UWorld* World, const AZorvTerrainActor* Terrain, const AActor* Pawn, const FVector& Centre, float RadiusCm,
                       double ReferenceZ, float* OutWorst = nullptr);
+/// GroundRoughness by the groundwork checks' name for it.
+inline float DiscRoughness(const UWorld* World, const AZorvTerrainActor* Terrain, const AActor* Pawn, const FVector& Centre, float RadiusCm,
+                           double ReferenceZ, float* OutWorst = nullptr)
+{
+    return GroundRoughness(World, Terrain, Pawn, Centre, RadiusCm, ReferenceZ, OutWorst);
+}
 /// Spoil piles whose location lies horizontally strictly within Radius of P.
 int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm);
+inline int32 CountPilesWithin(const UWorld* World, const FVector& P, float RadiusCm) { return CountPilesNear(World, P, RadiusCm); }
 /// Whether the terrain's chunk colliders show its ground as it is now: no re-mesh is pending,
 /// every chunk with a mesh has its collider and none is still cooking. An edit's meshes and
 /// colliders are built on workers while the old ones serve, so ground just dug is walked on
@@ -98,6 +110,11 @@ FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& World
                           uint8 NoiseCm, float Strength, float Power, uint8 Tier, uint8 ToolClass);
 /// Digs out the axis-aligned box between two world corners whatever the material; the litres removed.
 double CarveBox(AZorvTerrainActor* Terrain, const FVector& A, const FVector& B, uint8 NoiseCm = 0);
+/// CarveBox by the names its users know it by: the rail slope's box cutter (no noise), the
+/// world-generation cut (4 cm of noise) and the look-book's cut (the noise it asks for).
+inline void CutGroundBox(AZorvTerrainActor* Terrain, const FVector& A, const FVector& B) { CarveBox(Terrain, A, B, 0); }
+inline double WorldgenCutBox(AZorvTerrainActor* Terrain, const FVector& A, const FVector& B) { return CarveBox(Terrain, A, B, 4); }
+inline double LookbookCutBox(AZorvTerrainActor* Terrain, const FVector& A, const FVector& B, uint8 NoiseCm) { return CarveBox(Terrain, A, B, NoiseCm); }
 void CarveBoxAt(AZorvTerrainActor* Terrain, const FVector& Centre, const FVector& HalfExtents);
 /// A sphere edit with blasting's tool class unless another is given.
 FZorvOpResult BlastSphere(AZorvTerrainActor* Terrain, const FVector& Centre, float Radius, uint8 ToolClass = 5);

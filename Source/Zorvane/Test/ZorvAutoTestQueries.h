@@ -42,8 +42,7 @@ int32 CatalogIndexOfUpgBelt1(const TArray<const UZorvToolDef*>& CatalogRows);
 /// Index of the first bolt below state 3 (not tight), or -1.
 int32 FirstLooseBolt(const TArray<uint8>& Bolts);
 
-/// The first burning charge of the world. Charges come with blasting, which is not built
-/// yet: the answer is always none.
+/// The first burning charge of the world (lit and not being destroyed), or null.
 AActor* FirstLitCharge(const UWorld* World);
 /// The spoil piles of the world.
 int32 CountPiles(const UWorld* World);
@@ -58,6 +57,7 @@ FRotator RelativeRotation(const FVector& XAxis, const FVector& ZAxis, const FTra
 /// The index of the first stratum whose flat bottom lies deeper than DepthM; the number of
 /// strata when DepthM is at or below every bottom.
 int32 StratumIndexFlat(const FZorvTerrainConfig& Config, float DepthM);
+inline int32 DesignedStratumAt(const FZorvTerrainConfig& Config, float DepthM) { return StratumIndexFlat(Config, DepthM); }
 /// The same with the generated bottoms at one map position, folds and faults included:
 /// GeneratedBottomM(i) gives the depth (m) of stratum i's bottom there, as the site's generator
 /// answers it (FZorvTerrainGenerator::GetStratumBottomM at that X and Y).

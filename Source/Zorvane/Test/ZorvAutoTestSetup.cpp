@@ -14,6 +14,7 @@
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Engine/Render/Components/StaticMesh.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"
 #include "Zorvane/Haulage/ZorvHeadframe.h"
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
@@ -335,12 +336,9 @@ AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float Ya
     FActorSpawnParameters Params;
     Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
     AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(Location, FRotator(0.0, YawDeg, 0.0), Params);
-    if (Worker && Worker->Body)
+    if (Worker)
     {
-        if (USkeletalMesh* Mesh = Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()))
-        {
-            Worker->Body->SetSkeletalMesh(Mesh);
-        }
+        ZorvLook::ApplyWorkerSkeletalMesh(Worker->Body.Get());
     }
     return Worker;
 }
@@ -616,6 +614,68 @@ AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, 
 {
     return SpawnPlaceable(World, Registry, ToolId, Transform, false);
 }
+float GroundHeightAt(const UWorld* World, const FVector& Point)
+{
+    FHitResult Hit;
+    if (World && World->LineTraceSingleByChannel(Hit, FVector(Point.X, Point.Y, 4000.0), FVector(Point.X, Point.Y, -4000.0), ECC_WorldStatic))
+    {
+        return float(Hit.ImpactPoint.Z);
+    }
+    return 0.f;
+}
+
+AZorvPlaceable* PlaceKitAt(AZorvAutoTest& Runner, UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point,
+                           float YawDeg, bool bOnGround)
+{
+    UZorvToolDef* Tool = FindToolDef(Registry, ToolId);
+    if (!Tool || !UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass))
+    {
+        Runner.Check(false, Str::Printf("catalog has %s", ToolId.ToString().c_str()));
+        return nullptr;
+    }
+    const FVector At = bOnGround ? FVector(Point.X, Point.Y, GroundHeightAt(World, Point)) : Point;
+    return SpawnFreshKitAt(World, Registry, ToolId, FTransform(FRotator(0.0, YawDeg, 0.0), At));
+}
+
+AZorvPlaceable* PlaceKitOnGround(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg)
+{
+    AZorvPlaceable* Kit = SpawnKit(World, Registry, ToolId, Point, YawDeg);
+    if (AZorvRail* Rail = Cast<AZorvRail>(Kit))
+    {
+        Rail->InitStraight();
+    }
+    return Kit;
+}
+
+AZorvPlaceable* PlaceKitOnPlanGround(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point)
+{
+    const FVector At(Point.X, Point.Y, BeltPlanGroundZ(World, float(Point.X), float(Point.Y), 3000.f));
+    return SpawnFreshKitAt(World, Registry, ToolId, FTransform(FRotator::ZeroRotator, At));
+}
+
+void HoldKitAndLook(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, const FVector& Point)
+{
+    GiveTool(Registry, Character, ToolId, 3);
+    AZorvAutoTest::LookAt(Character, Point);
+}
+
+AZorvVehicle* SpawnVehicle(UWorld* World, const UZorvContentRegistry* Registry, UClass* Class, FName ToolId, const FVector& Location, float YawDeg)
+{
+    if (!World || !Class || !Class->IsChildOf(AZorvVehicle::StaticClass()))
+    {
+        return nullptr;
+    }
+    const FTransform At(FRotator(0.0, YawDeg, 0.0), Location);
+    AZorvVehicle* Vehicle = Cast<AZorvVehicle>(World->SpawnActorDeferred<AActor>(Class, At, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn));
+    if (!Vehicle)
+    {
+        return nullptr;
+    }
+    Vehicle->SourceTool = FindToolDef(Registry, ToolId);
+    Vehicle->FinishSpawning(At);
+    return Vehicle;
+}
+
 AZorvRail* SpawnRailOnSlope(UWorld* World, const UZorvContentRegistry* Registry, const FVector& Point, float YawDeg)
 {
     FTransform At;

@@ -22,6 +22,7 @@ class AZorvHeadframe;
 class AZorvRail;
 class AZorvVehicle;
 class AZorvSplineSegment;
+class UClass;
 class UWorld;
 class UZorvContentRegistry;
 class UZorvToolDef;
@@ -208,6 +209,43 @@ AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, 
 /// A straight "Rail" piece where the slope check puts one at Point turned to YawDeg; none
 /// (logged with the reason, or the missing tool) when the check refuses or nothing spawns.
 AZorvRail* SpawnRailOnSlope(UWorld* World, const UZorvContentRegistry* Registry, const FVector& Point, float YawDeg);
+
+// --- Kits, tools and lines by the harness's own names ---
+/// The height of the first thing a world-static trace meets from 4000 cm down to -4000 cm at
+/// the point's x and y; 0 when nothing is hit.
+float GroundHeightAt(const UWorld* World, const FVector& Point);
+/// A fresh placement of ToolId at Point turned to YawDeg (on the ground under it when
+/// bOnGround); a missing tool or class records the FAIL check "catalog has <id>" and gives none.
+AZorvPlaceable* PlaceKitAt(AZorvAutoTest& Runner, UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point,
+                           float YawDeg, bool bOnGround);
+/// A fresh placement of ToolId on the world-static ground 500 cm above to 500 cm below Point
+/// (at Point when nothing is hit); a "Rail" kit is laid as its straight piece.
+AZorvPlaceable* PlaceKitOnGround(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg);
+/// The same as PlaceKitOnGround without laying rails: the load scenario's kit placer.
+inline AZorvPlaceable* PlaceLoadKit(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg)
+{
+    return SpawnKit(World, Registry, ToolId, Point, YawDeg);
+}
+/// A fresh placement of ToolId, unrotated, at the belt planner's ground height under Point.
+AZorvPlaceable* PlaceKitOnPlanGround(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point);
+/// A fresh placement of ToolId on whatever a world-static trace from 3000 cm above to 3000 cm
+/// below Point meets (at Point when nothing is hit), turned to YawDeg.
+inline AZorvPlaceable* PlaceKitOnTracedGround(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg)
+{
+    return SpawnKit(World, Registry, ToolId, Point, YawDeg, FZorvKitGround{3000.0, 3000.0, false});
+}
+/// A fresh item of ToolId in hotbar slot 3, made active, and the worker's view on Point.
+void HoldKitAndLook(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, const FVector& Point);
+/// One use of the held tool along the worker's view, its wait cleared first.
+inline void FirePrimaryOnce(AZorvCharacter* Character) { FirePrimary(Character); }
+/// Points the worker's line planner at Point instead of its view.
+inline void SetPlannerAim(AZorvCharacter* Character, const FVector& Point) { AimPlanner(Character, Point); }
+/// The world point at the end of a segment (zero without one).
+inline FVector SegmentEndPoint(const AZorvSplineSegment* Segment) { return SegmentEnd(Segment, true); }
+
+/// A vehicle of Class (the dumper's own class or a kind of it) with its kit ToolId, at Location
+/// turned to YawDeg, spawned even where it collides; none when Class is not a vehicle.
+AZorvVehicle* SpawnVehicle(UWorld* World, const UZorvContentRegistry* Registry, UClass* Class, FName ToolId, const FVector& Location, float YawDeg);
 /// Loads the static mesh at Path, records the check "machines: mesh <Path> loads" and, when it
 /// loaded, stands a movable mesh actor showing it at Ground facing YawDeg and adds it to
 /// MachinesSpawned.

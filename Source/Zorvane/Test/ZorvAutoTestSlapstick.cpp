@@ -193,15 +193,8 @@ void BoardDumper(FZorvScenarioContext& C)
     AZorvAutoTest& R = C.Runner;
     if (C.bFirstTickOfStep && C.Registry)
     {
-        const FTransform At(Ground(C, -5600.0, -3100.0) + FVector(0, 0, 110));
-        AZorvVehicle* Dumper =
-            C.World->SpawnActorDeferred<AZorvVehicle>(AZorvVehicle::StaticClass(), At, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
-        if (Dumper)
-        {
-            Dumper->SourceTool = C.Registry->FindTool(FName("Dumper"));
-            Dumper->FinishSpawning(At);
-        }
-        GSlap.Vehicle = Dumper;
+        GSlap.Vehicle = ZorvAutoTest::SpawnVehicle(C.World, C.Registry, AZorvVehicle::StaticClass(), FName("Dumper"),
+                                                   Ground(C, -5600.0, -3100.0) + FVector(0, 0, 110), 0.f);
         // Side-on, 13 m ahead of the dumper's nose.
         Place(C, GSlap.Dave.Get(), -4300.0, -3100.0, 90.f);
         Place(C, C.Character, -5600.0, -3400.0, 0.f);

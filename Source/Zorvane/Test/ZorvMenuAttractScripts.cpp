@@ -7,6 +7,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Input/InputKey.h"
+#include "Engine/Online/UdpSocket.h"
 #include "Engine/World/Engine.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/EngineUtils.h"
@@ -160,6 +161,24 @@ namespace
 /// Real time when the join to an address where nobody hosts began. Process-wide: the failed
 /// join brings the menu map back, and the visit that waits for its sentence is a new one.
 double GJoinStartedAt = 0.0;
+
+/// An address where nobody hosts, for certain: a loopback port this process holds open and
+/// never reads, so no other program on a busy machine can be listening there. Held for the
+/// life of the process (the failed join comes back on a new visit of the menu map).
+FString SilentLoopbackAddress()
+{
+    static FUdpSocket Silent;
+    if (!Silent.IsOpen())
+    {
+        FString Error;
+        if (!Silent.Open(FUdpAddress::Loopback(0), false, Error))
+        {
+            UE_LOG(LogZorvane, Warning, "menu: no silent port to dial (%s); dialling 127.0.0.1:7799", Error.c_str());
+            return "127.0.0.1:7799";
+        }
+    }
+    return Str::Printf("127.0.0.1:%d", Silent.GetLocalPort());
+}
 
 double DrawnSecondsTotal()
 {
@@ -564,7 +583,7 @@ void MenuReturnVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
             Menu.bIdle = false;
             GZorvMenuTestStage = 21;
             Menu.SetPage(EZorvMenuPage::Join);
-            Menu.JoinAddress = "127.0.0.1:7799";
+            Menu.JoinAddress = SilentLoopbackAddress();
             // The host's silence is timed by the network on the real clock, not in game time.
             GJoinStartedAt = FPlatformTime::Seconds();
             Menu.JoinTypedAddress();

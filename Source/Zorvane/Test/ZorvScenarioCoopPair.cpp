@@ -21,6 +21,7 @@
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Camp/ZorvCamp.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Comedy/ZorvFlyingHat.h"
 #include "Zorvane/Core/ZorvDepth.h"
@@ -32,6 +33,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLook.h"
@@ -154,6 +156,26 @@ float GroundworkAt(AZorvCharacter& Worker, double Dx, double Dy, bool bNewStroke
     FVector Eye;
     const FVector Dir = AimAt(Worker, Dx, Dy, Eye);
     return Worker.DoGroundwork(Eye, Dir, bNewStroke);
+}
+
+/// How many of the breakables a new site of Seed plans stand in this world: a breakable of the
+/// spot's kind within 60 cm of it, seen from above.
+int32 PlannedBreakablesStanding(const UWorld* World, int32 Seed)
+{
+    int32 Standing = 0;
+    for (const ZorvCamp::FBreakableSpot& Spot : ZorvCamp::PlanBreakables(Seed))
+    {
+        for (const AZorvBreakable* Breakable : TActorRange<AZorvBreakable>(World))
+        {
+            const FVector At = Breakable->GetActorLocation();
+            if (Breakable->Kind == Spot.Kind && FVector::Dist2D(At, FVector(Spot.X, Spot.Y, At.Z)) < 60.0)
+            {
+                ++Standing;
+                break;
+            }
+        }
+    }
+    return Standing;
 }
 
 bool Within5CmEachAxis(const FVector& A, const FVector& B)
@@ -589,6 +611,11 @@ void ClientStep3(FZorvScenarioContext& C)
         R.Check(Director && Director->Kevin.Get() && Director->Sign.Get() && Director->Dumpster.Get() && Director->SuggestionBox.Get() &&
                     Director->SignResets >= 1,
                 Str::Printf("client: comedy replicated (Kevin, sign, dumpster, box; sign resets %d)", Director ? Director->SignResets : -1));
+        const int32 Seed = C.GameState ? C.GameState->SiteGen.Seed : 0;
+        const int32 Planned = int32(ZorvCamp::PlanBreakables(Seed).size());
+        const int32 Standing = PlannedBreakablesStanding(C.World, Seed);
+        R.Check(Planned > 0 && Standing == Planned,
+                Str::Printf("client: the new site's crates, barrels and boulders stand where the host put them (%d of %d)", Standing, Planned));
         const AZorvFrankie* Frankie = Director ? Cast<AZorvFrankie>(Director->Frankie.Get()) : nullptr;
         R.Check(Frankie && Frankie->bShown && Frankie->Mode != EZorvFrankieMode::Away && Director->FrankieVisits >= 1,
                 Str::Printf("client: Frankie replicated, on the visit the host sent him on (mode %d, shown %d, %d visits)",

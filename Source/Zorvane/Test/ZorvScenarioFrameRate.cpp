@@ -188,14 +188,9 @@ void BuildBusySite(const FZorvScenarioContext& C)
     }
     for (int32 I = 0; I < 3; ++I)
     {
-        const FTransform At(FRotator(0.0, 30.0 * I, 0.0), FVector(500.0 + 700.0 * I, -3000.0, 200.0));
         UClass* Class = I < 2 ? AZorvVehicle::StaticClass() : AZorvExcavator::StaticClass();
-        auto* Machine = Cast<AZorvVehicle>(C.World->SpawnActorDeferred<AActor>(Class, At, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn));
-        if (Machine)
-        {
-            Machine->SourceTool = C.Registry->FindTool(FName(I < 2 ? "Dumper" : "Excavator"));
-            Machine->FinishSpawning(At);
-        }
+        ZorvAutoTest::SpawnVehicle(C.World, C.Registry, Class, FName(I < 2 ? "Dumper" : "Excavator"), FVector(500.0 + 700.0 * I, -3000.0, 200.0),
+                                   30.f * float(I));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -266,7 +267,7 @@ void StepCape(FZorvScenarioContext& C)
         const FVector At = PropsGround(World, GOrigin.X - 300, GOrigin.Y - 200) + FVector(0, 0, 95);
         if (AZorvCharacter* Mate = World->SpawnActor<AZorvCharacter>(AZorvCharacter::StaticClass(), At, FRotator(0, 90, 0), Params))
         {
-            Mate->Body->SetSkeletalMesh(Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()));
+            ZorvLook::ApplyWorkerSkeletalMesh(Mate->Body.Get());
             UStaticMeshComponent* Piece = NewObject<UStaticMeshComponent>(Mate, nullptr, FName("TestCape"));
             Piece->SetStaticMesh(Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Looks/SM_Look_Cape_Mole.SM_Look_Cape_Mole").TryLoad()));
             Piece->SetCollisionProfileName(FName("NoCollision"));

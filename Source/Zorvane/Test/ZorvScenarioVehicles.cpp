@@ -40,15 +40,7 @@ float GKept = 0.f;
 
 template <typename T> T* SpawnMachine(FZorvScenarioContext& C, const FVector& At, const char* ToolId)
 {
-    const FTransform Place(At);
-    T* Machine = C.World->SpawnActorDeferred<T>(T::StaticClass(), Place, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
-    if (!Machine)
-    {
-        return nullptr;
-    }
-    Machine->SourceTool = C.Registry ? C.Registry->FindTool(ToolId) : nullptr;
-    Machine->FinishSpawning(Place);
-    return Machine;
+    return Cast<T>(ZorvAutoTest::SpawnVehicle(C.World, C.Registry, T::StaticClass(), FName(ToolId), At, 0.f));
 }
 
 AZorvVehicle* FirstDumper(UWorld* World)

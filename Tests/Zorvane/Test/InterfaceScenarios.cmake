@@ -111,14 +111,14 @@ add_test(NAME Scenario.hoistmphost.hoistmpclient
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
 set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # Two crew members on one site: shared ground and 0 m, both digging, the host's bolted scaffold,
-# lit dynamite, groundwork and bucket show as the client sees them, the client knocked over by a
+# lit dynamite, groundwork and bucket and the new site's breakables as the client sees them, the client knocked over by a
 # blast beside it and getting up at the server's spot, and its kit kept when it has gone. The
 # host's main step lasts "ZorvHostWait=" seconds at least and then waits for the get-up, so a
 # short wait keeps the pair quick without cutting a slow client short.
 zorv_port(_port 29310)
 add_test(NAME Scenario.mphost.mpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_mppair ${_port}
-                 mphost "pass=11 fail=0" mpclient "pass=15 fail=0")
+                 mphost "pass=11 fail=0" mpclient "pass=16 fail=0")
 set_tests_properties(Scenario.mphost.mpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS}
                      ENVIRONMENT "ZORV_CREW_WAIT=20;ZORV_CREW_CLIENTS_AFTER=AUTOTEST start scenario=mphost;ZORV_CREW_CLIENTS_DELAY=5")
 # "polishtour": every art piece laid out in display groups beside the camp and photographed
@@ -132,7 +132,9 @@ set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
 # "storeshots": the store and key-art pictures on a site it digs and dresses itself (shaft,
 # headframe pit and trench by tool swings, a terraced cut by charges and a mattock, lights, clay,
 # a crew of five and a belt over the trench), shot at their hours of day. The two critter scenes
-# wait on Frankie's own walk and are left out of the list of shots that must exist.
+# wait on Frankie's own walk and are left out of the list of shots that must exist. The game
+# gives this scenario 900 s before it calls it timed out, so the row waits longer than that:
+# a slow run fails with the game's own "scenario timed out" line, not a killed process.
 zorv_port(_port 29430)
 add_test(NAME Scenario.storeshots
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_storeshots ${_port} storeshots
@@ -140,7 +142,7 @@ add_test(NAME Scenario.storeshots
                  02_fp_dig_a 02_fp_dig_d 03_fp_vacuum_a 04_camp_morning 05_kevin_at_home 11_strata_pit 13_lowdown_crew 14_marjorie_crew
                  07_fling_a 08_tnt_a 08_tnt_d 10_smelting_line 10b_smelter_glow 09_belt_over_trench 98_check_shaft
                  98_check_headframe_shaft 98_check_trench 98_check_strata)
-set_tests_properties(Scenario.storeshots PROPERTIES TIMEOUT 600)
+set_tests_properties(Scenario.storeshots PROPERTIES TIMEOUT 960)
 # "polish": the first shift as a new worker meets it: the one camp hopper at full price, the
 # camp's sounds, the clock-in stamp, clods knocked loose and vacuumed, the pour, a whole barrow
 # tipped in one go with Kevin watching, the catalog and the Hopper Sideboards, the dispenser's
