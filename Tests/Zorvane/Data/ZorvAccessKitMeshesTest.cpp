@@ -197,10 +197,10 @@ TEST_F(ZorvAccessKitMeshes, APlacedKitShowsTheLookItsActorHadAtFullSize)
     }
 }
 
-// Looking at the kits: with ZORV_KIT_SHOTS naming a folder, renders each kit's mesh from three
-// sides into "<folder>/SM_<id>.png", and a row of workers each holding one kit into
-// "<folder>/held_N.png" (offscreen rendering only).
-TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
+// Looking at the kits: each kit's mesh from three sides ("SM_<id>.png") and a row of workers each
+// holding one kit ("held_N.png"), each view judged by where they stand and how much of it they
+// fill (ZORV_KIT_SHOTS names a folder to keep the pictures in).
+TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_KIT_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -235,7 +235,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
-        Pictures.Shoot(Scene, Str::Printf("SM_%s.png", Id));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)), {0.01, 0.95, 0.5, 0.5, 0.3}, Str::Printf("SM_%s.png", Id));
     }
 
     // Six workers a picture, each holding one kit in third person.
@@ -260,6 +260,6 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        Pictures.Shoot(Scene, Str::Printf("held_%d.png", int32(First / 6)));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.01, 0.95, 0.5, 0.5, 0.3}, Str::Printf("held_%d.png", int32(First / 6)));
     }
 }

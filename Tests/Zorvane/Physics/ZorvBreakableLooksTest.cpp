@@ -1,5 +1,6 @@
-// Pictures of the breakable props on request (ZORV_BREAKABLE_SHOTS names a folder): the crate,
-// the barrel and the boulder side by side.
+// The breakable props in a picture: the crate, the barrel and the boulder side by side, each in
+// its third of the view, of about one size, in its own colours (ZORV_BREAKABLE_SHOTS names a
+// folder to keep the picture in).
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvBreakableLooks, PicturesOnRequest)
+TEST(ZorvBreakableLooks, TheCrateTheBarrelAndTheBoulderStandSideBySide)
 {
     FZorvPictureRenderer Pictures("ZORV_BREAKABLE_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -31,5 +32,6 @@ TEST(ZorvBreakableLooks, PicturesOnRequest)
         X += 130.0;
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 160.f}, -20.f, -90.f, 70.f);
-    Pictures.Shoot(Scene, "Breakables.png");
+    const FRenderScene Bare;
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Breakables.png"), {0.02, 0.6, 0.5, 0.5, 0.2}, "the three props");
 }

@@ -1,6 +1,7 @@
-// Looking at the site machines: with ZORV_VEHICLE_SHOTS set to a folder, renders the dumper with a
-// load and its bed half up, the excavator with its arm reaching out, the bucket cart with two
-// racked buckets and the wheelbarrow (offscreen only).
+// Looking at the site machines: the dumper with a load and its bed half up, the excavator with its
+// arm reaching out, the bucket cart with two racked buckets and the wheelbarrow, each view judged
+// by where the machines stand in it, how much of it they fill and their colours
+// (ZORV_VEHICLE_SHOTS names a folder to keep the pictures in).
 
 #include "Zorvane/Core/ZorvTestSite.h"
 
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvVehicleLooks, PicturesOnRequest)
+TEST(ZorvVehicleLooks, TheMachinesStandInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_VEHICLE_SHOTS", 1280, 720);
     if (!Pictures.Renderer)
@@ -26,6 +27,9 @@ TEST(ZorvVehicleLooks, PicturesOnRequest)
     UZorvResourceDef* Soil = Site.AddResource("Soil");
     Soil->PileColor = FLinearColor(0.35f, 0.24f, 0.14f, 1.f);
     Site.World->BeginPlay();
+    FRenderScene Bare;
+    FGameViewport::SetSiteAtmosphere(Bare);
+    FWorldSceneGatherer::Gather(Site.World, Bare, false);
     AZorvVehicle* Dumper = Site.World->SpawnActor<AZorvVehicle>(FVector(0, -500, 97.5), FRotator::ZeroRotator);
     AZorvExcavator* Digger = Site.World->SpawnActor<AZorvExcavator>(FVector(0, 0, 97.5), FRotator::ZeroRotator);
     AZorvBucketCart* Cart = Site.World->SpawnActor<AZorvBucketCart>(FVector(0, 450, 62), FRotator::ZeroRotator);
@@ -55,11 +59,11 @@ TEST(ZorvVehicleLooks, PicturesOnRequest)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1300.f, 700.f, 450.f}, -15.f, 208.f, 70.f);
-    Pictures.Shoot(Scene, "machines.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "machines.png"), {0.02, 0.8, 0.5, 0.5, 0.2}, "the machines");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{500.f, 650.f, 300.f}, -25.f, 220.f, 60.f);
-    Pictures.Shoot(Scene, "cart_and_barrow.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "cart_and_barrow.png"), {0.02, 0.9, 0.5, 0.5, 0.2}, "the cart and the barrow");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{230.f, 1100.f, 160.f}, -25.f, 155.f, 60.f);
-    Pictures.Shoot(Scene, "barrow_full.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_full.png"), {0.02, 0.9, 0.5, 0.5, 0.2}, "the full barrow");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 1420.f, 60.f}, -5.f, 270.f, 60.f);
-    Pictures.Shoot(Scene, "barrow_side.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_side.png"), {0.02, 0.9, 0.5, 0.5, 0.2}, "the barrow from the side");
 }
