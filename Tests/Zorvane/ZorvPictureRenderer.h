@@ -73,9 +73,13 @@ struct FZorvSubjectLook
     double CentreX = 0.5;
     double CentreY = 0.5;
     double Slack = 0.15;
+    /// The mean colour of its pixels (0..255 a channel), give or take ColourSlack: its colour
+    /// balance. Not judged while R is negative.
+    double R = -1.0, G = -1.0, B = -1.0;
+    double ColourSlack = 40.0;
 };
 
-/// The subject's coverage and place against Look, each a failure of its own naming What.
+/// The subject's coverage, place and colour against Look, each a failure of its own naming What.
 inline void ExpectSubject(const PictureJudge::FSubject& Subject, const FZorvSubjectLook& Look, const FString& What)
 {
     std::printf("look %s: %s\n", What.c_str(), PictureJudge::Describe(Subject).c_str());
@@ -83,4 +87,10 @@ inline void ExpectSubject(const PictureJudge::FSubject& Subject, const FZorvSubj
     EXPECT_LE(Subject.Coverage, Look.MaxCoverage) << What << ": " << PictureJudge::Describe(Subject);
     EXPECT_NEAR(Subject.CentreX(), Look.CentreX, Look.Slack) << What << ": " << PictureJudge::Describe(Subject);
     EXPECT_NEAR(Subject.CentreY(), Look.CentreY, Look.Slack) << What << ": " << PictureJudge::Describe(Subject);
+    if (Look.R >= 0.0)
+    {
+        EXPECT_NEAR(Subject.R, Look.R, Look.ColourSlack) << What << " (red): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.G, Look.G, Look.ColourSlack) << What << " (green): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.B, Look.B, Look.ColourSlack) << What << " (blue): " << PictureJudge::Describe(Subject);
+    }
 }

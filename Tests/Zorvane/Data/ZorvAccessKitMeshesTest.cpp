@@ -235,7 +235,7 @@ TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)), {0.01, 0.95, 0.5, 0.5, 0.3}, Str::Printf("SM_%s.png", Id));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)), {0.0160, 1.000, 0.50, 0.45, 0.18}, Str::Printf("SM_%s.png", Id));
     }
 
     // Six workers a picture, each holding one kit in third person.
@@ -260,6 +260,6 @@ TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.01, 0.95, 0.5, 0.5, 0.3}, Str::Printf("held_%d.png", int32(First / 6)));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.0565, 0.221, 0.53, 0.75, 0.11, 133, 116, 84, 35}, Str::Printf("held_%d.png", int32(First / 6)));
     }
 }
