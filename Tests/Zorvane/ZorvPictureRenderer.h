@@ -73,10 +73,11 @@ struct FZorvSubjectLook
     double CentreX = 0.5;
     double CentreY = 0.5;
     double Slack = 0.15;
-    /// The mean colour of its pixels (0..255 a channel), give or take ColourSlack: its colour
-    /// balance. Not judged while R is negative.
+    /// The mean colour of its pixels (0..255 a channel): its balance (red and green over blue)
+    /// is judged within ColourSlack, its brightness within twice that, so that a machine whose
+    /// picture comes out a little lighter or darker still agrees. Not judged while R is negative.
     double R = -1.0, G = -1.0, B = -1.0;
-    double ColourSlack = 40.0;
+    double ColourSlack = 20.0;
 };
 
 /// The subject's coverage, place and colour against Look, each a failure of its own naming What.
@@ -89,8 +90,8 @@ inline void ExpectSubject(const PictureJudge::FSubject& Subject, const FZorvSubj
     EXPECT_NEAR(Subject.CentreY(), Look.CentreY, Look.Slack) << What << ": " << PictureJudge::Describe(Subject);
     if (Look.R >= 0.0)
     {
-        EXPECT_NEAR(Subject.R, Look.R, Look.ColourSlack) << What << " (red): " << PictureJudge::Describe(Subject);
-        EXPECT_NEAR(Subject.G, Look.G, Look.ColourSlack) << What << " (green): " << PictureJudge::Describe(Subject);
-        EXPECT_NEAR(Subject.B, Look.B, Look.ColourSlack) << What << " (blue): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.R - Subject.B, Look.R - Look.B, Look.ColourSlack) << What << " (red over blue): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.G - Subject.B, Look.G - Look.B, Look.ColourSlack) << What << " (green over blue): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.Luma(), (Look.R + Look.G + Look.B) / 3.0, 2.0 * Look.ColourSlack) << What << " (brightness): " << PictureJudge::Describe(Subject);
     }
 }

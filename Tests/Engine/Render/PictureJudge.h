@@ -164,4 +164,19 @@ inline FString Describe(const FSubject& S)
                   S.MaxY, S.R, S.G, S.B);
     return Line;
 }
+/// Paints the rectangle [X0, X1) x [Y0, Y1) of an RGBA picture in one colour (for tests that
+/// make the pictures they judge).
+inline void Paint(FImage& Picture, int32 X0, int32 Y0, int32 X1, int32 Y1, uint8 R, uint8 G, uint8 B)
+{
+    for (int32 Y = Y0; Y < Y1; ++Y)
+    {
+        for (int32 X = X0; X < X1; ++X)
+        {
+            uint8* P = Picture.At(X, Y);
+            P[0] = R;
+            P[1] = G;
+            P[2] = B;
+        }
+    }
+}
 } // namespace PictureJudge

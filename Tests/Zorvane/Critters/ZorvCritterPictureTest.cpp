@@ -85,15 +85,15 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterStandInTheirViews)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{430.f, 760.f, 130.f}, -20.f, 180.f, 50.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_dam.png"), {0.0721, 0.231, 0.51, 0.62, 0.08, 92, 85, 75, 35}, "Frankie's dam");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_dam.png"), {0.0721, 0.231, 0.51, 0.62, 0.08, 92, 85, 75, 20}, "Frankie's dam");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 0.f, 160.f}, -14.f, 180.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_dumpster.png"), {0.1211, 0.387, 0.54, 0.4, 0.08, 57, 86, 74, 35}, "Kevin and his dumpster");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_dumpster.png"), {0.1211, 0.387, 0.54, 0.4, 0.08, 57, 86, 74, 20}, "Kevin and his dumpster");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{170.f, -420.f, 60.f}, -6.f, 90.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_side.png"), {0.0991, 0.317, 0.64, 0.44, 0.08, 84, 110, 95, 35}, "Kevin from the side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_side.png"), {0.0991, 0.317, 0.64, 0.44, 0.08, 84, 110, 95, 20}, "Kevin from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, 0.f, 50.f}, -6.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_face.png"), {0.3405, 1, 0.53, 0.5, 0.08, 68, 103, 86, 35}, "Kevin's face");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_face.png"), {0.3405, 1, 0.53, 0.5, 0.08, 68, 103, 86, 20}, "Kevin's face");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{560.f, 340.f, 70.f}, -8.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_props.png"), {0.0306, 0.098, 0.63, 0.47, 0.08, 95, 70, 54, 35}, "Frankie's stick and note");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_props.png"), {0.0306, 0.098, 0.63, 0.47, 0.08, 95, 70, 54, 20}, "Frankie's stick and note");
 }
 
 // Frankie the actor as a machine with a screen draws him: walking in with his stick in his
@@ -124,7 +124,7 @@ TEST(ZorvCritterPictures, FrankieWalksInWithHisStick)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 120.f, 80.f}, -10.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_side.png"), {0.0617, 0.197, 0.73, 0.61, 0.08, 83, 56, 38, 35}, "Frankie from the side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_side.png"), {0.0617, 0.197, 0.73, 0.61, 0.08, 83, 56, 38, 20}, "Frankie from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 60.f}, -6.f, -90.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_front.png"), {0.0336, 0.108, 0.5, 0.61, 0.08, 95, 72, 52, 35}, "Frankie from the front");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_front.png"), {0.0336, 0.108, 0.5, 0.61, 0.08, 95, 72, 52, 20}, "Frankie from the front");
 }

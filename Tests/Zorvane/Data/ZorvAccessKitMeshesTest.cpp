@@ -260,6 +260,6 @@ TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.0565, 0.221, 0.53, 0.75, 0.11, 133, 116, 84, 35}, Str::Printf("held_%d.png", int32(First / 6)));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.0565, 0.221, 0.53, 0.75, 0.11, 133, 116, 84, 20}, Str::Printf("held_%d.png", int32(First / 6)));
     }
 }

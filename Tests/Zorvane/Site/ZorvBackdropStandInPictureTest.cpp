@@ -97,9 +97,9 @@ TEST(ZorvBackdropStandIns, TheStandInsShowNearAndFar)
         }
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-1400.f, 0.f, 400.f}, -10.f, 0.f, 80.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_near.png"), {0.0119, 0.038, 0.5, 0.48, 0.08, 156, 178, 143, 35}, "standins_near.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_near.png"), {0.0119, 0.038, 0.5, 0.48, 0.08, 156, 178, 143, 20}, "standins_near.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-2600.f, 0.f, 400.f}, -6.f, 0.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_far.png"), {0.0062, 0.02, 0.57, 0.47, 0.08, 147, 171, 134, 35}, "standins_far.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_far.png"), {0.0062, 0.02, 0.57, 0.47, 0.08, 147, 171, 134, 20}, "standins_far.png");
 }
 
 // The rocks, the far bushes and the pines (whole and as far spires) say they are closed, so
