@@ -251,8 +251,9 @@ void AZorvAutoTest::Shot(const FString& Name)
 void AZorvAutoTest::JudgeShot(const FString& Name, TFunction<void(AZorvAutoTest&, const FImage&)> Judge)
 {
     Shot(Name);
+    // The null renderer never hands a capture back: nothing is drawn there to judge.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (bRefusedName || !Viewport)
+    if (bRefusedName || !Viewport || Viewport->GetRenderer().GetMode() == ERenderMode::Null)
     {
         Judge(*this, FImage());
         return;
