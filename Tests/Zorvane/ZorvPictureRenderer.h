@@ -72,6 +72,11 @@ struct FZorvSubjectLook
     double MaxCoverage = 1.0;
     double CentreX = 0.5;
     double CentreY = 0.5;
+    /// The box's width and height (fractions of the picture's): its shape. Not judged while
+    /// negative.
+    double Width = -1.0;
+    double Height = -1.0;
+    /// How far the centre and the box's sides may stray (fractions of the picture).
     double Slack = 0.15;
     /// The mean colour of its pixels (0..255 a channel): its balance (red and green over blue)
     /// is judged within ColourSlack, its brightness within twice that, so that a machine whose
@@ -80,7 +85,8 @@ struct FZorvSubjectLook
     double ColourSlack = 20.0;
 };
 
-/// The subject's coverage, place and colour against Look, each a failure of its own naming What.
+/// The subject's coverage, place, shape and colour against Look, each a failure of its own naming
+/// What.
 inline void ExpectSubject(const PictureJudge::FSubject& Subject, const FZorvSubjectLook& Look, const FString& What)
 {
     std::printf("look %s: %s\n", What.c_str(), PictureJudge::Describe(Subject).c_str());
@@ -88,6 +94,11 @@ inline void ExpectSubject(const PictureJudge::FSubject& Subject, const FZorvSubj
     EXPECT_LE(Subject.Coverage, Look.MaxCoverage) << What << ": " << PictureJudge::Describe(Subject);
     EXPECT_NEAR(Subject.CentreX(), Look.CentreX, Look.Slack) << What << ": " << PictureJudge::Describe(Subject);
     EXPECT_NEAR(Subject.CentreY(), Look.CentreY, Look.Slack) << What << ": " << PictureJudge::Describe(Subject);
+    if (Look.Width >= 0.0)
+    {
+        EXPECT_NEAR(Subject.Width(), Look.Width, Look.Slack) << What << " (width): " << PictureJudge::Describe(Subject);
+        EXPECT_NEAR(Subject.Height(), Look.Height, Look.Slack) << What << " (height): " << PictureJudge::Describe(Subject);
+    }
     if (Look.R >= 0.0)
     {
         EXPECT_NEAR(Subject.R - Subject.B, Look.R - Look.B, Look.ColourSlack) << What << " (red over blue): " << PictureJudge::Describe(Subject);

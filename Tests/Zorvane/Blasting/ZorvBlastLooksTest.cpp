@@ -47,7 +47,10 @@ TEST(ZorvBlastLooks, TheChargesLieSideBySideWithTheirFuseSparks)
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 70.f, 25.f}, -18.f, -90.f, 80.f);
     const FRenderScene Bare;
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Charges.png"), {0.0232, 0.074, 0.49, 0.53, 0.08, 169, 128, 98, 20}, "the charges");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Charges.png"),
+                  {.MinCoverage = 0.0232, .MaxCoverage = 0.074, .CentreX = 0.49, .CentreY = 0.53, .Width = 0.802, .Height = 0.242, .Slack = 0.08,
+                   .R = 169, .G = 128, .B = 98},
+                  "the charges");
 }
 
 // The blasting box showing "03" in amber beside a sinking round drawn as its holes and wires,
@@ -85,7 +88,13 @@ TEST(ZorvBlastLooks, TheBoxAndTheMarkersShowFromAbove)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(S.Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-200.f, 300.f, 330.f}, -42.f, -20.f, 75.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxAndMarkers.png", 60), {0.0666, 0.213, 0.52, 0.54, 0.08, 166, 124, 82, 20}, "the box and the markers");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxAndMarkers.png", 60),
+                  {.MinCoverage = 0.0666, .MaxCoverage = 0.213, .CentreX = 0.52, .CentreY = 0.54, .Slack = 0.08,
+                   .R = 166, .G = 124, .B = 82},
+                  "the box and the markers");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{35.f, 95.f, 45.f}, -18.f, -110.f, 50.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxLed.png"), {0.1263, 0.404, 0.5, 0.4, 0.08, 143, 136, 104, 20}, "the box's LED side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxLed.png"),
+                  {.MinCoverage = 0.1263, .MaxCoverage = 0.404, .CentreX = 0.5, .CentreY = 0.4, .Slack = 0.08,
+                   .R = 143, .G = 136, .B = 104},
+                  "the box's LED side");
 }

@@ -251,6 +251,9 @@ TEST(ZorvLostAndFound, TheLostAndFoundShelvesShowTheirItems)
     for (int32 I = 0; I < 2; ++I)
     {
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{Views[I][0], Views[I][1], Views[I][2]}, -12.f, Views[I][3], 70.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("lost_and_found_%d.png", I)), {0.0602, 0.204, 0.49, 0.58, 0.15, 140, 169, 187, 20}, Str::Printf("lost_and_found_%d.png", I));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("lost_and_found_%d.png", I)),
+                      {.MinCoverage = 0.0602, .MaxCoverage = 0.204, .CentreX = 0.49, .CentreY = 0.58, .Slack = 0.15,
+                       .R = 140, .G = 169, .B = 187},
+                      Str::Printf("lost_and_found_%d.png", I));
     }
 }

@@ -39,7 +39,13 @@ TEST(ZorvComedyProps, TheGagPropsStandInARowAndTheSignUpClose)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1100.f, -60.f, 260.f}, -6.f, 180.f, 80.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "camp_props.png"), {0.0219, 0.07, 0.49, 0.39, 0.08, 169, 162, 134, 20}, "the gag props");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "camp_props.png"),
+                  {.MinCoverage = 0.0219, .MaxCoverage = 0.07, .CentreX = 0.49, .CentreY = 0.39, .Width = 0.736, .Height = 0.488, .Slack = 0.08,
+                   .R = 169, .G = 162, .B = 134},
+                  "the gag props");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, -420.f, 200.f}, -2.f, 180.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "incident_sign.png"), {0.1025, 0.328, 0.57, 0.57, 0.08, 153, 129, 71, 20}, "the incident sign");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "incident_sign.png"),
+                  {.MinCoverage = 0.1025, .MaxCoverage = 0.328, .CentreX = 0.57, .CentreY = 0.57, .Slack = 0.08,
+                   .R = 153, .G = 129, .B = 71},
+                  "the incident sign");
 }

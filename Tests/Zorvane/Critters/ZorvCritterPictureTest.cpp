@@ -85,15 +85,30 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterStandInTheirViews)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{430.f, 760.f, 130.f}, -20.f, 180.f, 50.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_dam.png"), {0.0721, 0.231, 0.51, 0.62, 0.08, 92, 85, 75, 20}, "Frankie's dam");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_dam.png"),
+                  {.MinCoverage = 0.0721, .MaxCoverage = 0.231, .CentreX = 0.51, .CentreY = 0.62, .Width = 0.652, .Height = 0.403, .Slack = 0.08,
+                   .R = 92, .G = 85, .B = 75},
+                  "Frankie's dam");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 0.f, 160.f}, -14.f, 180.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_dumpster.png"), {0.1211, 0.387, 0.54, 0.4, 0.08, 57, 86, 74, 20}, "Kevin and his dumpster");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_dumpster.png"),
+                  {.MinCoverage = 0.1211, .MaxCoverage = 0.387, .CentreX = 0.54, .CentreY = 0.4, .Slack = 0.08,
+                   .R = 57, .G = 86, .B = 74},
+                  "Kevin and his dumpster");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{170.f, -420.f, 60.f}, -6.f, 90.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_side.png"), {0.0991, 0.317, 0.64, 0.44, 0.08, 84, 110, 95, 20}, "Kevin from the side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_side.png"),
+                  {.MinCoverage = 0.0991, .MaxCoverage = 0.317, .CentreX = 0.64, .CentreY = 0.44, .Slack = 0.08,
+                   .R = 84, .G = 110, .B = 95},
+                  "Kevin from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, 0.f, 50.f}, -6.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_face.png"), {0.3405, 1, 0.53, 0.5, 0.08, 68, 103, 86, 20}, "Kevin's face");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_face.png"),
+                  {.MinCoverage = 0.3405, .MaxCoverage = 1, .CentreX = 0.53, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 68, .G = 103, .B = 86},
+                  "Kevin's face");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{560.f, 340.f, 70.f}, -8.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_props.png"), {0.0306, 0.098, 0.63, 0.47, 0.08, 95, 70, 54, 20}, "Frankie's stick and note");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_props.png"),
+                  {.MinCoverage = 0.0306, .MaxCoverage = 0.098, .CentreX = 0.63, .CentreY = 0.47, .Slack = 0.08,
+                   .R = 95, .G = 70, .B = 54},
+                  "Frankie's stick and note");
 }
 
 // Frankie the actor as a machine with a screen draws him: walking in with his stick in his
@@ -124,7 +139,13 @@ TEST(ZorvCritterPictures, FrankieWalksInWithHisStick)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 120.f, 80.f}, -10.f, 180.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_side.png"), {0.0617, 0.197, 0.73, 0.61, 0.08, 83, 56, 38, 20}, "Frankie from the side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_side.png"),
+                  {.MinCoverage = 0.0617, .MaxCoverage = 0.197, .CentreX = 0.73, .CentreY = 0.61, .Slack = 0.08,
+                   .R = 83, .G = 56, .B = 38},
+                  "Frankie from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 60.f}, -6.f, -90.f, 40.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_front.png"), {0.0336, 0.108, 0.5, 0.61, 0.08, 95, 72, 52, 20}, "Frankie from the front");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_front.png"),
+                  {.MinCoverage = 0.0336, .MaxCoverage = 0.108, .CentreX = 0.5, .CentreY = 0.61, .Width = 0.288, .Height = 0.489, .Slack = 0.08,
+                   .R = 95, .G = 72, .B = 52},
+                  "Frankie from the front");
 }

@@ -235,7 +235,8 @@ TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)), {0.0160, 1.000, 0.50, 0.45, 0.18}, Str::Printf("SM_%s.png", Id));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)),
+                      {.MinCoverage = 0.0160, .MaxCoverage = 1.000, .CentreX = 0.50, .CentreY = 0.45, .Slack = 0.18}, Str::Printf("SM_%s.png", Id));
     }
 
     // Six workers a picture, each holding one kit in third person.
@@ -260,6 +261,9 @@ TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))), {0.0565, 0.221, 0.53, 0.75, 0.11, 133, 116, 84, 20}, Str::Printf("held_%d.png", int32(First / 6)));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))),
+                      {.MinCoverage = 0.0565, .MaxCoverage = 0.221, .CentreX = 0.53, .CentreY = 0.75, .Slack = 0.11,
+                       .R = 133, .G = 116, .B = 84},
+                      Str::Printf("held_%d.png", int32(First / 6)));
     }
 }

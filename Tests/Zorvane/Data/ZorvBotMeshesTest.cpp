@@ -63,6 +63,7 @@ TEST_F(ZorvBotMeshes, TheBotAndTheDroneShowFromThreeSides)
             }
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(3.2 * Wide), float(1.2 * Wide)}, -20.f, -90.f, 80.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Name)), {0.0184, 0.146, 0.50, 0.43, 0.09}, Str::Printf("%s.png", Name));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Name)),
+                      {.MinCoverage = 0.0184, .MaxCoverage = 0.146, .CentreX = 0.50, .CentreY = 0.43, .Slack = 0.09}, Str::Printf("%s.png", Name));
     }
 }

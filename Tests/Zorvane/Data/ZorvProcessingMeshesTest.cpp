@@ -234,7 +234,8 @@ TEST_F(ZorvProcessingMeshes, TheMachinesAndTheirLampsStandInTheirViews)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(3.2 * Wide), float(0.8 * Wide)}, -14.f, -90.f, 80.f);
-        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Case.Name)), {0.0026, 0.262, 0.47, 0.43, 0.19}, Str::Printf("%s.png", Case.Name));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Case.Name)),
+                      {.MinCoverage = 0.0026, .MaxCoverage = 0.262, .CentreX = 0.47, .CentreY = 0.43, .Slack = 0.19}, Str::Printf("%s.png", Case.Name));
     }
     FZorvTestSite Site;
     Site.GS->ContentRegistry = Registry;
@@ -258,7 +259,10 @@ TEST_F(ZorvProcessingMeshes, TheMachinesAndTheirLampsStandInTheirViews)
         FRenderScene Row;
         FWorldSceneGatherer::Gather(Site.World, Row, false);
         Row.Camera = FRenderCamera::FromRotation(FRenderVec3{700.f, -100.f, 300.f}, -20.f, 180.f, 75.f);
-        ExpectSubject(Pictures.ShootSubject(Row, FRenderScene(), "machines.png"), {0.0827, 0.264, 0.42, 0.36, 0.08, 142, 137, 122, 20}, "machines.png");
+        ExpectSubject(Pictures.ShootSubject(Row, FRenderScene(), "machines.png"),
+                      {.MinCoverage = 0.0827, .MaxCoverage = 0.264, .CentreX = 0.42, .CentreY = 0.36, .Slack = 0.08,
+                       .R = 142, .G = 137, .B = 122},
+                      "machines.png");
     }
     AZorvSmelter* Smelter = Site.World->SpawnActor<AZorvSmelter>(nullptr, FVector(0, 1200, 0), FRotator());
     Smelter->OutputResource = Registry->FindResource("IronIngot");
@@ -269,7 +273,10 @@ TEST_F(ZorvProcessingMeshes, TheMachinesAndTheirLampsStandInTheirViews)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{300.f, 1350.f, 160.f}, -23.f, -144.5f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "smelter_tray.png"), {0.2626, 0.84, 0.51, 0.53, 0.08, 204, 194, 99, 20}, "smelter_tray.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "smelter_tray.png"),
+                  {.MinCoverage = 0.2626, .MaxCoverage = 0.84, .CentreX = 0.51, .CentreY = 0.53, .Slack = 0.08,
+                   .R = 204, .G = 194, .B = 99},
+                  "smelter_tray.png");
 
     // The placed generator powering a running washer, an idle crusher and a jammed smelter, and
     // the parts bin with stock on its four bays, photographed while the flashing lamps are lit.
@@ -300,11 +307,20 @@ TEST_F(ZorvProcessingMeshes, TheMachinesAndTheirLampsStandInTheirViews)
     FRenderScene Yards;
     FWorldSceneGatherer::Gather(Site.World, Yards, false);
     Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 4000.f, 260.f}, -20.f, 180.f, 80.f);
-    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamps.png"), {0.0882, 0.282, 0.48, 0.5, 0.08, 142, 136, 128, 20}, "lamps.png");
+    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamps.png"),
+                  {.MinCoverage = 0.0882, .MaxCoverage = 0.282, .CentreX = 0.48, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 142, .G = 136, .B = 128},
+                  "lamps.png");
     Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 3550.f, 260.f}, -25.f, 160.f, 50.f);
-    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamp_jammed.png"), {0.1898, 0.608, 0.32, 0.5, 0.08, 144, 120, 115, 20}, "lamp_jammed.png");
+    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamp_jammed.png"),
+                  {.MinCoverage = 0.1898, .MaxCoverage = 0.608, .CentreX = 0.32, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 144, .G = 120, .B = 115},
+                  "lamp_jammed.png");
     FRenderScene BinScene;
     FWorldSceneGatherer::Gather(Site.World, BinScene, false);
     BinScene.Camera = FRenderCamera::FromRotation(FRenderVec3{10.f, 3350.f + 170.f, 150.f}, -30.f, -90.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(BinScene, FRenderScene(), "parts_bin.png"), {0.2038, 0.652, 0.49, 0.52, 0.08, 102, 123, 141, 20}, "parts_bin.png");
+    ExpectSubject(Pictures.ShootSubject(BinScene, FRenderScene(), "parts_bin.png"),
+                  {.MinCoverage = 0.2038, .MaxCoverage = 0.652, .CentreX = 0.49, .CentreY = 0.52, .Width = 0.576, .Height = 0.836, .Slack = 0.08,
+                   .R = 102, .G = 123, .B = 141},
+                  "parts_bin.png");
 }

@@ -36,11 +36,23 @@ TEST(ZorvHoistPictures, TheHeadframesAndTheStageStandInTheirViews)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1000.f, -500.f, 420.f}, -8.f, 155.f, 75.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_hand.png"), {0.0495, 0.158, 0.32, 0.51, 0.08, 164, 147, 113, 20}, "the hand headframe");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_hand.png"),
+                  {.MinCoverage = 0.0495, .MaxCoverage = 0.158, .CentreX = 0.32, .CentreY = 0.51, .Slack = 0.08,
+                   .R = 164, .G = 147, .B = 113},
+                  "the hand headframe");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-500.f, 1900.f, 250.f}, -10.f, -60.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_winch.png"), {0.1416, 0.453, 0.5, 0.5, 0.08, 166, 152, 122, 20}, "the electric winch");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_winch.png"),
+                  {.MinCoverage = 0.1416, .MaxCoverage = 0.453, .CentreX = 0.5, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 166, .G = 152, .B = 122},
+                  "the electric winch");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{150.f, 300.f, 260.f}, -12.f, -90.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_skip.png"), {0.1212, 0.388, 0.32, 0.5, 0.08, 144, 135, 106, 20}, "the skip");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "hoist_skip.png"),
+                  {.MinCoverage = 0.1212, .MaxCoverage = 0.388, .CentreX = 0.32, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 144, .G = 135, .B = 106},
+                  "the skip");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{600.f, -1900.f, 350.f}, -18.f, 140.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "stage.png"), {0.0412, 0.132, 0.34, 0.49, 0.08, 197, 192, 173, 20}, "the stage");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "stage.png"),
+                  {.MinCoverage = 0.0412, .MaxCoverage = 0.132, .CentreX = 0.34, .CentreY = 0.49, .Slack = 0.08,
+                   .R = 197, .G = 192, .B = 173},
+                  "the stage");
 }

@@ -33,5 +33,8 @@ TEST(ZorvBreakableLooks, TheCrateTheBarrelAndTheBoulderStandSideBySide)
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 160.f}, -20.f, -90.f, 70.f);
     const FRenderScene Bare;
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Breakables.png"), {0.1118, 0.358, 0.53, 0.51, 0.08, 172, 163, 138, 20}, "the three props");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Breakables.png"),
+                  {.MinCoverage = 0.1118, .MaxCoverage = 0.358, .CentreX = 0.53, .CentreY = 0.51, .Width = 0.808, .Height = 0.519, .Slack = 0.08,
+                   .R = 172, .G = 163, .B = 138},
+                  "the three props");
 }

@@ -118,9 +118,18 @@ TEST_F(ZorvLiftLooks, TheElevatorTheCageAndTheWinchStandInTheirViews)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-900.f, -300.f, 450.f}, -15.f, 15.f, 75.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_all.png"), {0.0561, 0.18, 0.59, 0.5, 0.08, 129, 126, 81, 20}, "lifts_all.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_all.png"),
+                  {.MinCoverage = 0.0561, .MaxCoverage = 0.18, .CentreX = 0.59, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 129, .G = 126, .B = 81},
+                  "lifts_all.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -120.f, 260.f}, -12.f, 22.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_elevator.png"), {0.1265, 0.405, 0.69, 0.5, 0.08, 137, 130, 42, 20}, "lifts_elevator.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_elevator.png"),
+                  {.MinCoverage = 0.1265, .MaxCoverage = 0.405, .CentreX = 0.69, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 137, .G = 130, .B = 42},
+                  "lifts_elevator.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -900.f, 300.f}, -22.f, 70.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_winch.png"), {0.0683, 0.219, 0.6, 0.44, 0.08, 119, 116, 81, 20}, "lifts_winch.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_winch.png"),
+                  {.MinCoverage = 0.0683, .MaxCoverage = 0.219, .CentreX = 0.6, .CentreY = 0.44, .Slack = 0.08,
+                   .R = 119, .G = 116, .B = 81},
+                  "lifts_winch.png");
 }

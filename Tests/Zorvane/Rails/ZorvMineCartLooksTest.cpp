@@ -85,5 +85,8 @@ TEST_F(ZorvMineCartLooks, ALoadedCartAndATippedOneShowOnTheirLines)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, -520.f, 280.f}, -18.f, 80.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "cart_tipped.png"), {0.0903, 0.289, 0.53, 0.58, 0.08, 107, 95, 86, 20}, "cart_tipped.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "cart_tipped.png"),
+                  {.MinCoverage = 0.0903, .MaxCoverage = 0.289, .CentreX = 0.53, .CentreY = 0.58, .Slack = 0.08,
+                   .R = 107, .G = 95, .B = 86},
+                  "cart_tipped.png");
 }

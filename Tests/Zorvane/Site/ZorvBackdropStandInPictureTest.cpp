@@ -97,9 +97,15 @@ TEST(ZorvBackdropStandIns, TheStandInsShowNearAndFar)
         }
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-1400.f, 0.f, 400.f}, -10.f, 0.f, 80.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_near.png"), {0.0119, 0.038, 0.5, 0.48, 0.08, 156, 178, 143, 20}, "standins_near.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_near.png"),
+                  {.MinCoverage = 0.0119, .MaxCoverage = 0.038, .CentreX = 0.5, .CentreY = 0.48, .Width = 0.922, .Height = 0.28, .Slack = 0.08,
+                   .R = 156, .G = 178, .B = 143},
+                  "standins_near.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-2600.f, 0.f, 400.f}, -6.f, 0.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_far.png"), {0.0062, 0.02, 0.57, 0.47, 0.08, 147, 171, 134, 20}, "standins_far.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_far.png"),
+                  {.MinCoverage = 0.0062, .MaxCoverage = 0.02, .CentreX = 0.57, .CentreY = 0.47, .Slack = 0.08,
+                   .R = 147, .G = 171, .B = 134},
+                  "standins_far.png");
 }
 
 // The rocks, the far bushes and the pines (whole and as far spires) say they are closed, so

@@ -59,11 +59,23 @@ TEST(ZorvVehicleLooks, TheMachinesStandInTheirViews)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1300.f, 700.f, 450.f}, -15.f, 208.f, 70.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "machines.png"), {0.0368, 0.118, 0.4, 0.51, 0.08, 148, 152, 97, 20}, "the machines");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "machines.png"),
+                  {.MinCoverage = 0.0368, .MaxCoverage = 0.118, .CentreX = 0.4, .CentreY = 0.51, .Width = 0.754, .Height = 0.383, .Slack = 0.08,
+                   .R = 148, .G = 152, .B = 97},
+                  "the machines");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{500.f, 650.f, 300.f}, -25.f, 220.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "cart_and_barrow.png"), {0.1494, 0.478, 0.52, 0.42, 0.08, 135, 148, 112, 20}, "the cart and the barrow");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "cart_and_barrow.png"),
+                  {.MinCoverage = 0.1494, .MaxCoverage = 0.478, .CentreX = 0.52, .CentreY = 0.42, .Slack = 0.08,
+                   .R = 135, .G = 148, .B = 112},
+                  "the cart and the barrow");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{230.f, 1100.f, 160.f}, -25.f, 155.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_full.png"), {0.0465, 0.149, 0.53, 0.52, 0.08, 73, 110, 28, 20}, "the full barrow");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_full.png"),
+                  {.MinCoverage = 0.0465, .MaxCoverage = 0.149, .CentreX = 0.53, .CentreY = 0.52, .Width = 0.607, .Height = 0.297, .Slack = 0.08,
+                   .R = 73, .G = 110, .B = 28},
+                  "the full barrow");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 1420.f, 60.f}, -5.f, 270.f, 60.f);
-    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_side.png"), {0.0764, 0.244, 0.56, 0.47, 0.08, 100, 125, 50, 20}, "the barrow from the side");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "barrow_side.png"),
+                  {.MinCoverage = 0.0764, .MaxCoverage = 0.244, .CentreX = 0.56, .CentreY = 0.47, .Width = 0.488, .Height = 0.665, .Slack = 0.08,
+                   .R = 100, .G = 125, .B = 50},
+                  "the barrow from the side");
 }
