@@ -1,5 +1,6 @@
 #include "ZorvBlastTestSite.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
@@ -193,9 +194,11 @@ TEST(ZorvBlast, EverySinkingRoundFiredCountsOnTheSite)
     ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(0, 0, -10))), 0.05);
     ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(1000, 0, -10))), 0.05);
     int32 Fired = 0;
+    // Names keep the spelling they were first made with, whatever case: "fired.sinkinground2"
+    // made anywhere earlier is the same unlock, so the prefix is matched ignoring case.
     for (const FName& Key : S.Site.GS->Unlocks)
     {
-        Fired += Key.ToString().rfind("Fired.SinkingRound", 0) == 0 ? 1 : 0;
+        Fired += Str::StartsWith(Key.ToString(), "Fired.SinkingRound", ESearchCase::IgnoreCase) ? 1 : 0;
     }
     EXPECT_EQ(Fired, 2);
     EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Fired.SinkingRound1")));
