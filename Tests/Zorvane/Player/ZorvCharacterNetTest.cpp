@@ -118,6 +118,13 @@ protected:
     {
         return Net->CopyOf<AZorvCharacter>(*Net->Clients[size_t(Client)], HostWorker);
     }
+    /// Ann's worker as Cy's machine has it, and the name of her ragdoll's bodies there.
+    AZorvCharacter* AnnOnCys() const { return CopyOn(2, HostWorkers[0]); }
+    FName AnnsBodies() const
+    {
+        const AZorvCharacter* Ann = AnnOnCys();
+        return Ann && Ann->Ragdoll->GetBodies() ? Ann->Ragdoll->GetBodies()->GetFName() : FName("RagdollBodies");
+    }
 
     /// Frames of host then clients; Walker (or none) pushes Input on its own machine.
     void Pump(int32 Frames, int32 Walker = -1, const FVector& Input = FVector::ZeroVector)
@@ -480,6 +487,7 @@ struct FWorkerSnapshot
     int32 Active = 0;
     TArray<FString> Slots;
     size_t Actors = 0;
+    bool bGrabbing = false;
 
     static FWorkerSnapshot Of(const AZorvCharacter& Worker)
     {
@@ -493,6 +501,7 @@ struct FWorkerSnapshot
             S.Slots.push_back(Item.IsEmpty() ? FString("-") : Str::Printf("%s:%.3f:%d", Item.DisplayName().ToString().c_str(), Item.Amount, Item.Durability));
         }
         S.Actors = Worker.GetWorld()->GetActors().size();
+        S.bGrabbing = Worker.Grab->IsGrabbing();
         return S;
     }
     void ExpectSame(const FWorkerSnapshot& Before) const
@@ -502,6 +511,7 @@ struct FWorkerSnapshot
         EXPECT_EQ(Active, Before.Active);
         EXPECT_EQ(Slots, Before.Slots);
         EXPECT_EQ(Actors, Before.Actors) << "nothing was spawned or removed";
+        EXPECT_EQ(bGrabbing, Before.bGrabbing);
     }
 };
 } // namespace
@@ -527,6 +537,8 @@ TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsA
         /// The client whose own worker sends it; the strikes are spread so none is closed.
         int32 Client;
         TArray<FHostile> Cases;
+        /// What the site needs before this call's cases.
+        TFunction<void()> Before = nullptr;
     };
     // The hostile views every aiming call gets: numbers out of range and directions not of unit
     // length, then a view start the worker's camera is nowhere near.
@@ -598,6 +610,23 @@ TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsA
              {"an action past the last", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, uint8(IZorvBotConfig::MaxConfigAction + 1)); }},
              {"an action of 255", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, 255); }},
          }},
+        // Ann lies knocked down 12 m from Cy.
+        {"ServerGrab",
+         2,
+         {
+             {"a point NaN", [=, this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), FVector(Nan, 0, 0)); }},
+             {"a point infinite", [=, this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), FVector(0, 0, Inf)); }},
+             {"a crewmate 12 m away", [this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), AnnOnCys()->GetActorLocation()); },
+              false},
+             {"a part she has not", [this](AZorvCharacter& W, const FVector& Eye) { W.Grab->ServerGrab(AnnOnCys(), FName("NoSuchPart"), FName("pelvis"), Eye); }, false},
+             {"nothing at all", [](AZorvCharacter& W, const FVector& Eye) { W.Grab->ServerGrab(nullptr, FName("RagdollBodies"), FName("pelvis"), Eye); }, false},
+             {"letting go of nothing", [](AZorvCharacter& W, const FVector&) { W.Grab->ServerRelease(true); }, false},
+         },
+         [this] {
+             HostWorkers[0]->KnockDown(FVector::ZeroVector, 6.f, false);
+             Pump(10);
+             ASSERT_TRUE(AnnOnCys() && AnnOnCys()->Ragdoll->GetBodies());
+         }},
     };
     const uint64 StrikesAtStart = Net->Server->GetStats().RefusedCalls;
     uint64 Expected = StrikesAtStart;
@@ -606,6 +635,10 @@ TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsA
         AZorvCharacter* Host = HostWorkers[Table.Client];
         AZorvCharacter* Own = CopyOn(Table.Client, Host);
         ASSERT_TRUE(Host && Own) << Table.Call;
+        if (Table.Before)
+        {
+            Table.Before();
+        }
         for (const FHostile& C : Table.Cases)
         {
             SCOPED_TRACE(Str::Printf("%s: %s", Table.Call, C.Name));
