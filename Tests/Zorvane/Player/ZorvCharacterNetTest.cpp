@@ -9,6 +9,9 @@
 #include "Engine/World/World.h"
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/Automation/ZorvBotConfig.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Building/ZorvBlastingBox.h"
+#include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -118,6 +121,9 @@ protected:
     {
         return Net->CopyOf<AZorvCharacter>(*Net->Clients[size_t(Client)], HostWorker);
     }
+    /// A blasting box the hostile table puts down, and Cy's copy of it.
+    AZorvBlastingBox* Box = nullptr;
+    AZorvBlastingBox* BoxOnCys() const { return Box ? Net->CopyOf<AZorvBlastingBox>(*Net->Clients[2], Box) : nullptr; }
     /// Ann's worker as Cy's machine has it, and the name of her ragdoll's bodies there.
     AZorvCharacter* AnnOnCys() const { return CopyOn(2, HostWorkers[0]); }
     FName AnnsBodies() const
@@ -610,6 +616,23 @@ TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsA
              {"an action past the last", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, uint8(IZorvBotConfig::MaxConfigAction + 1)); }},
              {"an action of 255", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, 255); }},
          }},
+        // A blasting box 10 m from Cy, wired to a charge beside it.
+        {"ServerInteract",
+         2,
+         {
+             {"a blasting box 10 m away", [this](AZorvCharacter& W, const FVector&) { W.ServerInteract(BoxOnCys()); }, false, "ServerInteract: out of reach"},
+             {"nothing at all", [](AZorvCharacter& W, const FVector&) { W.ServerInteract(nullptr); }, false},
+         },
+         [this] {
+             Box = Host.World->SpawnActor<AZorvBlastingBox>(nullptr, HostWorkers[2]->GetActorLocation() + FVector(1000, 0, -80), FRotator());
+             UZorvToolDef* Shaped = NewObject<UZorvToolDef>();
+             Shaped->ToolClass = EZorvToolClass::Explosive;
+             Shaped->UseEffect = FName("Shaped");
+             ZorvBlast::SpawnCharge(Host.World, Shaped, FTransform(Box->GetActorLocation() + FVector(200, 0, 0)), true, FVector(0, 0, 1), FVector::ZeroVector,
+                                    nullptr);
+             Pump(20);
+             ASSERT_NE(BoxOnCys(), nullptr);
+         }},
         // Ann lies knocked down 12 m from Cy.
         {"ServerGrab",
          2,
@@ -656,6 +679,8 @@ TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsA
         }
     }
     EXPECT_GT(Expected, StrikesAtStart + 40u);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->GetFireAt(), 0.0) << "the far box was not fired";
     // Every caller is still connected, and his honest calls go through.
     for (int32 Client = 0; Client < 3; ++Client)
     {
