@@ -20,6 +20,7 @@
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/Processing/ZorvPartsBin.h"
+#include "Zorvane/Vehicles/ZorvBucketCart.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/Processing/ZorvSmelter.h"
@@ -916,6 +917,31 @@ TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingIt
              return Str::Printf("bucket %s %.2f", ResourceName(Digger.CargoResource.Get()).c_str(), Digger.CargoLitres);
          },
          "bucket Coal 120.00"},
+        {"a bucket cart's racked buckets", AZorvBucketCart::StaticClass(), "BucketCart",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvBucketCart& Cart = static_cast<AZorvBucketCart&>(M);
+             FZorvItemInstance Full = FZorvItemInstance::MakeTool(S.Registry->FindTool("Bucket"));
+             Full.Resource = S.Dirt;
+             Full.Amount = 12.f;
+             Full.Durability = 37;
+             Cart.Racks[0] = Full;
+             Cart.Racks[3] = FZorvItemInstance::MakeTool(S.Registry->FindTool("Bucket"));
+         },
+         [](const AActor& M) {
+             FString Text;
+             const AZorvBucketCart& Cart = static_cast<const AZorvBucketCart&>(M);
+             for (size_t I = 0; I < Cart.Racks.size(); ++I)
+             {
+                 const FZorvItemInstance& Rack = Cart.Racks[I];
+                 if (!Rack.IsEmpty())
+                 {
+                     Text += Str::Printf("%s%zu: %s %s %.2f wear %d", Text.empty() ? "" : ", ", I, Rack.Tool->ToolId.ToString().c_str(),
+                                         ResourceName(Rack.Resource.Get()).c_str(), Rack.Amount, Rack.Durability);
+                 }
+             }
+             return Text;
+         },
+         "0: Bucket Dirt 12.00 wear 37, 3: Bucket - 0.00 wear 100"},
     };
     const auto AddContent = [](FZorvSaveTestSite& S) {
         for (const char* Id : {"IronOre", "Coal", "IronIngot"})
@@ -926,10 +952,14 @@ TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingIt
         {
             S.AddResource(FName(Id), EZorvResourceCategory::Processed)->Form = EZorvResourceForm::Discrete;
         }
-        for (const char* Id : {"CoalGenerator", "Smelter", "Splitter", "CollectorBot", "PartsBin", "Dumper", "Excavator"})
+        for (const char* Id : {"CoalGenerator", "Smelter", "Splitter", "CollectorBot", "PartsBin", "Dumper", "Excavator", "BucketCart"})
         {
             S.AddTool(FName(Id));
         }
+        UZorvToolDef* Bucket = S.AddTool("Bucket");
+        Bucket->ToolClass = EZorvToolClass::Container;
+        Bucket->CapacityLitres = 20.f;
+        Bucket->MaxDurability = 100;
     };
     {
         FZorvSaveTestSite Site(false);
