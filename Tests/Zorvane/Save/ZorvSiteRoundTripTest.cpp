@@ -16,7 +16,9 @@
 #include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvTrackSwitch.h"
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Processing/ZorvBeltJunction.h"
 #include "Zorvane/Processing/ZorvBeltSplitter.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/Processing/ZorvPartsBin.h"
@@ -809,7 +811,25 @@ struct FReloadRow
     TFunction<void(AActor&, FZorvSaveTestSite&)> Leave;
     TFunction<FString(const AActor&)> Describe;
     const char* Expected;
+    /// How the machine is put down at a point, when it takes more than spawning its class.
+    TFunction<AActor*(FZorvSaveTestSite&, const FVector&)> Make = nullptr;
 };
+
+/// A straight belt of the "Belt" kit from A to B, knotted every 2 m at most.
+AZorvConveyor* LayBelt(FZorvSaveTestSite& S, const FVector& A, const FVector& B)
+{
+    AZorvConveyor* Belt = S.World->SpawnActor<AZorvConveyor>(AZorvConveyor::StaticClass(), FTransform((B - A).Rotation(), A));
+    const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
+    TArray<FVector> Points, Tangents;
+    for (int32 K = 0; K <= Spans; ++K)
+    {
+        Points.push_back(A + (B - A) * (double(K) / Spans));
+        Tangents.push_back((B - A) / double(Spans));
+    }
+    Belt->SetKnotsWorld(Points, Tangents);
+    Belt->SourceTool = S.Registry->FindTool("Belt");
+    return Belt;
+}
 
 FString ResourceName(const UZorvResourceDef* Resource) { return Resource ? Resource->ResourceId.ToString() : FString("-"); }
 
@@ -942,6 +962,24 @@ TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingIt
              return Text;
          },
          "0: Bucket Dirt 12.00 wear 37, 3: Bucket - 0.00 wear 100"},
+        {"a merging junction's filter and counts", AZorvBeltJunction::StaticClass(), "Junction",
+         [](AActor& M, FZorvSaveTestSite&) {
+             AZorvBeltJunction& Junction = static_cast<AZorvBeltJunction&>(M);
+             Junction.FilterMode = 2;
+             Junction.LitresLeft = 45.f;
+             Junction.LitresRight = 15.f;
+         },
+         [](const AActor& M) {
+             const AZorvBeltJunction& Junction = static_cast<const AZorvBeltJunction&>(M);
+             return Str::Printf("merge %d mode %d left %.2f right %.2f", int32(Junction.bMerge), int32(Junction.FilterMode), Junction.LitresLeft,
+                                Junction.LitresRight);
+         },
+         "merge 1 mode 2 left 45.00 right 15.00",
+         [](FZorvSaveTestSite& S, const FVector& At) -> AActor* {
+             AZorvConveyor* Main = LayBelt(S, At - FVector(500, 0, 0), At + FVector(500, 0, 0));
+             AZorvConveyor* Branch = LayBelt(S, At - FVector(0, 665, 0), At - FVector(0, 65, 0));
+             return AZorvBeltJunction::SpawnJunction(S.World, Main, 500.f, Branch, true, S.Registry->FindTool("Junction"));
+         }},
     };
     const auto AddContent = [](FZorvSaveTestSite& S) {
         for (const char* Id : {"IronOre", "Coal", "IronIngot"})
@@ -952,7 +990,7 @@ TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingIt
         {
             S.AddResource(FName(Id), EZorvResourceCategory::Processed)->Form = EZorvResourceForm::Discrete;
         }
-        for (const char* Id : {"CoalGenerator", "Smelter", "Splitter", "CollectorBot", "PartsBin", "Dumper", "Excavator", "BucketCart"})
+        for (const char* Id : {"CoalGenerator", "Smelter", "Splitter", "CollectorBot", "PartsBin", "Dumper", "Excavator", "BucketCart", "Belt", "Junction"})
         {
             S.AddTool(FName(Id));
         }
@@ -968,7 +1006,8 @@ TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingIt
         double X = 0.0;
         for (const FReloadRow& Row : Rows)
         {
-            AActor* Machine = Site.World->SpawnActor<AActor>(Row.Class, FTransform(FVector(X, 0, 100)));
+            const FVector At(X, 0, 100);
+            AActor* Machine = Row.Make ? Row.Make(Site, At) : Site.World->SpawnActor<AActor>(Row.Class, FTransform(At));
             ASSERT_NE(Machine, nullptr) << Row.Name;
             KitOf(*Machine) = Site.Registry->FindTool(Row.Kit);
             Row.Leave(*Machine, Site);
