@@ -1,6 +1,7 @@
 #include "ZorvProcessingTestSite.h"
 #include "../Save/ZorvSaveTestSupport.h"
 #include "../Save/ZorvSiteTestSite.h"
+#include "../Rails/ZorvStraightLine.h"
 
 #include "Engine/Object/SoftObjectPath.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -58,15 +59,7 @@ struct FBeltSite
     /// A straight belt from A to B with a knot every 2 m at most, as the planner lays them.
     AZorvConveyor* Belt(const FVector& A, const FVector& B, UZorvToolDef* WithKit = nullptr, UClass* Class = AZorvConveyor::StaticClass())
     {
-        AZorvConveyor* Made = Cast<AZorvConveyor>(S.World()->SpawnActor<AActor>(Class, FTransform((B - A).Rotation(), A)));
-        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-        TArray<FVector> Points, Tangents;
-        for (int32 K = 0; K <= Spans; ++K)
-        {
-            Points.push_back(A + (B - A) * (double(K) / Spans));
-            Tangents.push_back((B - A) / double(Spans));
-        }
-        Made->SetKnotsWorld(Points, Tangents);
+        AZorvConveyor* Made = LayStraightLine<AZorvConveyor>(S.World(), A, B, Class);
         if (WithKit)
         {
             Made->SetSourceKit(WithKit, WithKit->PriceCents / 2);

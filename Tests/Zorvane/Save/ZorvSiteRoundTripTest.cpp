@@ -1,6 +1,7 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
 #include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "../Rails/ZorvStraightLine.h"
 #include "Engine/Object/Archive.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
@@ -818,15 +819,7 @@ struct FReloadRow
 /// A straight belt of the "Belt" kit from A to B, knotted every 2 m at most.
 AZorvConveyor* LayBelt(FZorvSaveTestSite& S, const FVector& A, const FVector& B)
 {
-    AZorvConveyor* Belt = S.World->SpawnActor<AZorvConveyor>(AZorvConveyor::StaticClass(), FTransform((B - A).Rotation(), A));
-    const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-    TArray<FVector> Points, Tangents;
-    for (int32 K = 0; K <= Spans; ++K)
-    {
-        Points.push_back(A + (B - A) * (double(K) / Spans));
-        Tangents.push_back((B - A) / double(Spans));
-    }
-    Belt->SetKnotsWorld(Points, Tangents);
+    AZorvConveyor* Belt = LayStraightLine<AZorvConveyor>(S.World, A, B);
     Belt->SourceTool = S.Registry->FindTool("Belt");
     return Belt;
 }
