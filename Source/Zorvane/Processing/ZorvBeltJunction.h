@@ -59,7 +59,7 @@ public:
     void Interact(IZorvWorker* Worker) override;
 
     bool TryApplyKit(UZorvToolDef* Kit, AZorvCharacter* By) override;
-    /// The splitter's filter keys and ";jm=%d" (1 for a merge).
+    /// The splitter's filter keys, ";jm=%d" (1 for a merge) and the splitter's counter keys.
     FString CaptureSettings() const override;
     void ApplySettings(const TMap<FString, FString>& Settings) override;
     void OnRep_Source() override;

@@ -2,6 +2,7 @@
 // belt's cleats riding with it, the splitter's own housing and its mode lamp.
 #include "../../Engine/Render/OffscreenTestRenderer.h"
 #include "../ZorvPictureRenderer.h"
+#include "../Rails/ZorvStraightLine.h"
 
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -46,15 +47,7 @@ struct FBeltWorld
     template <class TBelt = AZorvConveyor>
     TBelt* Belt(const FVector& A, const FVector& B)
     {
-        TBelt* Made = World->SpawnActor<TBelt>(TBelt::StaticClass(), FTransform((B - A).Rotation(), A));
-        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-        TArray<FVector> Points, Tangents;
-        for (int32 K = 0; K <= Spans; ++K)
-        {
-            Points.push_back(A + (B - A) * (double(K) / Spans));
-            Tangents.push_back((B - A) / double(Spans));
-        }
-        Made->SetKnotsWorld(Points, Tangents);
+        TBelt* Made = LayStraightLine<TBelt>(World, A, B);
         Made->PowerDemandKW = 0.f;
         Made->bPowered = true;
         return Made;
