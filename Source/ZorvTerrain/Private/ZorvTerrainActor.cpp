@@ -341,6 +341,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     TakeCookedColliders();
     TakeStreamedChunks();
     BuildStreamingNearMovers();
+    QueueStreamRemeshAfterFrame();
     SwapInFinishedMeshes();
     LogGroundUnderPawns();
     LogSyncedOnceStreamed();
@@ -839,7 +840,10 @@ void AZorvTerrainActor::QueueRemesh(const TArray<FIntVector>& Coords)
     }
 }
 
-bool AZorvTerrainActor::HasPendingRemesh() const { return (RemeshQueue && RemeshQueue->NumPending() > 0) || !HeldStreamMeshes.empty(); }
+bool AZorvTerrainActor::HasPendingRemesh() const
+{
+    return (RemeshQueue && RemeshQueue->NumPending() > 0) || !HeldStreamMeshes.empty() || !StreamRemeshAfterFrame.empty();
+}
 
 bool AZorvTerrainActor::AreCollidersCurrent() const
 {
@@ -916,8 +920,21 @@ double AZorvTerrainActor::GetSiteFloorWorldZ() const
     return GetActorTransform().TransformPosition(FVector(0.0, 0.0, Config.SiteMinVoxel.Z / VoxelsPerCm)).Z;
 }
 
+void AZorvTerrainActor::QueueStreamRemeshAfterFrame()
+{
+    if (StreamRemeshAfterFrame.empty() || !RemeshQueue)
+    {
+        return;
+    }
+    TArray<FIntVector> Coords = std::exchange(StreamRemeshAfterFrame, TArray<FIntVector>());
+    // What was built round the movers meanwhile is in already.
+    std::erase_if(Coords, [this](const FIntVector& Coord) { return !GroundStream || !GroundStream->IsPending(Coord); });
+    RemeshQueue->Queue(Coords);
+}
+
 void AZorvTerrainActor::FinishPendingRemesh()
 {
+    QueueStreamRemeshAfterFrame();
     if (RemeshQueue)
     {
         RemeshQueue->WaitForAll();
@@ -974,7 +991,8 @@ int32 AZorvTerrainActor::GetNumHeldStreamMeshes() const { return int32(HeldStrea
 
 bool AZorvTerrainActor::IsChunkRemeshQueued(const FIntVector& ChunkCoord) const
 {
-    return RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord);
+    return (RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord)) ||
+           std::find(StreamRemeshAfterFrame.begin(), StreamRemeshAfterFrame.end(), ChunkCoord) != StreamRemeshAfterFrame.end();
 }
 
 int32 AZorvTerrainActor::ShowHeldStreamMeshes(double BudgetMs)
@@ -1535,9 +1553,10 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
         const double Listed = FPlatformTime::Seconds();
         BuildStreamingNearMovers();
         std::erase_if(Touched, [this](const FIntVector& Coord) { return !GroundStream->IsPending(Coord); });
-        // The workers take them nearest the players first: the ground one walks onto next.
+        // The workers take them nearest the players first: the ground one walks onto next. They
+        // start after the frame that shows the join, which has the processor to itself.
         SortNearestPlayersFirst(Touched);
-        RemeshQueue->Queue(Touched);
+        StreamRemeshAfterFrame = Touched;
         UE_LOG(LogZorvTerrain, Log,
                "Terrain install: %d chunks loaded in %.0f ms, %d touched listed in %.0f ms, %d built round the movers in %.0f ms, %d queued.",
                int32(Installed.size()), (Loaded - LoadStart) * 1000.0, NumTouched, (Listed - Loaded) * 1000.0,

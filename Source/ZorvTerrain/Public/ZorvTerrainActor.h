@@ -151,7 +151,8 @@ public:
     double StreamShowBudgetMs = 4.0;
     /// Streamed chunks' meshes built and waiting for their turn to be shown.
     int32 GetNumHeldStreamMeshes() const;
-    /// Whether a re-mesh of the chunk is queued on the workers and not swapped in yet.
+    /// Whether a re-mesh of the chunk is queued on the workers, or held to go to them at the
+    /// next tick, and not swapped in yet.
     bool IsChunkRemeshQueued(const FIntVector& ChunkCoord) const;
     /// Total seconds edits on this machine waited for workers copying voxels out of the world.
     double GetEditWaitSeconds() const;
@@ -344,6 +345,11 @@ private:
     TArray<FZorvBuiltChunkMesh> HeldStreamMeshes;
     /// Shows held streamed meshes, oldest first, for BudgetMs (below 0: all of them).
     int32 ShowHeldStreamMeshes(double BudgetMs);
+    /// A join snapshot's chunks whose meshes go to the workers at the next tick, after the frame
+    /// that shows the join is drawn; nearest the players first.
+    TArray<FIntVector> StreamRemeshAfterFrame;
+    /// Queues those still streaming (a tick, FinishPendingRemesh).
+    void QueueStreamRemeshAfterFrame();
     /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
     TUniquePtr<FZorvRemeshQueue> RemeshQueue;
     /// The chunks generated and meshed after the start; destroyed before the world.
