@@ -69,7 +69,8 @@ AZorvTerrainActor* FindHostTerrain(UWorld* World, const char* Command, const cha
 // first, equals in their given order; without bVertical only the horizontal distance counts.
 TArray<std::pair<double, FIntVector>> ByNearestPlace(const TArray<FIntVector>& Coords, const TArray<FVector>& Places, bool bVertical)
 {
-    const auto Outside = [](double V, int32 Chunk) { return std::max({0.0, Chunk * 32.0 - V, V - (Chunk * 32.0 + 32.0)}); };
+    constexpr double Size = FZorvVoxelChunk::Size;
+    const auto Outside = [](double V, int32 Chunk) { return std::max({0.0, Chunk * Size - V, V - (Chunk * Size + Size)}); };
     TArray<std::pair<double, FIntVector>> Sorted;
     Sorted.reserve(Coords.size());
     for (const FIntVector& Coord : Coords)
