@@ -98,12 +98,9 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         TravelFailureHandle = GEngine->OnTravelFailure.AddLambda(
             [this](UWorld* World, ETravelFailure Failure, const FString& Text) { OnTravelFailure(World, Failure, Text); });
         MapLoadedHandle = GEngine->OnPostLoadMap.AddLambda([this](UWorld* World) { OnMapLoaded(World); });
-        // "zorvane 10.0.0.5:7777" joins through the menu like a typed address: the connecting
-        // telegraph, the join's time-out and its sentences.
-        GEngine->StartAddressHandler = [this](const FString& Address) {
-            PendingStartAddress = Address;
-            return true;
-        };
+        // "zorvane 10.0.0.5:7777" joins like a typed address (the join's time-out and its
+        // sentences), but at once, without the menu.
+        GEngine->StartAddressHandler = [this](const FString& Address) { return TakeStartAddress(Address); };
     }
     Lan = std::make_unique<FZorvLanSessions>();
     Lan->BeaconPort = FZorvLanBeacon::PortFromCommandLine();
@@ -432,9 +429,10 @@ void UZorvSessionSubsystem::TickCheck(double Now)
     }
     if (!JoinLabel.empty() && JoinStartTime > 0 && Now - JoinStartTime > JoinTimeoutSeconds)
     {
-        // The connection that never answered goes too, so it cannot land later unasked.
+        // The connection that never answered goes too, so it cannot land later unasked. A
+        // failed join: a menu that opens after it (one started with the address) says so.
         CancelJoin();
-        SetStatus("Joining took too long. The host may have closed the site; try again.");
+        Fail("Joining took too long. The host may have closed the site; try again.");
     }
 }
 
