@@ -14,12 +14,13 @@
 #include <filesystem>
 
 /// L_Site as "L_Site?listen?new?seed=42" opens it, in an engine of its own, on a free loopback
-/// port, with the saved folder in a temporary folder of its own and the console log off. All of
-/// it, the folder included, goes when this does, and the process's settings are put back.
+/// port, with the saved folder in a temporary folder of its own and the console log off unless
+/// bConsoleLog. All of it, the folder included, goes when this does, and the process's settings
+/// are put back.
 class FBenchListenSite
 {
 public:
-    explicit FBenchListenSite(const char* EngineName)
+    explicit FBenchListenSite(const char* EngineName, bool bConsoleLog = false)
     {
         FString Template = "/tmp/zorv_listen_site_bench_XXXXXX";
         if (!::mkdtemp(Template.data()))
@@ -32,7 +33,7 @@ public:
         PreviousLine = FCommandLine::Get();
         FPaths::SetProjectSavedDir(Folder + "/Saved");
         FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
-        FLog::SetConsoleEnabled(false);
+        FLog::SetConsoleEnabled(bConsoleLog);
         Engine = NewObject<UEngine>(nullptr, nullptr, FName(EngineName));
         Engine->Init();
         World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
