@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <utility>
 
@@ -893,16 +894,30 @@ TEST_F(ZorvGameModeSaveTest, ANamedSaveIsWrittenByTheSaveWriter)
     GS->Day = 6;
     const FString Path = ZorvSaveSlot::SaveFilePath("Mine");
 
-    // The writer is kept busy until the command has returned.
+    // A write on the writer's worker waits until the command has returned; one on the game
+    // thread is only noted (waiting there would never end).
     std::promise<void> Release;
-    ZorvSaveWriter::QueueTask([Held = Release.get_future().share()] { Held.wait(); });
+    std::atomic<bool> bWrittenOnGameThread = false;
+    ZorvSaveWriter::SetStepHookForTests([&bWrittenOnGameThread, Held = Release.get_future().share()](ZorvSaveWriter::EZorvSaveStep Step) {
+        if (Step == ZorvSaveWriter::EZorvSaveStep::Started && IsInGameThread())
+        {
+            bWrittenOnGameThread = true;
+        }
+        else if (Step == ZorvSaveWriter::EZorvSaveStep::Started)
+        {
+            Held.wait();
+        }
+        return true;
+    });
     Host->ConsoleCommand("ZorvSave Mine");
     const bool bThereAtOnce = FFileManager::Get().FileExists(Path);
     const bool bToldAtOnce = Told("Saved 'Mine'.");
     Release.set_value();
-    EXPECT_FALSE(bThereAtOnce) << "the game thread wrote the file";
-    EXPECT_FALSE(bToldAtOnce) << "saved was said before the file was there";
     ZorvSaveWriter::WaitForPendingWrite();
+    ZorvSaveWriter::SetStepHookForTests({});
+    EXPECT_FALSE(bWrittenOnGameThread) << "the game thread wrote the file";
+    EXPECT_FALSE(bThereAtOnce);
+    EXPECT_FALSE(bToldAtOnce) << "saved was said before the file was there";
     RunPendingGameThreadTasks();
     EXPECT_TRUE(Told("Saved 'Mine'."));
     TArray<uint8> Bytes;
