@@ -1494,10 +1494,25 @@ uint32 AZorvTerrainActor::GetTerrainHash() const { return VoxelWorld ? VoxelWorl
 
 bool AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
 {
-    if (VoxelWorld && !VoxelWorld->SaveBlob(OutBlob))
+    if (!VoxelWorld)
+    {
+        return true;
+    }
+    FZorvBlobSnapshot Snapshot;
+    if (!SaveTerrainSnapshot(Snapshot))
+    {
+        OutBlob.clear();
+        return false;
+    }
+    Snapshot.WriteBlob(OutBlob);
+    return true;
+}
+
+bool AZorvTerrainActor::SaveTerrainSnapshot(FZorvBlobSnapshot& OutSnapshot)
+{
+    if (VoxelWorld && !VoxelWorld->SaveBlobSnapshot(OutSnapshot))
     {
         UE_LOG(LogZorvTerrain, Error, "Terrain save failed: the dug ground could not be written.");
-        OutBlob.clear();
         return false;
     }
     return true;

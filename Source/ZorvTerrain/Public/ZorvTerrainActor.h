@@ -240,6 +240,10 @@ public:
     /// False, with OutBlob emptied, when the world could not encode its ground: the caller
     /// must not store anything in its place.
     bool SaveTerrainBlob(TArray<uint8>& OutBlob);
+    /// As SaveTerrainBlob, but the blob is handed over as a snapshot of the kept chunk records
+    /// (FZorvVoxelWorld::SaveBlobSnapshot), for the site save to write out off the game thread.
+    /// Without a world OutSnapshot is unchanged.
+    bool SaveTerrainSnapshot(FZorvBlobSnapshot& OutSnapshot);
     /// Installs a terrain save blob (initialising the terrain first when needed), re-meshes
     /// what it touches and calls OnSnapshotLoaded. False, with the ground unchanged, when the
     /// world refuses the blob. The one way a blob enters the ground: saves and join snapshots.

@@ -29,6 +29,7 @@
 #include "Zorvane/Processing/ZorvSmelter.h"
 
 #include <algorithm>
+#include <future>
 #include <regex>
 
 namespace
@@ -99,6 +100,44 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
         EXPECT_EQ(Item->Item.Tool, Fresh.Shovel);
     }
     EXPECT_GT(Fields.DugChunks["trip"], 0);
+}
+
+// A queued save holds the dug ground as it stood when the save was made: digging on while its
+// file waits for the writer changes neither that file nor what the next save holds.
+TEST_F(ZorvSiteRoundTripTest, AQueuedSaveHoldsTheGroundOfItsMoment)
+{
+    FZorvSaveTestSite Site;
+    Site.Dig(FVector(0, 0, 0));
+    Site.Dig(FVector(900, 0, -100));
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    const uint32 FirstHash = Site.Terrain->GetTerrainHash();
+
+    // The writer is kept busy, so both files are written after all the digging below.
+    std::promise<void> Release;
+    ZorvSaveWriter::QueueTask([Held = Release.get_future().share()] { Held.wait(); });
+    const bool bFirst = ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("before"), F, false, true);
+    Site.Dig(FVector(60, 40, -40)); // the same chunk as the first dig, dug deeper
+    const uint32 SecondHash = Site.Terrain->GetTerrainHash();
+    const bool bSecond = ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("after"), F, false, true);
+    Site.Dig(FVector(900, 0, -200));
+    const bool bWaited = !FFileManager::Get().FileExists(ZorvSaveSlot::SaveFilePath("before"));
+    Release.set_value();
+    ZorvSaveWriter::WaitForPendingWrite();
+    EXPECT_TRUE(bFirst && bSecond);
+    EXPECT_TRUE(bWaited) << "the file was written before the writer got to it";
+    EXPECT_NE(FirstHash, SecondHash);
+
+    for (const auto& [Slot, Hash] : TArray<TPair<FString, uint32>>{{"before", FirstHash}, {"after", SecondHash}})
+    {
+        SCOPED_TRACE(Slot);
+        UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot);
+        ASSERT_NE(Record, nullptr);
+        TUniquePtr<FZorvVoxelWorld> Ground = ZorvGroundFixtures::MakeWorld(ZorvGroundFixtures::MakeFlatTestConfig());
+        EXPECT_TRUE(Ground->LoadBlob(Record->TerrainBytes));
+        EXPECT_EQ(Ground->ComputeHash(), Hash);
+        Record->MarkAsGarbage();
+    }
 }
 
 TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
