@@ -12,6 +12,7 @@
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
 #include "Zorvane/Online/ZorvSteamService.h"
 #include "Zorvane/ZorvLog.h"
@@ -98,6 +99,17 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         TravelFailureHandle = GEngine->OnTravelFailure.AddLambda(
             [this](UWorld* World, ETravelFailure Failure, const FString& Text) { OnTravelFailure(World, Failure, Text); });
         MapLoadedHandle = GEngine->OnPostLoadMap.AddLambda([this](UWorld* World) { OnMapLoaded(World); });
+        // A join started with an address waits for its host in a world of nothing: it shows
+        // whom it is calling, as the menu's join does, not a black window.
+        WorldCreatedHandle = FWorldDelegates::OnPostWorldInitialization.AddLambda([this](UWorld* World) {
+            UClass* Card = TZorvHandedClass<FZorvJoinWaitHUDSlot>::Get();
+            if (World && Card && !JoinLabel.empty() && World->GetMapName() == "Joining")
+            {
+                FActorSpawnParameters Params;
+                Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+                World->SpawnActor<AActor>(Card, FTransform(), Params);
+            }
+        });
         // "zorvane 10.0.0.5:7777" joins like a typed address (the join's time-out and its
         // sentences), but at once, without the menu.
         GEngine->StartAddressHandler = [this](const FString& Address) { return TakeStartAddress(Address); };
@@ -160,6 +172,7 @@ void UZorvSessionSubsystem::Deinitialize()
     {
         GEngine->OnTravelFailure.Remove(TravelFailureHandle);
         GEngine->OnPostLoadMap.Remove(MapLoadedHandle);
+        FWorldDelegates::OnPostWorldInitialization.Remove(WorldCreatedHandle);
         GEngine->StartAddressHandler = nullptr;
     }
     if (IZorvOnlineSessions* SteamSide = SteamSessions())

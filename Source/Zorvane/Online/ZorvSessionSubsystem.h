@@ -199,4 +199,5 @@ private:
     FDelegateHandle NetFailureHandle;
     FDelegateHandle TravelFailureHandle;
     FDelegateHandle MapLoadedHandle;
+    FDelegateHandle WorldCreatedHandle;
 };

@@ -8,6 +8,7 @@
 #include "Zorvane/Online/ZorvLanSessions.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Online/ZorvSteamService.h"
+#include "Engine/World/EngineUtils.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 #include "Zorvane/UI/ZorvPalette.h"
@@ -335,6 +336,14 @@ TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsAtOnceAndComesBackToTheMenuForAR
             EXPECT_EQ(Engine->GetCurrentWorld(), nullptr) << "no menu map was opened before the join";
             EXPECT_EQ(MenuOf(), nullptr);
             EXPECT_GT(Sessions->JoinStartTime, 0.0) << "the 45 s time-out runs";
+            // The frames wait for the host in a world of nothing, which shows whom it calls.
+            UWorld* Waiting = Engine->OpenEmptyWorld(FName("Joining"), NM_Client);
+            int32 Cards = 0;
+            for (AZorvMenuHUD* Card : TActorRange<AZorvMenuHUD>(Waiting))
+            {
+                Cards += Card ? 1 : 0;
+            }
+            EXPECT_EQ(Cards, 1) << "the join's telegraph shows while it waits";
             // Nobody answers: the net layer opens the menu, which says why.
             Sessions->OnNetworkFailure(Engine->GetCurrentWorld(), ENetworkFailure::ConnectionTimeout, "the host did not answer");
             EXPECT_EQ(Sessions->StatusText, "No answer from 127.0.0.1:7791. Is the host's site open, and are you on the same network?");
