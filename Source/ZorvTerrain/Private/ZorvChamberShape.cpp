@@ -1,10 +1,12 @@
 #include "ZorvTerrain/Private/ZorvChamberShape.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/NoiseOnBlocks.h"
 #include "ZorvTerrain/Public/ZorvChamber.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -710,6 +712,16 @@ bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& O
     return SettleBox(PointCm, OutCm) || SettleOutline(PointCm, OutlineAt(PointCm), BeyondCm, OutCm, Out);
 }
 
+FZorvChamberShape::FNoisy FZorvChamberShape::NoisyAt(double L, double Floor, double Fade)
+{
+    FNoisy N;
+    N.L = L;
+    N.Floor = Floor;
+    N.Fade = Fade;
+    N.NoiseX = N.NoiseY = N.NoiseZ = 0.0;
+    return N;
+}
+
 FVector FZorvChamberShape::FNoisy::Octave() const
 {
     return FVector(2.3 * NoiseX + 5.2, 2.3 * NoiseY - 1.7, 2.3 * NoiseZ + 3.3);
@@ -838,21 +850,100 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
 #if defined(ZORV_OUTLINE_WIDE)
     if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
     {
-        // A rough cave's voxels eight blocks at a time, up to the noise, from the grid's lines.
+        // A rough cave's voxels eight blocks at a time, up to the noise, from the grid's lines;
+        // then the noise of the blocks that wait for it, whole blocks at a time from the lines'
+        // lookups (each the single point's, rounded to a float).
         FCaveGridAxes Axes;
         FillCaveGridAxes(*this, OriginVoxel, Axes);
+        constexpr int32 Lines = FCaveGridAxes::Lines;
+        float Octave1[3][Lines], Octave2[3][Lines];
+        const double OctaveShift[3] = {5.2, -1.7, 3.3};
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            for (int32 I = 0; I < Lines; ++I)
+            {
+                Octave1[Axis][I] = static_cast<float>(Axes.Noise[Axis][I]);
+                Octave2[Axis][I] = static_cast<float>(2.3 * Axes.Noise[Axis][I] + OctaveShift[Axis]);
+            }
+        }
+        // Every block settled up to the noise first, so that the noise takes all the blocks
+        // that wait for it at once. The scratch only ever grows.
+        thread_local TArray<uint8> Keep, Second;
+        thread_local TArray<double> L, Floor, Fade, NX, NY, NZ;
+        thread_local TArray<float> G0, G1;
+        thread_local TArray<int32> Which, LX, LY, LZ;
+        const size_t NumVoxels = static_cast<size_t>(8) * NumBlocks;
+        for (TArray<double>* Scratch : {&L, &Floor, &Fade, &NX, &NY, &NZ})
+        {
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<uint8>* Scratch : {&Keep, &Second})
+        {
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<float>* Scratch : {&G0, &G1})
+        {
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<int32>* Scratch : {&Which, &LX, &LY, &LZ})
+        {
+            Scratch->resize(std::max(Scratch->size(), static_cast<size_t>(NumBlocks)));
+        }
         for (int32 First = 0; First < NumBlocks; First += BlocksPerBatch)
         {
-            const int32 Num = std::min(BlocksPerBatch, NumBlocks - First);
-            float* const Out = OutCm + 8 * First;
-            uint8 Keep[NoisyBatch];
-            double L[NoisyBatch], Floor[NoisyBatch], Fade[NoisyBatch], NX[NoisyBatch], NY[NoisyBatch], NZ[NoisyBatch];
-            SettleRoughBlocksWide(*this, Axes, Blocks + First, Num, BeyondCm, Out, Keep, L, Floor, Fade, NX, NY, NZ);
-            FNoisy Noisy[NoisyBatch];
-            int32 At[NoisyBatch];
-            float X0[NoisyBatch], Y0[NoisyBatch], Z0[NoisyBatch];
-            const int32 NumNoisy = TakeOpen(Keep, 8 * Num, 0, L, Floor, Fade, NX, NY, NZ, Noisy, At, X0, Y0, Z0, 0);
-            FinishNoisy(Noisy, At, X0, Y0, Z0, NumNoisy, BeyondCm, Out);
+            const int32 At = 8 * First;
+            SettleRoughBlocksWide(*this, Axes, Blocks + First, std::min(BlocksPerBatch, NumBlocks - First), BeyondCm, OutCm + At, Keep.data() + At, L.data() + At,
+                                  Floor.data() + At, Fade.data() + At, NX.data() + At, NY.data() + At, NZ.data() + At);
+        }
+        // The blocks with a voxel the noise must settle, by their lowest lines.
+        const auto Pick = [&](const uint8* Waiting) {
+            int32 Count = 0;
+            for (int32 B = 0; B < NumBlocks; ++B)
+            {
+                uint64 Eight;
+                std::memcpy(&Eight, Waiting + 8 * B, 8);
+                if (Eight != 0)
+                {
+                    Which[Count] = B;
+                    LX[Count] = Blocks[B] & 31;
+                    LY[Count] = (Blocks[B] >> 5) & 31;
+                    LZ[Count++] = Blocks[B] >> 10;
+                }
+            }
+            return Count;
+        };
+        const int32 NumFirst = Pick(Keep.data());
+        if (NumFirst == 0)
+        {
+            return;
+        }
+        NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX.data(), LY.data(), LZ.data(), NumFirst, G1.data());
+        // The first octave by voxel; the second only where the first leaves the answer open.
+        std::memset(Second.data(), 0, NumVoxels);
+        for (int32 J = 0; J < NumFirst; ++J)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 I = 8 * Which[J] + K;
+                G0[I] = G1[8 * J + K];
+                if (Keep[I])
+                {
+                    Second[I] = SettleFirstOctave(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], BeyondCm, OutCm[I]) ? 0 : 1;
+                }
+            }
+        }
+        const int32 NumSecond = Pick(Second.data());
+        NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX.data(), LY.data(), LZ.data(), NumSecond, G1.data());
+        for (int32 J = 0; J < NumSecond; ++J)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 I = 8 * Which[J] + K;
+                if (Second[I])
+                {
+                    OutCm[I] = Finish(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], G1[8 * J + K]);
+                }
+            }
         }
         return;
     }

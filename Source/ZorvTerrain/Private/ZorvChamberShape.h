@@ -74,6 +74,8 @@ private:
         /// The second octave's lookup.
         FVector Octave() const;
     };
+    /// What the noise's finish reads of a point (the lookups left at zero).
+    static FNoisy NoisyAt(double L, double Floor, double Fade);
     float Distance(const FVector& PointCm, bool bNearOnly) const;
     /// The answer in OutCm where it needs no noise (true); otherwise false and what the noise
     /// finishes in Out. The noise is skipped where the answer lies beyond BeyondCm whatever it
