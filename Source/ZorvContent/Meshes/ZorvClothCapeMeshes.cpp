@@ -93,5 +93,5 @@ UObject* BuildClothCape(UObject* Package, FName AssetName)
 const FZorvContentRegistration GClothCape("/Game/Zorvane/Art/Physics/SKM_ClothCape", &BuildClothCape);
 // Plain woven cloth: dark red, matt.
 const FZorvContentRegistration GClothCapeMaterial = ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/Physics/M_ClothCape", EMaterialShader::VertexColor,
-                                                                               FRenderColor{0.32f, 0.04f, 0.045f, 1.f}, 0.9f);
+                                                                               FRenderColor{0.17f, 0.02f, 0.024f, 1.f}, 0.9f);
 } // namespace
