@@ -159,8 +159,8 @@ public:
     static int32 ToastLineRoom(float BarHeightV, float Size);
     /// The company line and the version line between the bottom bar's edges.
     void DrawFooter(float Alpha);
-    /// The crew-transfer telegraph over everything while a join is under way.
-    /// The join telegraph; bCancellable says that Esc calls the join off.
+    /// The crew-transfer telegraph over everything while a join is under way; bCancellable
+    /// says that Esc calls the join off.
     void DrawTelegraph(double Now, bool bCancellable = true);
     /// The content area's aspect on Page for the HudWidth setting (0: the whole width); the
     /// employee file always keeps to 16:9.

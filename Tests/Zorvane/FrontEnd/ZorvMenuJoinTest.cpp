@@ -10,7 +10,7 @@
 #include "Zorvane/Online/ZorvSteamService.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
-#include "Zorvane/FrontEnd/ZorvMenuHUD.h"
+#include "Zorvane/FrontEnd/ZorvJoinWaitHUD.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "TestPort.h"
 
@@ -339,7 +339,7 @@ TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsAtOnceAndComesBackToTheMenuForAR
             // The frames wait for the host in a world of nothing, which shows whom it calls.
             UWorld* Waiting = Engine->OpenEmptyWorld(FName("Joining"), NM_Client);
             int32 Cards = 0;
-            for (AZorvMenuHUD* Card : TActorRange<AZorvMenuHUD>(Waiting))
+            for (AZorvJoinWaitHUD* Card : TActorRange<AZorvJoinWaitHUD>(Waiting))
             {
                 Cards += Card ? 1 : 0;
             }
