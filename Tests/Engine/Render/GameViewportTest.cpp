@@ -2,6 +2,7 @@
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/RendererStart.h"
 #include "Engine/World/HUD.h"
@@ -228,4 +229,48 @@ TEST(GameViewport, AViewportOverARendererStillBeingMadeTicksWithoutItAndHandsItO
     ASSERT_EQ(Got.Width, Expected.Width);
     EXPECT_TRUE(Got.Pixels == Expected.Pixels) << "the same first frame as a viewport over a finished renderer";
     EXPECT_GT(Got.At(60, 50)[0], 200) << "the HUD's button is drawn";
+}
+
+TEST(GameViewport, FramesSkippedOffscreenCountTowardsLettingGoOfWhatIsGone)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 160;
+    Settings.Height = 90;
+    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportCollectTest"));
+    struct FEnd
+    {
+        UWorld* World;
+        ~FEnd()
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
+    AActor* Pile = World->SpawnActor<AActor>(FVector(300, 0, 0), FRotator(0, 0, 0));
+    ASSERT_TRUE(Pile);
+    UProceduralMeshComponent* Mesh = NewObject<UProceduralMeshComponent>(Pile, nullptr, FName("PileMesh"));
+    Pile->SetRootComponent(Mesh);
+    Mesh->RegisterComponent();
+    Mesh->CreateMeshSection(0, {{0, -100, -100}, {0, 100, -100}, {0, 100, 100}, {0, -100, 100}}, {0, 1, 2, 0, 2, 3}, {}, {}, {}, {}, false);
+    // A host that draws a frame only when a save asks for its picture: one frame in 61.
+    Viewport->OffscreenFrameInterval = 61;
+    ASSERT_TRUE(Viewport->Draw(World));
+    const int32 HeldWithPile = Viewport->GetRenderer().GetLastFrameStats().MeshesHeld;
+    ASSERT_GE(HeldWithPile, 1);
+    // The pile is hauled off; the minute of frames that follows draws nothing.
+    Pile->Destroy();
+    FObjectTable::Get().PurgeGarbage();
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        ASSERT_FALSE(Viewport->Draw(World)) << "frame " << Frame;
+    }
+    ASSERT_TRUE(Viewport->Draw(World));
+    EXPECT_EQ(Viewport->GetRenderer().GetLastFrameStats().MeshesHeld, HeldWithPile - 1) << "the pile's copy is let go";
 }
