@@ -35,6 +35,31 @@ public:
 };
 ZCLASS_IMPL(ARenderTestHUD)
 
+// A world of the test's own, ended and freed with everything in it when the test is done.
+struct FOwnWorld
+{
+    UWorld* World;
+    explicit FOwnWorld(const char* Name)
+        : World(UWorld::CreateWorld(nullptr, FName(Name)))
+    {
+    }
+    ~FOwnWorld()
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+};
+
+// A viewport over a renderer of its own, of Width x Height in that mode.
+TUniquePtr<FGameViewport> OwnViewport(ERenderMode Mode, int32 Width, int32 Height)
+{
+    FRenderSettings Settings;
+    Settings.Mode = Mode;
+    Settings.Width = Width;
+    Settings.Height = Height;
+    return FGameViewport::Create(Settings);
+}
+
 } // namespace
 
 TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
@@ -42,21 +67,9 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     FString Reason;
     IRenderer* Shared = RenderTest::Offscreen(Reason);
     // The viewport needs its own renderer; the null one still draws HUDs and routes clicks.
-    FRenderSettings Settings;
-    Settings.Mode = Shared ? ERenderMode::Offscreen : ERenderMode::Null;
-    Settings.Width = 320;
-    Settings.Height = 180;
-    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
-    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportTest"));
-    struct FEnd
-    {
-        UWorld* World;
-        ~FEnd()
-        {
-            World->EndWorld(EEndPlayReason::Quit, true);
-            FObjectTable::Get().PurgeGarbage();
-        }
-    } EndAtExit{World};
+    TUniquePtr<FGameViewport> Viewport = OwnViewport(Shared ? ERenderMode::Offscreen : ERenderMode::Null, 320, 180);
+    const FOwnWorld Own("L_ViewportTest");
+    UWorld* World = Own.World;
     ARenderTestHUD* HUD = World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(HUD);
     Viewport->GetScene().bDrawSky = false;
@@ -238,21 +251,9 @@ TEST(GameViewport, FramesSkippedOffscreenCountTowardsLettingGoOfWhatIsGone)
     {
         GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
     }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 160;
-    Settings.Height = 90;
-    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
-    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportCollectTest"));
-    struct FEnd
-    {
-        UWorld* World;
-        ~FEnd()
-        {
-            World->EndWorld(EEndPlayReason::Quit, true);
-            FObjectTable::Get().PurgeGarbage();
-        }
-    } EndAtExit{World};
+    TUniquePtr<FGameViewport> Viewport = OwnViewport(ERenderMode::Offscreen, 160, 90);
+    const FOwnWorld Own("L_ViewportCollectTest");
+    UWorld* World = Own.World;
     AActor* Pile = World->SpawnActor<AActor>(FVector(300, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(Pile);
     UProceduralMeshComponent* Mesh = NewObject<UProceduralMeshComponent>(Pile, nullptr, FName("PileMesh"));
@@ -266,7 +267,7 @@ TEST(GameViewport, FramesSkippedOffscreenCountTowardsLettingGoOfWhatIsGone)
     ASSERT_GE(HeldWithPile, 1);
     // The pile is hauled off; the minute of frames that follows draws nothing.
     Pile->Destroy();
-    FObjectTable::Get().PurgeGarbage();
+    World->CleanupDestroyedActors();
     for (int32 Frame = 0; Frame < 60; ++Frame)
     {
         ASSERT_FALSE(Viewport->Draw(World)) << "frame " << Frame;
