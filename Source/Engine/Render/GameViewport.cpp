@@ -244,6 +244,7 @@ bool FGameViewport::Draw(UWorld* World)
     }
     if (bSkipRender)
     {
+        Renderer->SkipFrame();
         return false;
     }
     // What the HUD paints over whole (a letterbox's bars) need not be lit behind it.

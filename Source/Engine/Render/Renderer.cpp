@@ -3,6 +3,7 @@
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Private/BackgroundWriter.h"
+#include "Engine/Render/Private/CollectPacer.h"
 #include "Engine/Render/Private/GL.h"
 #include "Engine/Render/Private/GLCanvasRenderer.h"
 #include "Engine/Render/Private/GLPassTimer.h"
@@ -181,11 +182,12 @@ public:
         const double CaptureStart = FPlatformTime::Seconds();
         Capture.OnFrameComplete(Frame, W, H);
         const double CaptureEnd = FPlatformTime::Seconds();
-        if (++FramesSinceCollect >= 120)
+        if (TextureCollect.IsDue(Textures.Num()))
         {
-            FramesSinceCollect = 0;
             Textures.Collect();
+            TextureCollect.Swept(Textures.Num());
         }
+        Stats.TexturesHeld = int32(Textures.Num());
         const double CollectEnd = FPlatformTime::Seconds();
         Device->Present();
         const double End = FPlatformTime::Seconds();
@@ -330,6 +332,11 @@ public:
 
     bool HasPendingCaptureRequest() const override { return Capture.HasPending(); }
     bool HasCaptureRequestToStart() const override { return Capture.HasRequests(); }
+    void SkipFrame() override
+    {
+        TextureCollect.Skip();
+        Scene.SkipFrame();
+    }
     void FinishCaptureReadBacks() override
     {
         Device->MakeCurrent();
@@ -398,7 +405,8 @@ private:
     FGLPassTimer PassTimer;
     FGLFrameCapture Capture;
     FRenderFrameStats Stats;
-    int32 FramesSinceCollect = 0;
+    /// Copies of textures that are gone are freed every 120 frames, or sooner (FCollectPacer).
+    FCollectPacer TextureCollect{120};
     double DrawSeconds = 0.0;
     /// A frame was drawn: warming up would now change what the next one shows.
     bool bDrewFrame = false;

@@ -57,6 +57,13 @@ struct FRenderFrameStats
     /// Times the drawing was handed to a software rasteriser's threads before its pass ended
     /// (IRenderer::SetHandOverTriangles); 0 on a GPU.
     int32 HandOvers = 0;
+    /// The GPU copies the renderer holds after the frame: of meshes, of instanced groups and of
+    /// textures. Copies of what is gone are let go after 60 to 120 frames of the game, drawn or
+    /// skipped (IRenderer::SkipFrame), or sooner once they outgrow what is in use by a quarter,
+    /// so a renderer drawing a frame only now and then holds about what it draws.
+    int32 MeshesHeld = 0;
+    int32 InstanceGroupsHeld = 0;
+    int32 TexturesHeld = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
     float ExposureEV100 = 0.0f;
     /// Where the frame's time went, when the renderer was asked to time its passes
@@ -146,6 +153,9 @@ public:
     /// True while a screenshot or capture has not yet been given its frame (one that only waits
     /// for its read-back needs no further frame drawn).
     virtual bool HasCaptureRequestToStart() const { return HasPendingCaptureRequest(); }
+    /// The viewport drew nothing this frame (offscreen frames drawn only now and then): the
+    /// frames the renderer waits out before it lets go of copies of what is gone count it too.
+    virtual void SkipFrame() {}
     /// Delivers every capture still being read back at once, stalling until its frame is done.
     /// For a viewport that skips drawing frames, which would otherwise draw frames only to
     /// bring the read-back in.

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/RendererStart.h"
 #include "Engine/World/HUD.h"
@@ -34,6 +35,31 @@ public:
 };
 ZCLASS_IMPL(ARenderTestHUD)
 
+// A world of the test's own, ended and freed with everything in it when the test is done.
+struct FOwnWorld
+{
+    UWorld* World;
+    explicit FOwnWorld(const char* Name)
+        : World(UWorld::CreateWorld(nullptr, FName(Name)))
+    {
+    }
+    ~FOwnWorld()
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+};
+
+// A viewport over a renderer of its own, of Width x Height in that mode.
+TUniquePtr<FGameViewport> OwnViewport(ERenderMode Mode, int32 Width, int32 Height)
+{
+    FRenderSettings Settings;
+    Settings.Mode = Mode;
+    Settings.Width = Width;
+    Settings.Height = Height;
+    return FGameViewport::Create(Settings);
+}
+
 } // namespace
 
 TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
@@ -41,21 +67,9 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     FString Reason;
     IRenderer* Shared = RenderTest::Offscreen(Reason);
     // The viewport needs its own renderer; the null one still draws HUDs and routes clicks.
-    FRenderSettings Settings;
-    Settings.Mode = Shared ? ERenderMode::Offscreen : ERenderMode::Null;
-    Settings.Width = 320;
-    Settings.Height = 180;
-    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
-    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportTest"));
-    struct FEnd
-    {
-        UWorld* World;
-        ~FEnd()
-        {
-            World->EndWorld(EEndPlayReason::Quit, true);
-            FObjectTable::Get().PurgeGarbage();
-        }
-    } EndAtExit{World};
+    TUniquePtr<FGameViewport> Viewport = OwnViewport(Shared ? ERenderMode::Offscreen : ERenderMode::Null, 320, 180);
+    const FOwnWorld Own("L_ViewportTest");
+    UWorld* World = Own.World;
     ARenderTestHUD* HUD = World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(HUD);
     Viewport->GetScene().bDrawSky = false;
@@ -228,4 +242,36 @@ TEST(GameViewport, AViewportOverARendererStillBeingMadeTicksWithoutItAndHandsItO
     ASSERT_EQ(Got.Width, Expected.Width);
     EXPECT_TRUE(Got.Pixels == Expected.Pixels) << "the same first frame as a viewport over a finished renderer";
     EXPECT_GT(Got.At(60, 50)[0], 200) << "the HUD's button is drawn";
+}
+
+TEST(GameViewport, FramesSkippedOffscreenCountTowardsLettingGoOfWhatIsGone)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    TUniquePtr<FGameViewport> Viewport = OwnViewport(ERenderMode::Offscreen, 160, 90);
+    const FOwnWorld Own("L_ViewportCollectTest");
+    UWorld* World = Own.World;
+    AActor* Pile = World->SpawnActor<AActor>(FVector(300, 0, 0), FRotator(0, 0, 0));
+    ASSERT_TRUE(Pile);
+    UProceduralMeshComponent* Mesh = NewObject<UProceduralMeshComponent>(Pile, nullptr, FName("PileMesh"));
+    Pile->SetRootComponent(Mesh);
+    Mesh->RegisterComponent();
+    Mesh->CreateMeshSection(0, {{0, -100, -100}, {0, 100, -100}, {0, 100, 100}, {0, -100, 100}}, {0, 1, 2, 0, 2, 3}, {}, {}, {}, {}, false);
+    // A host that draws a frame only when a save asks for its picture: one frame in 61.
+    Viewport->OffscreenFrameInterval = 61;
+    ASSERT_TRUE(Viewport->Draw(World));
+    const int32 HeldWithPile = Viewport->GetRenderer().GetLastFrameStats().MeshesHeld;
+    ASSERT_GE(HeldWithPile, 1);
+    // The pile is hauled off; the minute of frames that follows draws nothing.
+    Pile->Destroy();
+    World->CleanupDestroyedActors();
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        ASSERT_FALSE(Viewport->Draw(World)) << "frame " << Frame;
+    }
+    ASSERT_TRUE(Viewport->Draw(World));
+    EXPECT_EQ(Viewport->GetRenderer().GetLastFrameStats().MeshesHeld, HeldWithPile - 1) << "the pile's copy is let go";
 }

@@ -1649,12 +1649,14 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             OutCasters.push_back({&P, Gpu, 0.0f, nullptr, 1e30f, &Group});
         }
     }
-    // Groups no frame asked for in a while are let go.
-    if (FrameCounter % 60 == 0)
+    // Groups no frame asked for in a while are let go; once there are too many of them, every
+    // group this frame did not ask for (each holds its mesh).
+    if (GroupCollect.IsDue(InstanceGroups.size()))
     {
+        const uint64 Unused = GroupCollect.IsDueToGrowth() ? 0 : 120;
         for (auto It = InstanceGroups.begin(); It != InstanceGroups.end();)
         {
-            if (FrameCounter - It->second.LastUsedFrame > 120)
+            if (FrameCounter - It->second.LastUsedFrame > Unused)
             {
                 glDeleteBuffers(1, &It->second.ViewBuffer);
                 glDeleteBuffers(2, It->second.CascadeBuffer);
@@ -1665,6 +1667,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 ++It;
             }
         }
+        GroupCollect.Swept(InstanceGroups.size());
     }
 }
 
@@ -2630,7 +2633,8 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
         ShadowTexelCm[C] = 0.0f;
     }
     FrameCounter = 0;
-    FramesSinceCollect = 0;
+    MeshCollect = FCollectPacer(MeshCollectFrames);
+    GroupCollect = FCollectPacer(GroupCollectFrames);
     ToneFrame = 0;
     Adaptation = FAutoExposure{};
     AdaptedAtSeconds = -1.0;
@@ -2683,9 +2687,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const int32 SceneHeight = Scale < 1.0f ? std::max(1, int32(std::lround(float(Height) * Scale))) : Height;
     const bool bScaled = SceneWidth != Width || SceneHeight != Height;
     const FHdrTarget Hdr = TargetFor(SceneWidth, SceneHeight);
-    if (++FramesSinceCollect >= 60)
+    if (MeshCollect.IsDue(Meshes.size()))
     {
-        FramesSinceCollect = 0;
         for (auto It = Meshes.begin(); It != Meshes.end();)
         {
             if (It->second.Source.expired())
@@ -2698,6 +2701,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                 ++It;
             }
         }
+        MeshCollect.Swept(Meshes.size());
     }
 
     const FRenderCamera& Camera = Scene.Camera;
@@ -2958,6 +2962,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         FrameLightReach.push_back({L.Position, L.RadiusCm});
     }
     Stats.LocalLightsUsed = NumLights;
+    Stats.MeshesHeld = int32(Meshes.size());
+    Stats.InstanceGroupsHeld = int32(InstanceGroups.size());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
     glActiveTexture(GL_TEXTURE2);

@@ -5,6 +5,7 @@
 
 #include "Engine/Render/AutoExposure.h"
 #include "Engine/Render/ClosedSurface.h"
+#include "Engine/Render/Private/CollectPacer.h"
 #include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/RangeAllocator.h"
@@ -46,6 +47,12 @@ public:
     /// Read by Init: the quality level the first frames likely draw at (FRenderWarmUp::
     /// StartLevel), whose shadow maps it makes, so that they are not made twice at the start.
     int32 StartLevel = 3;
+    /// A frame of the game went by undrawn (IRenderer::SkipFrame).
+    void SkipFrame()
+    {
+        MeshCollect.Skip();
+        GroupCollect.Skip();
+    }
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
     /// ShadowView 0 is the frame's, 1 every picture drawn into a texture (previews): each keeps
@@ -506,7 +513,13 @@ private:
     TMap<uint64, FGpuMesh> Meshes;
     TMap<uint64, FBatch> Batches;
     TArray<FRenderPrimitive> BatchPrimitives;
-    int32 FramesSinceCollect = 0;
+    /// Copies of meshes that are gone are freed every MeshCollectFrames frames (or sooner,
+    /// FCollectPacer); groups no frame asked for in 120 frames are checked for every
+    /// GroupCollectFrames.
+    static constexpr int32 MeshCollectFrames = 60;
+    static constexpr int32 GroupCollectFrames = 60;
+    FCollectPacer MeshCollect{MeshCollectFrames};
+    FCollectPacer GroupCollect{GroupCollectFrames};
     FRenderMatrix ViewProjection;
     /// The view's frustum planes this frame (the shadows are cast into it).
     FFrustumPlane ViewPlanes[6] = {};

@@ -13,6 +13,8 @@ public:
     GLuint Get(const TSharedPtr<FRenderTexture>& Texture);
     /// Frees copies of textures that no longer exist.
     void Collect();
+    /// How many GPU copies are held.
+    size_t Num() const { return Entries.size(); }
 
 private:
     struct FEntry
