@@ -12,13 +12,9 @@
 // ZORV_BOT_BENCH_PILES=1 prints every pile still awake at the end with its time awake, its still
 // time, speed, litres and place.
 
-#include "BenchNet.h"
-#include "Engine/Core/CommandLine.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Core/Paths.h"
+#include "BenchFrameStats.h"
+#include "BenchListenHost.h"
 #include "Engine/Core/PlatformTime.h"
-#include "Engine/Core/StringUtil.h"
-#include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/World/Engine.h"
@@ -41,20 +37,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace
 {
-double Percentile(const TArray<double>& Sorted, int32 Per100)
-{
-    return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
-}
 
-int32 BotFrames()
-{
-    const char* Asked = std::getenv("ZORV_BOT_BENCH_FRAMES");
-    return Asked ? std::max(1, std::atoi(Asked)) : 3600;
-}
 
 // The ground's height under a point, from high above; the point itself when nothing is hit.
 FVector GroundUnder(UWorld* World, const FVector& Point)
@@ -157,28 +143,14 @@ FMachines SetUpMachines(UWorld* World, AZorvSiteTerrain* Terrain, const UZorvCon
 
 void RunMachineSite(benchmark::State& State, bool bMachines)
 {
-    FString Folder = "/tmp/zorv_bot_bench_XXXXXX";
-    if (!::mkdtemp(Folder.data()))
-    {
-        State.SkipWithError("no temporary folder");
-        return;
-    }
-    const FString PreviousSaved = FPaths::ProjectSavedDir();
-    const FString PreviousLine = FCommandLine::Get();
-    FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
-    FLog::SetConsoleEnabled(std::getenv("ZORV_BOT_BENCH_LOG") != nullptr);
-
-    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("BotBenchEngine"));
-    Engine->Init();
-    FString Error;
-    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    FBenchListenHost Host("BotBenchEngine", "/tmp/zorv_bot_bench_", std::getenv("ZORV_BOT_BENCH_LOG") != nullptr);
+    UEngine* Engine = Host.Engine;
+    UWorld* World = Host.World;
     AZorvSiteTerrain* Terrain = World ? Cast<AZorvSiteTerrain>(AZorvTerrainActor::FindTerrainActor(World)) : nullptr;
     const UZorvContentRegistry* Registry = World ? UZorvContentRegistry::Get(World) : nullptr;
     if (!Terrain || !Registry)
     {
-        FLog::SetConsoleEnabled(true);
-        State.SkipWithError(("L_Site did not open with its site terrain and content: " + Error).c_str());
+        State.SkipWithError(("L_Site did not open with its site terrain and content: " + Host.Error).c_str());
     }
     else
     {
@@ -187,7 +159,7 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
             Engine->Tick(1.f / 60.f);
         }
         const FMachines Machines = bMachines ? SetUpMachines(World, Terrain, Registry) : FMachines{};
-        const int32 Frames = BotFrames();
+        const int32 Frames = ZorvBench::FramesFromEnvironment("ZORV_BOT_BENCH_FRAMES", 3600);
         TArray<double> WallMs, CpuMs;
         int32 Bells = 0, Trips = 0;
         EZorvHoistState Last = EZorvHoistState::Idle;
@@ -224,8 +196,6 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
                 }
             }
         }
-        std::sort(WallMs.begin(), WallMs.end());
-        std::sort(CpuMs.begin(), CpuMs.end());
         int32 Piles = 0, AwakePiles = 0, Powered = 0;
         for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
         {
@@ -259,20 +229,8 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
         State.counters["mined_L"] = Mined;
         State.counters["piles"] = Piles;
         State.counters["awake_piles"] = AwakePiles;
-        State.counters["median_ms"] = Percentile(WallMs, 50);
-        State.counters["p99_ms"] = Percentile(WallMs, 99);
-        State.counters["max_ms"] = WallMs.empty() ? 0.0 : WallMs.back();
-        State.counters["cpu_median_ms"] = Percentile(CpuMs, 50);
-        State.counters["cpu_p99_ms"] = Percentile(CpuMs, 99);
-        State.counters["cpu_max_ms"] = CpuMs.empty() ? 0.0 : CpuMs.back();
+        ZorvBench::SetFrameCounters(State, WallMs, CpuMs);
     }
-    Engine->Shutdown();
-    Engine->MarkAsGarbage();
-    FObjectTable::Get().PurgeGarbage();
-    FLog::SetConsoleEnabled(true);
-    FCommandLine::Set(PreviousLine);
-    FPaths::SetProjectSavedDir(PreviousSaved);
-    std::filesystem::remove_all(Folder);
 }
 
 // Row 0: the site alone; row 1: four bots, twenty belts and the hoist at work on it.

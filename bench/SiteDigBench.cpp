@@ -16,7 +16,8 @@
 // the frames after it: meshes, colliders, grass, dressing). The counters also give the piles and
 // those still awake.
 
-#include "BenchNet.h"
+#include "BenchFrameStats.h"
+#include "BenchListenHost.h"
 #include "BenchSite.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/CommandLine.h"
@@ -49,39 +50,12 @@
 #include <ctime>
 #include <filesystem>
 
-namespace
-{
-double Percentile(const TArray<double>& Sorted, int32 Per100)
-{
-    return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
-}
-
-/// Frames of digging; ZORV_DIG_BENCH_FRAMES asks for more (profiles).
-int32 DigFrames()
-{
-    const char* Asked = std::getenv("ZORV_DIG_BENCH_FRAMES");
-    return Asked ? std::max(1, std::atoi(Asked)) : 600;
-}
-} // namespace
-
 static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
 {
-    FString Folder = "/tmp/zorv_site_dig_bench_XXXXXX";
-    if (!::mkdtemp(Folder.data()))
-    {
-        State.SkipWithError("no temporary folder");
-        return;
-    }
-    const FString PreviousSaved = FPaths::ProjectSavedDir();
-    const FString PreviousLine = FCommandLine::Get();
-    FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
-    FLog::SetConsoleEnabled(std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
-
-    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("DigBenchEngine"));
-    Engine->Init();
-    FString Error;
-    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    FBenchListenHost Listen("DigBenchEngine", "/tmp/zorv_site_dig_bench_", std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
+    UEngine* Engine = Listen.Engine;
+    const FString& Error = Listen.Error;
+    UWorld* World = Listen.World;
     APlayerController* Host = World ? World->GetFirstPlayerController() : nullptr;
     AZorvCharacter* HostWorker = Host ? Cast<AZorvCharacter>(Host->GetPawn()) : nullptr;
     UZorvToolDef* Shovel = BenchShippedContent()->FindTool(FName("Shovel"));
@@ -138,7 +112,7 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
         const int32 ActorsBefore = int32(World->GetActors().size());
         TArray<double> WallMs, CpuMs;
         int64 Strokes = 0, Tips = 0;
-        const int32 Frames = DigFrames();
+        const int32 Frames = ZorvBench::FramesFromEnvironment("ZORV_DIG_BENCH_FRAMES", 600);
         const bool bIdle = std::getenv("ZORV_DIG_BENCH_IDLE") != nullptr;
         for (size_t I = 0; bStaggered && I < Crew.size(); ++I)
         {
@@ -207,8 +181,6 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
                 WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
             }
         }
-        std::sort(WallMs.begin(), WallMs.end());
-        std::sort(CpuMs.begin(), CpuMs.end());
         int32 Grounded = 0;
         for (AZorvCharacter* Worker : Crew)
         {
@@ -234,20 +206,8 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
         State.counters["tips"] = double(Tips);
         State.counters["edits"] = Terrain ? double(Terrain->LastChangedSeq - SeqBefore) : 0.0;
         State.counters["new_actors"] = double(int32(World->GetActors().size()) - ActorsBefore);
-        State.counters["median_ms"] = Percentile(WallMs, 50);
-        State.counters["p99_ms"] = Percentile(WallMs, 99);
-        State.counters["max_ms"] = WallMs.empty() ? 0.0 : WallMs.back();
-        State.counters["cpu_median_ms"] = Percentile(CpuMs, 50);
-        State.counters["cpu_p99_ms"] = Percentile(CpuMs, 99);
-        State.counters["cpu_max_ms"] = CpuMs.empty() ? 0.0 : CpuMs.back();
+        ZorvBench::SetFrameCounters(State, WallMs, CpuMs);
     }
-    Engine->Shutdown();
-    Engine->MarkAsGarbage();
-    FObjectTable::Get().PurgeGarbage();
-    FLog::SetConsoleEnabled(true);
-    FCommandLine::Set(PreviousLine);
-    FPaths::SetProjectSavedDir(PreviousSaved);
-    std::filesystem::remove_all(Folder);
 }
 
 static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)

@@ -1,35 +1,20 @@
 // A dig on the site wakes the resting piles its changed ground can move, and those lying on
 // them, and leaves a pile on untouched ground beside it at rest.
 
-#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvTestSiteTerrain.h"
 
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
-#include "Zorvane/Site/ZorvSiteTerrain.h"
-
-#include <algorithm>
+#include "Zorvane/Processing/ZorvMiningBot.h"
 
 #include <gtest/gtest.h>
 
 TEST(ZorvSiteTerrain, ADigWakesThePilesOnTheGroundItChangedAndThoseLyingOnThem)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    Site.Registry->bLoaded = false;
-    Site.Registry->EnsureLoaded();
+    AZorvSiteTerrain* Terrain = SpawnFlatSiteTerrain(Site);
     UZorvResourceDef* Dirt = Site.AddResource("Dirt");
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    // Flat ground whose surface lies at world z = 500.
-    AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(Site.World->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
-    Terrain->ContentRegistry = Site.Registry;
-    Terrain->Config.SurfaceAmplitudeCm = 0.f;
-    Terrain->Config.SiteMinVoxel = FIntVector(-32, -32, -64);
-    Terrain->Config.SiteMaxVoxel = FIntVector(32, 32, 32);
-    Terrain->Config.BorderChunks = 0;
-    Terrain->FinishSpawning(FTransform(FRotator::ZeroRotator, FVector(0, 0, 500)));
     ASSERT_TRUE(Terrain->VoxelWorld);
 
     // Piles of 20 litres laid at rest on the ground: one over the bite, one on top of that one,
@@ -47,16 +32,8 @@ TEST(ZorvSiteTerrain, ADigWakesThePilesOnTheGroundItChangedAndThoseLyingOnThem)
         ASSERT_TRUE(Pile->bResting);
     }
 
-    // The drill rig's bite: a 32 cm sphere at the surface under the first pile.
-    FZorvOp Bite;
-    Bite.Mode = EZorvOpMode::Subtract;
-    Bite.Center = FVector(0, 0, 0);
-    Bite.Radius = 32.f;
-    Bite.Strength = 40.f;
-    Bite.Power = 55.f;
-    Bite.Tier = 2;
-    Bite.ToolClass = 3;
-    std::fill(std::begin(Bite.AffinityQ), std::end(Bite.AffinityQ), uint8(100));
+    // The drill rig's bite at the surface under the first pile.
+    FZorvOp Bite = AZorvMiningBot::BiteOp(FVector(0, 0, 0), 55.f, 2);
     const FZorvOpResult Result = Terrain->ApplyOpAuthority(Bite);
     ASSERT_GT(Result.TotalLitres, 0.05);
 
