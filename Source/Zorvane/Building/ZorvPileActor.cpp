@@ -308,7 +308,7 @@ void AZorvPileActor::WakePilesNear(UWorld* World, const FVector& Centre, float R
     }
 }
 
-void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld)
+void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld, double ShapeReachCm)
 {
     if (!ChangedWorld.IsValid)
     {
@@ -320,7 +320,11 @@ void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Cent
     for (AZorvPileActor* Pile : PilesNear(World, Centre, Radius))
     {
         const double Reach = BallRadius(*Pile) + ChangedGroundMarginCm;
-        (ChangedWorld.ComputeSquaredDistanceToPoint(Pile->GetActorLocation()) < Reach * Reach ? Falling : Untouched).push_back(Pile);
+        const FVector At = Pile->GetActorLocation();
+        const double ShapeReach = ShapeReachCm + Reach;
+        const bool bOnChanged = ChangedWorld.ComputeSquaredDistanceToPoint(At) < Reach * Reach &&
+                                (ShapeReachCm <= 0.0 || FVector::DistSquared(At, Centre) < ShapeReach * ShapeReach);
+        (bOnChanged ? Falling : Untouched).push_back(Pile);
     }
     // A pile lying on one that is woken (touching it, its centre higher) goes with it, and so on
     // up the heap; one beside or under it keeps its own footing.

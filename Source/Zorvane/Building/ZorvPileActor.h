@@ -84,12 +84,14 @@ public:
     static void WakePilesNear(UWorld* World, const FVector& Centre, float Radius);
     /// The same piles (within Radius of Centre as WakePilesNear has them), but only those the
     /// changed ground can move: a pile whose ball comes within ChangedGroundMarginCm of
-    /// ChangedWorld (world cm), and every pile lying on one of those (touching it, its centre
-    /// higher), pile on pile. A pile on ground the edit left alone, on none that falls, lies on
-    /// undisturbed: waking it
-    /// would only make it settle where it lies (and, were it still settling, start its still
-    /// time again). An invalid box wakes as WakePilesNear.
-    static void WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld);
+    /// ChangedWorld (world cm) and, when ShapeReachCm is above 0, of the sphere of that radius
+    /// round Centre (a round edit moves the ground's surface no farther out), and every pile
+    /// lying on one of those (touching it, its centre higher), pile on pile. A pile on ground the
+    /// edit left alone, on none that falls, lies on undisturbed: waking it would only make it
+    /// settle where it lies (and, were it still settling, start its still time again). An
+    /// invalid box wakes as WakePilesNear.
+    static void WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld,
+                                         double ShapeReachCm = 0.0);
     /// How near (cm) the changed ground must come to a resting pile's ball to wake it.
     static constexpr double ChangedGroundMarginCm = 10.0;
     /// Gap (cm) between two balls up to which they count as touching: a falling pile takes the

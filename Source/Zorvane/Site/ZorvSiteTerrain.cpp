@@ -532,10 +532,15 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
     // Piles on ground that moved fall again.
     if (Result.TotalLitres > 0.0 || Result.CutLitres + Result.FillLitres > 0.0)
     {
-        const double Reach = Op.Shape == EZorvOpShape::Sphere ? double(Op.Radius)
-                                                              : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        const bool bRound = Op.Shape == EZorvOpShape::Sphere;
+        const double Reach = bRound ? double(Op.Radius) : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        // A round dig or fill moves the surface no farther than its radius, its noise and the
+        // voxel the surface runs through; the density it eases beyond that shifts it by nothing
+        // a pile would feel.
+        const bool bRoundCut = bRound && (Op.Mode == EZorvOpMode::Subtract || Op.Mode == EZorvOpMode::Add);
         AZorvPileActor::WakePilesOnChangedGround(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0),
-                                                 ChangedGroundBox(Result, GetActorTransform()));
+                                                 ChangedGroundBox(Result, GetActorTransform()),
+                                                 bRoundCut ? Reach + double(Op.NoiseCm) + 25.0 : 0.0);
     }
     // The stability check follows every dig but the explosive tool class (the rockfall's own
     // cut, prying a find, the shaft).

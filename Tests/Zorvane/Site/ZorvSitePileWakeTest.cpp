@@ -18,14 +18,14 @@ TEST(ZorvSiteTerrain, ADigWakesThePilesOnTheGroundItChangedAndThoseLyingOnThem)
     ASSERT_TRUE(Terrain->VoxelWorld);
 
     // Piles of 20 litres laid at rest on the ground: one over the bite, one on top of that one,
-    // and one 140 cm off on ground the bite does not reach (within the 152 cm a bite of 32 cm
-    // used to wake round itself), and one lying on that one.
+    // and one 100 cm off on ground the bite does not move (within the 152 cm a bite of 32 cm used
+    // to wake round itself, and among the voxels it eased), and one lying on that one.
     const double Ball = 0.738 * AZorvPileActor::RadiusForLitres(20.f);
     const auto Lay = [&](const FVector& At) { return AZorvPileActor::SpawnOrTopUp(Site.World, Dirt, 20.f, At, false); };
     AZorvPileActor* OnTheBite = Lay(FVector(0, 0, 500 + Ball));
     AZorvPileActor* OnThatOne = Lay(FVector(0, 0, 500 + 3.0 * Ball + 1.0));
-    AZorvPileActor* Beside = Lay(FVector(140, 0, 500 + Ball));
-    AZorvPileActor* OnTheOneBeside = Lay(FVector(140, 0, 500 + 3.0 * Ball + 1.0));
+    AZorvPileActor* Beside = Lay(FVector(100, 0, 500 + Ball));
+    AZorvPileActor* OnTheOneBeside = Lay(FVector(100, 0, 500 + 3.0 * Ball + 1.0));
     ASSERT_TRUE(OnTheBite && OnThatOne && Beside && OnTheOneBeside);
     for (const AZorvPileActor* Pile : {OnTheBite, OnThatOne, Beside, OnTheOneBeside})
     {
