@@ -326,8 +326,9 @@ void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Cent
                                 (ShapeReachCm <= 0.0 || FVector::DistSquared(At, Centre) < ShapeReach * ShapeReach);
         (bOnChanged ? Falling : Untouched).push_back(Pile);
     }
-    // A pile lying on one that is woken (touching it, its centre higher) goes with it, and so on
-    // up the heap; one beside or under it keeps its own footing.
+    // A pile lying on one that is woken (touching it, the line between their centres rising
+    // steeply) goes with it, and so on up the heap; one leaning on it from the side, or under it,
+    // keeps its own footing.
     for (size_t Next = 0; Next < Falling.size() && !Untouched.empty(); ++Next)
     {
         const AZorvPileActor* Under = Falling[Next];
@@ -337,7 +338,8 @@ void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Cent
         {
             const FVector Over = Untouched[I]->GetActorLocation();
             const double Reach = UnderRadius + BallRadius(*Untouched[I]) + TouchGapCm;
-            if (Over.Z > At.Z && FVector::DistSquared(At, Over) < Reach * Reach)
+            const double Apart = FVector::Dist(At, Over);
+            if (Apart < Reach && Over.Z - At.Z > LyingOnRise * Apart)
             {
                 Falling.push_back(Untouched[I]);
                 Untouched.erase(Untouched.begin() + ptrdiff_t(I));

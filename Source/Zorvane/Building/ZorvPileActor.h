@@ -86,7 +86,8 @@ public:
     /// changed ground can move: a pile whose ball comes within ChangedGroundMarginCm of
     /// ChangedWorld (world cm) and, when ShapeReachCm is above 0, of the sphere of that radius
     /// round Centre (a round edit moves the ground's surface no farther out), and every pile
-    /// lying on one of those (touching it, its centre higher), pile on pile. A pile on ground the
+    /// lying on one of those (touching it, its centre higher by more than LyingOnRise of the
+    /// distance between them), pile on pile. A pile on ground the
     /// edit left alone, on none that falls, lies on undisturbed: waking it would only make it
     /// settle where it lies (and, were it still settling, start its still time again). An
     /// invalid box wakes as WakePilesNear.
@@ -94,6 +95,9 @@ public:
                                          double ShapeReachCm = 0.0);
     /// How near (cm) the changed ground must come to a resting pile's ball to wake it.
     static constexpr double ChangedGroundMarginCm = 10.0;
+    /// A pile lies on another when the line between their centres rises more than 30 degrees (its
+    /// sine); less steeply it leans on it from the side and stands on its own footing.
+    static constexpr double LyingOnRise = 0.5;
     /// Gap (cm) between two balls up to which they count as touching: a falling pile takes the
     /// one lying on it along, and a pile coming to rest pours into a resting one it touches.
     static constexpr double TouchGapCm = 6.0;
