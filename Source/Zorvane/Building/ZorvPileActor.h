@@ -87,13 +87,12 @@ public:
     /// ChangedWorld (world cm) and, when ShapeReachCm is above 0, of the sphere of that radius
     /// round Centre (a round edit moves the ground's surface no farther out), and every pile
     /// lying on one of those (touching it, its centre higher by more than LyingOnRise of the
-    /// distance between them), pile on pile. A pile on ground the
-    /// edit left alone, on none that falls, lies on undisturbed: waking it would only make it
-    /// settle where it lies (and, were it still settling, start its still time again). An
-    /// invalid box wakes as WakePilesNear.
+    /// distance between them), pile on pile. A pile on ground the edit left alone, on none that
+    /// falls, lies on undisturbed: waking it would only make it settle where it lies (and, were
+    /// it still settling, start its still time again). An invalid box wakes as WakePilesNear.
     static void WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld,
                                          double ShapeReachCm = 0.0);
-    /// How near (cm) the changed ground must come to a resting pile's ball to wake it.
+    /// How near (cm) the changed ground must come to a pile's ball to wake it.
     static constexpr double ChangedGroundMarginCm = 10.0;
     /// A pile lies on another when the line between their centres rises more than 30 degrees (its
     /// sine); less steeply it leans on it from the side and stands on its own footing.
