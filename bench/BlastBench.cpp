@@ -5,10 +5,13 @@
 // frame; then, reported apart, the frame the spill lands in a quarter second later and the
 // swap-in of the finished meshes until the ground's colliders are current. The workers' meshing
 // and cooking is not the game thread's and is not counted. The blasts go off on a grid so that
-// each one cuts fresh ground, and the rubble of one has settled (the frames are back near an idle
-// one) before the next. The largest charge is the sinking round (a 3 m square, 2 m deep);
-// the dynamite bundle, the largest thrown charge, is the second row.
+// each one cuts fresh ground (every charge on a grid of its own), and the rubble of one has
+// settled (the frames are back near an idle one) before the next. The largest charge is the
+// sinking round (a 3 m square, 2 m deep); the dynamite bundle, the largest thrown charge, is the
+// second row. The counters give the landing frame's mean, median, 99th percentile (of twelve
+// blasts: the slowest) and slowest.
 
+#include "BenchFrameStats.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Physics/HitResult.h"
@@ -81,7 +84,13 @@ double FrameSeconds(UWorld* World)
     return FPlatformTime::Seconds() - T0;
 }
 
-void RunBlasts(benchmark::State& State, const char* ToolId)
+// Blasts on a grid of 4 by 3 points 1400 cm apart, from (-2800, FirstRowY) eastwards and
+// RowStepY (cm) from row to row: twelve points of fresh ground on the site. Each charge has a
+// grid of its own, so a row run after another never blasts into the other's craters and rubble.
+constexpr int32 GridColumns = 4;
+constexpr int32 GridRows = 3;
+
+void RunBlasts(benchmark::State& State, const char* ToolId, double FirstRowY, double RowStepY)
 {
     FBlastSite& Site = BlastSite();
     if (!Site.Error.empty())
@@ -110,12 +119,12 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
     int64 Blast = 0;
     double DetonateCpuSum = 0.0, LandCpuSum = 0.0, WorstCpu = 0.0;
     double CallSum = 0.0, LandSum = 0.0, SpillSum = 0.0, SwapSum = 0.0, Worst = 0.0, Litres = 0.0;
-    TArray<double> Rubble;
+    TArray<double> Rubble, LandFrames;
     for (auto _ : State)
     {
-        // Fresh ground on a grid in the meadow past the camp, each blast beyond the knock-back of
-        // the last ones (twice the radius), so it wakes none of their rubble.
-        FVector At(-2800.0 + 1400.0 * double(Blast % 4), 2600.0 + 1400.0 * double((Blast / 4) % 4), 3000.0);
+        // Fresh ground on the charge's grid, each blast beyond the knock-back of the last ones
+        // (twice the radius), so it wakes none of their rubble.
+        FVector At(-2800.0 + 1400.0 * double(Blast % GridColumns), FirstRowY + RowStepY * double((Blast / GridColumns) % GridRows), 3000.0);
         FHitResult Hit;
         if (World->LineTraceSingleByChannel(Hit, At, At - FVector(0, 0, 8000), ECC_WorldStatic, FCollisionQueryParams(FName("ZorvBlastBench"))))
         {
@@ -169,12 +178,16 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
         SpillSum += Spill;
         SwapSum += Swap;
         Worst = std::max(Worst, Call + Land);
+        LandFrames.push_back(Call + Land);
         ++Blast;
     }
     const double N = double(std::max<int64>(Blast, 1));
     // The landing frame: the detonation plus what that frame cost above an idle one.
     State.counters["land_frame_us"] = 1e6 * (CallSum + LandSum) / N;
     State.counters["worst_land_frame_us"] = 1e6 * Worst;
+    std::sort(LandFrames.begin(), LandFrames.end());
+    State.counters["land_frame_median_us"] = 1e6 * ZorvBench::Percentile(LandFrames, 50);
+    State.counters["land_frame_p99_us"] = 1e6 * ZorvBench::Percentile(LandFrames, 99);
     State.counters["detonate_us"] = 1e6 * CallSum / N;
     // The same on the game thread's own CPU clock (the landing frame whole, idle part included).
     State.counters["detonate_cpu_us"] = 1e6 * DetonateCpuSum / N;
@@ -194,8 +207,9 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
         State.counters["rubble_frame_max_us"] = 1e6 * Rubble.back();
     }
 }
-void BM_SinkingRoundBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "SinkingRound"); }
-void BM_DynamiteBundleBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "DynamiteBundle"); }
-BENCHMARK(BM_SinkingRoundBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(16)->UseManualTime();
-BENCHMARK(BM_DynamiteBundleBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(16)->UseManualTime();
+// The sinking rounds in the meadow past the camp, the bundles on the far side of the claim.
+void BM_SinkingRoundBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "SinkingRound", 2600.0, 1400.0); }
+void BM_DynamiteBundleBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "DynamiteBundle", -2600.0, -1400.0); }
+BENCHMARK(BM_SinkingRoundBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(GridColumns * GridRows)->UseManualTime();
+BENCHMARK(BM_DynamiteBundleBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(GridColumns * GridRows)->UseManualTime();
 } // namespace

@@ -16,6 +16,7 @@
 // the frames after it: meshes, colliders, grass, dressing). The counters also give the piles and
 // those still awake.
 
+#include "BenchFrameStats.h"
 #include "BenchListenSite.h"
 #include "BenchSite.h"
 #include "Engine/Core/PlatformTime.h"
@@ -48,21 +49,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-
-namespace
-{
-double Percentile(const TArray<double>& Sorted, int32 Per100)
-{
-    return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
-}
-
-/// Frames of digging; ZORV_DIG_BENCH_FRAMES asks for more (profiles).
-int32 DigFrames()
-{
-    const char* Asked = std::getenv("ZORV_DIG_BENCH_FRAMES");
-    return Asked ? std::max(1, std::atoi(Asked)) : 600;
-}
-} // namespace
 
 static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
 {
@@ -126,7 +112,7 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
         const int32 ActorsBefore = int32(World->GetActors().size());
         TArray<double> WallMs, CpuMs;
         int64 Strokes = 0, Tips = 0;
-        const int32 Frames = DigFrames();
+        const int32 Frames = ZorvBench::FramesFromEnvironment("ZORV_DIG_BENCH_FRAMES", 600);
         const bool bIdle = std::getenv("ZORV_DIG_BENCH_IDLE") != nullptr;
         for (size_t I = 0; bStaggered && I < Crew.size(); ++I)
         {
@@ -195,8 +181,6 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
                 WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
             }
         }
-        std::sort(WallMs.begin(), WallMs.end());
-        std::sort(CpuMs.begin(), CpuMs.end());
         int32 Grounded = 0;
         for (AZorvCharacter* Worker : Crew)
         {
@@ -222,12 +206,7 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
         State.counters["tips"] = double(Tips);
         State.counters["edits"] = Terrain ? double(Terrain->LastChangedSeq - SeqBefore) : 0.0;
         State.counters["new_actors"] = double(int32(World->GetActors().size()) - ActorsBefore);
-        State.counters["median_ms"] = Percentile(WallMs, 50);
-        State.counters["p99_ms"] = Percentile(WallMs, 99);
-        State.counters["max_ms"] = WallMs.empty() ? 0.0 : WallMs.back();
-        State.counters["cpu_median_ms"] = Percentile(CpuMs, 50);
-        State.counters["cpu_p99_ms"] = Percentile(CpuMs, 99);
-        State.counters["cpu_max_ms"] = CpuMs.empty() ? 0.0 : CpuMs.back();
+        ZorvBench::SetFrameCounters(State, WallMs, CpuMs);
     }
 }
 

@@ -269,11 +269,16 @@ AZorvPileActor* SpawnPiles(UWorld* World, UZorvResourceDef* Resource, float InLi
 }
 } // namespace
 
-void AZorvPileActor::WakePilesNear(UWorld* World, const FVector& Centre, float Radius)
+namespace
 {
+// The authority piles whose root lies within Radius horizontally of Centre and within
+// 2 x Radius vertically: the piles a change of the ground there may concern.
+TArray<AZorvPileActor*> PilesNear(UWorld* World, const FVector& Centre, float Radius)
+{
+    TArray<AZorvPileActor*> Near;
     if (!World || World->GetNetMode() == NM_Client)
     {
-        return;
+        return Near;
     }
     for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
     {
@@ -283,8 +288,67 @@ void AZorvPileActor::WakePilesNear(UWorld* World, const FVector& Centre, float R
         if (IsLive(Pile) && Pile->HasAuthority() && Dx * Dx + Dy * Dy < double(Radius) * Radius && At.Z > Centre.Z - 2.0 * Radius &&
             At.Z < Centre.Z + 2.0 * Radius)
         {
-            Pile->Wake();
+            Near.push_back(Pile);
         }
+    }
+    return Near;
+}
+
+double BallRadius(const AZorvPileActor& Pile)
+{
+    return Pile.Ball ? double(Pile.Ball->GetScaledSphereRadius()) : 0.0;
+}
+} // namespace
+
+void AZorvPileActor::WakePilesNear(UWorld* World, const FVector& Centre, float Radius)
+{
+    for (AZorvPileActor* Pile : PilesNear(World, Centre, Radius))
+    {
+        Pile->Wake();
+    }
+}
+
+void AZorvPileActor::WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld, double ShapeReachCm)
+{
+    if (!ChangedWorld.IsValid)
+    {
+        WakePilesNear(World, Centre, Radius);
+        return;
+    }
+    TArray<AZorvPileActor*> Untouched;
+    TArray<AZorvPileActor*> Falling;
+    for (AZorvPileActor* Pile : PilesNear(World, Centre, Radius))
+    {
+        const double Reach = BallRadius(*Pile) + ChangedGroundMarginCm;
+        const FVector At = Pile->GetActorLocation();
+        const double ShapeReach = ShapeReachCm + Reach;
+        const bool bOnChanged = ChangedWorld.ComputeSquaredDistanceToPoint(At) < Reach * Reach &&
+                                (ShapeReachCm <= 0.0 || FVector::DistSquared(At, Centre) < ShapeReach * ShapeReach);
+        (bOnChanged ? Falling : Untouched).push_back(Pile);
+    }
+    // A pile lying on one that is woken (touching it, the line between their centres rising
+    // steeply) goes with it, and so on up the heap; one leaning on it from the side, or under it,
+    // keeps its own footing.
+    for (size_t Next = 0; Next < Falling.size() && !Untouched.empty(); ++Next)
+    {
+        const AZorvPileActor* Under = Falling[Next];
+        const FVector At = Under->GetActorLocation();
+        const double UnderRadius = BallRadius(*Under);
+        for (size_t I = Untouched.size(); I-- > 0;)
+        {
+            const FVector Over = Untouched[I]->GetActorLocation();
+            const double Reach = UnderRadius + BallRadius(*Untouched[I]) + TouchGapCm;
+            const double Apart = FVector::Dist(At, Over);
+            if (Apart < Reach && Over.Z - At.Z > LyingOnRise * Apart)
+            {
+                Falling.push_back(Untouched[I]);
+                Untouched.erase(Untouched.begin() + ptrdiff_t(I));
+            }
+        }
+    }
+    for (AZorvPileActor* Pile : Falling)
+    {
+        Pile->Wake();
     }
 }
 
@@ -309,6 +373,38 @@ void AZorvPileActor::Wake()
         return;
     }
     SetAwake(true);
+}
+
+void AZorvPileActor::PourIntoRestingNeighbour()
+{
+    UWorld* World = GetWorld();
+    if (!World || !HasAuthority() || !Resource || !Ball)
+    {
+        return;
+    }
+    const FVector At = GetActorLocation();
+    const double Mine = BallRadius(*this);
+    for (AZorvPileActor* Other : TActorRange<AZorvPileActor>(World))
+    {
+        if (Other == this || !IsLive(Other) || !Other->bResting || Other->Resource.Get() != Resource.Get() || Other->Litres >= MaxPileLitres)
+        {
+            continue;
+        }
+        const double Reach = Mine + BallRadius(*Other) + TouchGapCm;
+        if (FVector::DistSquared(Other->GetActorLocation(), At) >= Reach * Reach)
+        {
+            continue;
+        }
+        Litres -= Other->AddBulk(Resource.Get(), Litres, nullptr);
+        if (Litres <= EmptyLitres)
+        {
+            Destroy();
+            return;
+        }
+        OnRep_Contents();
+        FlushNetDormancy();
+        ForceNetUpdate();
+    }
 }
 
 void AZorvPileActor::Rest()
@@ -336,6 +432,7 @@ void AZorvPileActor::SetAwake(bool bAwake)
     {
         Body->WakeRigidBody();
         StillSeconds = 0.f;
+        StillFrom = GetActorLocation();
         AwakeSeconds = 0.f;
         SetActorTickEnabled(HasAuthority());
         if (HasAuthority())
@@ -444,18 +541,24 @@ void AZorvPileActor::Tick(float DeltaSeconds)
         return;
     }
     AwakeSeconds += DeltaSeconds;
-    const double Speed = Ball ? Ball->GetPhysicsLinearVelocity().Size() : 0.0;
-    if (Speed >= RestSpeed)
+    // Still is judged by where the pile has got to, not by its ball's speed at this instant: a
+    // clod wedged in a heap jitters back and forth against its neighbours at speeds well above
+    // RestSpeed while going nowhere. One that stays within what RestSpeed would carry it over
+    // the still time is still; one that gets farther starts its still time again from there.
+    const FVector At = GetActorLocation();
+    if (FVector::DistSquared(At, StillFrom) >= double(RestSpeed * RestStillSeconds) * double(RestSpeed * RestStillSeconds))
     {
         StillSeconds = 0.f;
+        StillFrom = At;
     }
     else
     {
         StillSeconds += DeltaSeconds;
     }
-    if ((Speed < RestSpeed && StillSeconds > RestStillSeconds) || AwakeSeconds > RestAwakeSeconds)
+    if (StillSeconds > RestStillSeconds || AwakeSeconds > RestAwakeSeconds)
     {
         Rest();
+        PourIntoRestingNeighbour();
     }
 }
 

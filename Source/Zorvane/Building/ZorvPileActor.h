@@ -10,6 +10,7 @@
 // Game thread only. Contents and rest state change on the server; clients follow the
 // replicated members in OnRep_Contents and OnRep_Resting.
 
+#include "Engine/Core/Math/Box.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -44,8 +45,9 @@ public:
     static constexpr float EmptyLitres = 0.05f;
     /// One call spawns at most this many piles.
     static constexpr int32 MaxSpawnsPerCall = 60;
-    /// A pile rests once slower than RestSpeed (cm/s) for RestStillSeconds, or after
-    /// RestAwakeSeconds awake whatever it does.
+    /// A pile rests once it has kept within RestSpeed x RestStillSeconds (cm) of one spot for
+    /// RestStillSeconds (it crept slower than RestSpeed, cm/s, however its ball jittered), or
+    /// after RestAwakeSeconds awake whatever it does.
     static constexpr float RestSpeed = 6.f;
     static constexpr float RestStillSeconds = 0.8f;
     static constexpr float RestAwakeSeconds = 15.f;
@@ -62,6 +64,8 @@ public:
 
     bool bLookChosen = false;
     float StillSeconds = 0.f;
+    /// Where the pile was when its still time last began.
+    FVector StillFrom = FVector::ZeroVector;
     float AwakeSeconds = 0.f;
 
     /// Drops Litres of Resource at At (world cm); server only. Discrete resources join a loose
@@ -78,6 +82,24 @@ public:
     /// Wakes every authority pile whose root is within Radius horizontally of Centre and
     /// within 2 x Radius vertically.
     static void WakePilesNear(UWorld* World, const FVector& Centre, float Radius);
+    /// The same piles (within Radius of Centre as WakePilesNear has them), but only those the
+    /// changed ground can move: a pile whose ball comes within ChangedGroundMarginCm of
+    /// ChangedWorld (world cm) and, when ShapeReachCm is above 0, of the sphere of that radius
+    /// round Centre (a round edit moves the ground's surface no farther out), and every pile
+    /// lying on one of those (touching it, its centre higher by more than LyingOnRise of the
+    /// distance between them), pile on pile. A pile on ground the edit left alone, on none that
+    /// falls, lies on undisturbed: waking it would only make it settle where it lies (and, were
+    /// it still settling, start its still time again). An invalid box wakes as WakePilesNear.
+    static void WakePilesOnChangedGround(UWorld* World, const FVector& Centre, float Radius, const FBox& ChangedWorld,
+                                         double ShapeReachCm = 0.0);
+    /// How near (cm) the changed ground must come to a pile's ball to wake it.
+    static constexpr double ChangedGroundMarginCm = 10.0;
+    /// A pile lies on another when the line between their centres rises more than 30 degrees (its
+    /// sine); less steeply it leans on it from the side and stands on its own footing.
+    static constexpr double LyingOnRise = 0.5;
+    /// Gap (cm) between two balls up to which they count as touching: a falling pile takes the
+    /// one lying on it along, and a pile coming to rest pours into a resting one it touches.
+    static constexpr double TouchGapCm = 6.0;
     /// The radius (cm) of a ball holding Litres: cbrt(max(Litres, 0.2) x 238.7324).
     static float RadiusForLitres(float Litres);
     /// The clods a player is shown for Litres: max(1, round(Litres / 12)).
@@ -95,6 +117,11 @@ public:
     void SetAwake(bool bAwake);
     /// Server: puts the pile to rest now.
     void Rest();
+    /// Server, for a pile that has just come to rest: its litres go into the resting piles of its
+    /// resource that it touches, as much as they have room for; emptied, it goes. Settled spoil
+    /// lies as fewer, fuller piles (the heap holds the same litres), so a heap that a digger
+    /// keeps undercutting has fewer bodies to stir.
+    void PourIntoRestingNeighbour();
     void OnRep_Contents();
     void OnRep_Resting();
 

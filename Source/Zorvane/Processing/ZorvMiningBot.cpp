@@ -107,6 +107,26 @@ void AZorvMiningBot::Tick(float DeltaSeconds)
     RunStep(AZorvTerrainActor::FindTerrainActor(GetWorld()));
 }
 
+FZorvOp AZorvMiningBot::BiteOp(const FVector& LocalCentre, float BitePower, int32 BiteTier)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = LocalCentre;
+    Op.Radius = BiteRadiusCm;
+    Op.Shape = EZorvOpShape::Sphere;
+    Op.HalfExtents = FVector::ZeroVector;
+    Op.Yaw = 0;
+    Op.NoiseCm = 0;
+    Op.Strength = 40.f;
+    Op.Power = BitePower;
+    Op.Tier = uint8(std::clamp(BiteTier, 0, 255));
+    Op.ToolClass = DrillToolClass;
+    std::fill(std::begin(Op.AffinityQ), std::end(Op.AffinityQ), uint8(100));
+    Op.FillMaterial = 1;
+    Op.MaxLitres = 0.f;
+    return Op;
+}
+
 void AZorvMiningBot::RunStep(AZorvTerrainActor* Terrain)
 {
     if (!Cast<AZorvSiteTerrain>(Terrain) || !Terrain->VoxelWorld)
@@ -125,21 +145,7 @@ void AZorvMiningBot::RunStep(AZorvTerrainActor* Terrain)
         {
             continue;
         }
-        FZorvOp Op;
-        Op.Mode = EZorvOpMode::Subtract;
-        Op.Center = Local;
-        Op.Radius = BiteRadiusCm;
-        Op.Shape = EZorvOpShape::Sphere;
-        Op.HalfExtents = FVector::ZeroVector;
-        Op.Yaw = 0;
-        Op.NoiseCm = 0;
-        Op.Strength = 40.f;
-        Op.Power = Power;
-        Op.Tier = uint8(std::clamp(Tier, 0, 255));
-        Op.ToolClass = DrillToolClass;
-        std::fill(std::begin(Op.AffinityQ), std::end(Op.AffinityQ), uint8(100));
-        Op.FillMaterial = 1;
-        Op.MaxLitres = 0.f;
+        FZorvOp Op = BiteOp(Local, Power, Tier);
         // Ground a built scaffold stands on is left alone, as for every other dig.
         if (ZorvDigGuard::IsBlocked(GetWorld(), Terrain, Op, nullptr))
         {

@@ -15,6 +15,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Zorvane/Building/ZorvPoweredPlaceable.h"
 #include "Zorvane/Processing/ZorvBotMotorSound.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
 
 class AZorvTerrainActor;
 
@@ -58,6 +59,10 @@ public:
 
     /// The status line once every cell was examined.
     static FString ClearedText(float LitresMined, int32 TooHardCount);
+
+    /// The rig's bite at LocalCentre (the terrain's own frame, cm): a BiteRadiusCm sphere cut
+    /// with the drill at the given power and tier.
+    static FZorvOp BiteOp(const FVector& LocalCentre, float BitePower, int32 BiteTier);
 
     /// Server: one dig step now (the tick runs one every Interval while powered).
     void RunStep(AZorvTerrainActor* Terrain);

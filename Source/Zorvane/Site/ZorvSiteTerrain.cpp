@@ -62,6 +62,20 @@ const FZorvChamber* FindChamber(const FZorvTerrainConfig& Config, FName Tag)
     }
     return nullptr;
 }
+
+// The world box round the ground an edit changed: its changed voxels and one voxel round them,
+// as far as the ground's surface between two voxels can move. Invalid when the edit wrote none.
+FBox ChangedGroundBox(const FZorvOpResult& Result, const FTransform& TerrainToWorld)
+{
+    if (!Result.HasChangedVoxelBox())
+    {
+        return FBox();
+    }
+    constexpr double VoxelCm = 25.0;
+    const FVector Min(VoxelCm * (Result.ChangedVoxelMin.X - 1), VoxelCm * (Result.ChangedVoxelMin.Y - 1), VoxelCm * (Result.ChangedVoxelMin.Z - 1));
+    const FVector Max(VoxelCm * (Result.ChangedVoxelMax.X + 1), VoxelCm * (Result.ChangedVoxelMax.Y + 1), VoxelCm * (Result.ChangedVoxelMax.Z + 1));
+    return FBox(Min, Max).TransformBy(TerrainToWorld);
+}
 } // namespace
 
 AZorvSiteTerrain::AZorvSiteTerrain()
@@ -534,9 +548,15 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
     // Piles on ground that moved fall again.
     if (Result.TotalLitres > 0.0 || Result.CutLitres + Result.FillLitres > 0.0)
     {
-        const double Reach = Op.Shape == EZorvOpShape::Sphere ? double(Op.Radius)
-                                                              : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
-        AZorvPileActor::WakePilesNear(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0));
+        const bool bRound = Op.Shape == EZorvOpShape::Sphere;
+        const double Reach = bRound ? double(Op.Radius) : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        // A round dig or fill moves the surface no farther than its radius, its noise and the
+        // voxel the surface runs through; the density it eases beyond that shifts it by nothing
+        // a pile would feel.
+        const bool bRoundCut = bRound && (Op.Mode == EZorvOpMode::Subtract || Op.Mode == EZorvOpMode::Add);
+        AZorvPileActor::WakePilesOnChangedGround(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0),
+                                                 ChangedGroundBox(Result, GetActorTransform()),
+                                                 bRoundCut ? Reach + double(Op.NoiseCm) + 25.0 : 0.0);
     }
     // The stability check follows every dig but the explosive tool class (the rockfall's own
     // cut, prying a find, the shaft).

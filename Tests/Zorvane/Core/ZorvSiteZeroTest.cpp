@@ -1,7 +1,7 @@
 // Site zero, depths below it and the host's shaft cheat on a small flat site.
 
 #include "Zorvane/Core/ZorvDepth.h"
-#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvTestSiteTerrain.h"
 
 #include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/World/SceneComponent.h"
@@ -27,18 +27,7 @@ namespace
 {
 AZorvSiteTerrain* PlaceSite(FZorvTestSite& Site, float AmplitudeCm, const FVector& At)
 {
-    Site.Registry->bLoaded = false;
-    Site.Registry->EnsureLoaded();
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(Site.World->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
-    Terrain->ContentRegistry = Site.Registry;
-    Terrain->Config.SurfaceAmplitudeCm = AmplitudeCm;
-    Terrain->Config.SiteMinVoxel = FIntVector(-64, -64, -400);
-    Terrain->Config.SiteMaxVoxel = FIntVector(64, 64, 32);
-    Terrain->Config.BorderChunks = 0;
-    Terrain->FinishSpawning(FTransform(FRotator::ZeroRotator, At));
-    return Terrain;
+    return SpawnSiteTerrain(Site, FIntVector(-64, -64, -400), FIntVector(64, 64, 32), AmplitudeCm, At);
 }
 
 TEST(ZorvSiteZero, ZeroIsTheLowestNaturalGroundAndDepthsCountFromIt)

@@ -2,7 +2,7 @@
 // steps with nothing mined, in the ground it bites, and ground a tight base jack stands on is
 // left alone as every other dig leaves it.
 
-#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvTestSiteTerrain.h"
 
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
@@ -22,22 +22,7 @@ struct FDrillSite
     FZorvTestSite Site;
     AZorvSiteTerrain* Terrain = nullptr;
 
-    FDrillSite()
-    {
-        Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-        Site.World->BeginPlay();
-        Site.Registry->bLoaded = false;
-        Site.Registry->EnsureLoaded();
-        FActorSpawnParameters Params;
-        Params.bDeferConstruction = true;
-        Terrain = Cast<AZorvSiteTerrain>(Site.World->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
-        Terrain->ContentRegistry = Site.Registry;
-        Terrain->Config.SurfaceAmplitudeCm = 0.f;
-        Terrain->Config.SiteMinVoxel = FIntVector(-32, -32, -64);
-        Terrain->Config.SiteMaxVoxel = FIntVector(32, 32, 32);
-        Terrain->Config.BorderChunks = 0;
-        Terrain->FinishSpawning(FTransform(FRotator::ZeroRotator, FVector(0, 0, 500)));
-    }
+    FDrillSite() : Terrain(SpawnFlatSiteTerrain(Site)) {}
 
     AZorvMiningBot* Bot(const FVector& At) { return Site.World->SpawnActor<AZorvMiningBot>(nullptr, At, FRotator()); }
 

@@ -1,7 +1,7 @@
 // The site terrain's grass, wall dressing and strata pictures on a small site of the shipped
 // materials.
 
-#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvTestSiteTerrain.h"
 
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/FileManager.h"
@@ -29,18 +29,7 @@ namespace
 {
 AZorvSiteTerrain* PlaceSite(FZorvTestSite& Site)
 {
-    Site.Registry->bLoaded = false;
-    Site.Registry->EnsureLoaded();
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(Site.World->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
-    Terrain->ContentRegistry = Site.Registry;
-    Terrain->Config.SurfaceAmplitudeCm = 0.f;
-    Terrain->Config.SiteMinVoxel = FIntVector(-64, -64, -400);
-    Terrain->Config.SiteMaxVoxel = FIntVector(64, 64, 32);
-    Terrain->Config.BorderChunks = 0;
-    Terrain->FinishSpawning(FTransform::Identity);
-    return Terrain;
+    return SpawnSiteTerrain(Site, FIntVector(-64, -64, -400), FIntVector(64, 64, 32), 0.f, FVector::ZeroVector);
 }
 
 void Tick(FZorvTestSite& Site)
