@@ -115,6 +115,9 @@ public:
     /// "cloth": a cape on the worker standing, walking, sprinting, jumping, knocked down, far
     /// away, switched off and on the Employee File preview (ZorvAutoTestCloth).
     void StepCloth(AZorvCharacter* Character, AZorvPlayerController* Controller);
+    /// "physprops": the lamp, the blast on crates and a barrel, the boulder and the cape, one
+    /// step each (ZorvScenarioPhysProps).
+    void StepPhysProps(AZorvCharacter* Character, AZorvPlayerController* Controller);
 
     // --- State ---
     /// The scenario name as typed after "ZorvAutoTest=".
