@@ -109,7 +109,7 @@ public:
     bool StepFeel(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepHaul(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepOnline(AZorvCharacter* Character, AZorvPlayerController* Controller);
-    /// "ragdoll", "grab", "physprops" or "cloth" (any letter case).
+    /// "physprops" or "cloth" (any letter case); "ragdoll" and "grab" are built-in scenarios.
     bool IsPhysicsScenario() const;
     bool StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller);
     /// "cloth": a cape on the worker standing, walking, sprinting, jumping, knocked down, far
