@@ -1,4 +1,4 @@
-#include "BenchNet.h"
+#include "BenchListenSite.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
@@ -125,22 +125,10 @@ FVector CircleInput(const AZorvCharacter& Worker, const FVector& Centre, double 
 // were on the ground at the end.
 static void BM_ZorvSiteFourWorkersServerFrame(benchmark::State& State)
 {
-    FString Folder = "/tmp/zorv_site_crew_bench_XXXXXX";
-    if (!::mkdtemp(Folder.data()))
-    {
-        State.SkipWithError("no temporary folder");
-        return;
-    }
-    const FString PreviousSaved = FPaths::ProjectSavedDir();
-    const FString PreviousLine = FCommandLine::Get();
-    FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
-    FLog::SetConsoleEnabled(false);
-
-    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("CrewBenchEngine"));
-    Engine->Init();
-    FString Error;
-    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    FBenchListenSite Site("CrewBenchEngine");
+    UEngine* Engine = Site.Engine;
+    UWorld* World = Site.World;
+    const FString& Error = Site.Error;
     APlayerController* Host = World ? World->GetFirstPlayerController() : nullptr;
     AZorvCharacter* HostWorker = Host ? Cast<AZorvCharacter>(Host->GetPawn()) : nullptr;
     if (!HostWorker)
@@ -204,12 +192,5 @@ static void BM_ZorvSiteFourWorkersServerFrame(benchmark::State& State)
         }
         State.counters["chunk_colliders"] = Chunks;
     }
-    Engine->Shutdown();
-    Engine->MarkAsGarbage();
-    FObjectTable::Get().PurgeGarbage();
-    FLog::SetConsoleEnabled(true);
-    FCommandLine::Set(PreviousLine);
-    FPaths::SetProjectSavedDir(PreviousSaved);
-    std::filesystem::remove_all(Folder);
 }
 BENCHMARK(BM_ZorvSiteFourWorkersServerFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -16,7 +16,7 @@
 // the frames after it: meshes, colliders, grass, dressing). The counters also give the piles and
 // those still awake.
 
-#include "BenchNet.h"
+#include "BenchListenSite.h"
 #include "BenchSite.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/CommandLine.h"
@@ -66,22 +66,10 @@ int32 DigFrames()
 
 static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
 {
-    FString Folder = "/tmp/zorv_site_dig_bench_XXXXXX";
-    if (!::mkdtemp(Folder.data()))
-    {
-        State.SkipWithError("no temporary folder");
-        return;
-    }
-    const FString PreviousSaved = FPaths::ProjectSavedDir();
-    const FString PreviousLine = FCommandLine::Get();
-    FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
-    FLog::SetConsoleEnabled(std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
-
-    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("DigBenchEngine"));
-    Engine->Init();
-    FString Error;
-    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    FBenchListenSite Site("DigBenchEngine", std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
+    UEngine* Engine = Site.Engine;
+    UWorld* World = Site.World;
+    const FString& Error = Site.Error;
     APlayerController* Host = World ? World->GetFirstPlayerController() : nullptr;
     AZorvCharacter* HostWorker = Host ? Cast<AZorvCharacter>(Host->GetPawn()) : nullptr;
     UZorvToolDef* Shovel = BenchShippedContent()->FindTool(FName("Shovel"));
@@ -241,13 +229,6 @@ static void RunFourWorkersDigging(benchmark::State& State, bool bStaggered)
         State.counters["cpu_p99_ms"] = Percentile(CpuMs, 99);
         State.counters["cpu_max_ms"] = CpuMs.empty() ? 0.0 : CpuMs.back();
     }
-    Engine->Shutdown();
-    Engine->MarkAsGarbage();
-    FObjectTable::Get().PurgeGarbage();
-    FLog::SetConsoleEnabled(true);
-    FCommandLine::Set(PreviousLine);
-    FPaths::SetProjectSavedDir(PreviousSaved);
-    std::filesystem::remove_all(Folder);
 }
 
 static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)

@@ -356,3 +356,73 @@ TEST(ZorvChamberShape, BoxDistancesSeveralAtATimeAreTheSingleOnesBitForBit)
     EXPECT_EQ(Shape.SignedDistance(C + FVector(0, H.Y, 0)), 0.0f);
     EXPECT_EQ(Shape.SignedDistance(C + FVector(0, H.Y + 100.0, 0)), 100.0f);
 }
+
+// The distances of a chunk's blocks of two voxels a side are those of the blocks' points one
+// list at a time, bit for bit, for a rough cave (worked out from the grid's lines), a smooth cave
+// and a box: blocks through the wall, the floor and the fade above it, inside and far outside,
+// in an odd number and at the chunk's last lines, within a metre and within reach of the wall.
+TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
+{
+    FZorvChamber Rough;
+    Rough.Center = FVector(-2300, 2200, -7050);
+    Rough.HalfExtents = FVector(900, 600, 380);
+    Rough.Shape = 1;
+    Rough.Roughness = 53.2651749f;
+    Rough.Tag = FName("Grotto");
+    FZorvChamber Smooth = Rough;
+    Smooth.Roughness = 0.0f;
+    FZorvChamber Box;
+    Box.Center = FVector(-2000, 2300, -7150);
+    Box.HalfExtents = FVector(900, 700, 180);
+    Box.HalfExtents = FVector(700, 150, 180);
+    // The chunk holding the cave's floor at its north-east, and the one above its roof.
+    const FIntVector Origins[] = {FIntVector(-96, 64, -320), FIntVector(-64, 96, -288)};
+    for (const FZorvChamber& Chamber : {Rough, Smooth, Box})
+    {
+        const FZorvChamberShape Shape(Chamber, FVector(-417.5, 233.25, 98.0), 1234567);
+        for (const FIntVector& Origin : Origins)
+        {
+            TArray<int32> Blocks;
+            for (int32 Z = 0; Z < 32; Z += 2)
+            {
+                for (int32 Y = 0; Y < 32; Y += 2)
+                {
+                    for (int32 X = 0; X < 32; X += 2)
+                    {
+                        if ((X * 7 + Y * 3 + Z) % 5 != 0 || (X == 30 && Y == 30))
+                        {
+                            Blocks.push_back(X + 32 * Y + 1024 * Z);
+                        }
+                    }
+                }
+            }
+            Blocks.pop_back(); // an odd number of them
+            ASSERT_EQ(Blocks.size() % 2, 1u);
+            TArray<FVector> Points;
+            for (const int32 B : Blocks)
+            {
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    Points.push_back(FVector(25.0 * (Origin.X + (B & 31) + (K & 1)), 25.0 * (Origin.Y + ((B >> 5) & 31) + ((K >> 1) & 1)),
+                                             25.0 * (Origin.Z + (B >> 10) + (K >> 2))));
+                }
+            }
+            for (const double Beyond : {100.0, FZorvChamberShape::GroundReachCm})
+            {
+                TArray<float> Single(Points.size()), OfBlocks(Points.size() + 1, 7.0f);
+                Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), Beyond, Single.data());
+                Shape.GroundDistancesOfBlocks(Origin, Blocks.data(), static_cast<int32>(Blocks.size()), Beyond, OfBlocks.data());
+                int32 Mismatches = 0;
+                int32 Wall = 0;
+                for (size_t I = 0; I < Points.size(); ++I)
+                {
+                    Mismatches += std::memcmp(&Single[I], &OfBlocks[I], sizeof(float)) != 0 ? 1 : 0;
+                    Wall += std::abs(Single[I]) < 100.0f ? 1 : 0;
+                }
+                EXPECT_EQ(Mismatches, 0) << Chamber.Shape << " " << Chamber.Roughness << " " << Origin.Z << " " << Beyond;
+                EXPECT_GT(Wall, 500) << Chamber.Shape << " " << Chamber.Roughness << " " << Origin.Z;
+                EXPECT_EQ(OfBlocks[Points.size()], 7.0f);
+            }
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/World/PlayerStart.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -242,4 +244,58 @@ TEST_F(ZorvGroundStreamTest, TheFarGroundGetsItsCollidersAfterTheStartAndAtOnceW
     ASSERT_EQ(Terrain->GetNumCollidersWaiting(), 0);
     EXPECT_EQ(Terrain->GetNumStreamingChunks(), 0);
     EXPECT_NEAR(TracedZ(Later), SurfaceZ(Later), 40.0);
+}
+
+// A joining player's machine builds the surface round the players before its first frame and
+// streams the rest of the surface in after it, nearest them first; the host builds it whole.
+TEST_F(ZorvGroundStreamTest, AClientBuildsTheSurfaceRoundThePlayersFirstAndStreamsTheRestAsAHostBuildsIt)
+{
+    // A player start 40 m out in one corner; the far corner lies over 80 m from it.
+    const FVector Start(-4000, -4000, 200);
+    const FVector Far(4400, 4400, 0);
+    const auto Surface = [](const FVector& At) {
+        return FIntVector(int32(std::floor(At.X / 800.0)), int32(std::floor(At.Y / 800.0)), -1);
+    };
+    const auto Build = [&](ENetMode Mode, UWorld*& OutWorld) {
+        OutWorld = UWorld::CreateWorld(nullptr, FName("GroundStreamClient"), Mode);
+        OutWorld->BeginPlay();
+        OutWorld->SpawnActor<APlayerStart>(Start, FRotator::ZeroRotator);
+        AZorvWideSiteTerrain* Terrain = OutWorld->SpawnActorDeferred<AZorvWideSiteTerrain>(nullptr, FTransform::Identity);
+        Terrain->FinishSpawning(FTransform::Identity);
+        return Terrain;
+    };
+    UWorld* HostWorld = nullptr;
+    UWorld* ClientWorld = nullptr;
+    AZorvWideSiteTerrain* Host = Build(NM_ListenServer, HostWorld);
+    AZorvWideSiteTerrain* Client = Build(NM_Client, ClientWorld);
+    ASSERT_TRUE(Host->VoxelWorld && Client->VoxelWorld);
+    ASSERT_NE(Host->FindChunkComponent(Surface(Far)), nullptr) << "the flat ground's surface lies in this chunk";
+    EXPECT_NE(Host->VoxelWorld->FindChunk(Surface(Far)), nullptr) << "the host builds its whole surface before play";
+
+    EXPECT_NE(Client->FindChunkComponent(Surface(Start)), nullptr) << "the ground under the player start is in";
+    EXPECT_NE(Client->FindChunkComponent(Surface(Start + FVector(2400, 0, 0))), nullptr) << "and 24 m round it";
+    EXPECT_EQ(Client->VoxelWorld->FindChunk(Surface(Far)), nullptr) << "the far surface waits for the first frame";
+    EXPECT_EQ(Client->FindChunkComponent(Surface(Far)), nullptr);
+    EXPECT_GT(Client->GetNumStreamingChunks(), 0);
+    EXPECT_TRUE(Client->IsGroundReadyBetween(Start, Start - FVector(0, 0, 400)));
+
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Client->GetNumStreamingChunks() > 0 && std::chrono::steady_clock::now() < Deadline)
+    {
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Client->GetNumStreamingChunks(), 0);
+    Host->FinishStreaming();
+    Host->FinishPendingRemesh();
+    for (const FIntVector& Coord : Host->GetChunkComponentCoords())
+    {
+        const TArray<FRenderVec3> Streamed = SectionPositions(*Client, Coord);
+        const TArray<FRenderVec3> Whole = SectionPositions(*Host, Coord);
+        ASSERT_EQ(Streamed.size(), Whole.size()) << Coord.X << "," << Coord.Y << "," << Coord.Z;
+        EXPECT_TRUE(Whole.empty() || std::memcmp(Streamed.data(), Whole.data(), Whole.size() * sizeof(FRenderVec3)) == 0);
+    }
+    EXPECT_EQ(Client->GetNumChunkComponents(), Host->GetNumChunkComponents());
+    ClientWorld->EndWorld(EEndPlayReason::Quit, true);
+    HostWorld->EndWorld(EEndPlayReason::Quit, true);
 }

@@ -254,13 +254,69 @@ TEST(ZorvTerrainBlob, OnlyEditedChunksAreEncodedAgain)
     TouchVoxel(*World, FIntVector(1, 0, 0), 5, 100);
     TArray<uint8> First;
     ASSERT_TRUE(World->SaveBlob(First));
-    const TArray<uint8> Kept = World->RecordCache.at(FIntVector(0, 0, 0)).Bytes;
+    const TArray<uint8> Kept = *World->RecordCache.at(FIntVector(0, 0, 0)).Bytes;
     TouchVoxel(*World, FIntVector(1, 0, 0), 6, 100);
     TArray<uint8> Second;
     ASSERT_TRUE(World->SaveBlob(Second));
     EXPECT_EQ(World->LastSaveEncodedRecords, 1);
-    EXPECT_EQ(World->RecordCache.at(FIntVector(0, 0, 0)).Bytes, Kept);
+    EXPECT_EQ(*World->RecordCache.at(FIntVector(0, 0, 0)).Bytes, Kept);
     EXPECT_NE(Second, First);
+}
+
+// A save takes the kept records themselves, not copies: one after no change shares every record
+// of the save before; one after a dig holds a new record of the dug chunk, with the new ground,
+// and shares the rest. A snapshot taken before the dig still writes the ground it was taken of.
+TEST(ZorvTerrainBlob, KeptRecordsAreSharedUntilTheirChunkChanges)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    TUniquePtr<FZorvVoxelWorld> Reference = MakeWorld(MakeTestConfig());
+    for (FZorvVoxelWorld* W : {World.get(), Reference.get()})
+    {
+        TouchVoxel(*W, FIntVector(0, 0, 0), 5, 100);
+        TouchVoxel(*W, FIntVector(1, 0, 0), 5, 100);
+    }
+    FZorvBlobSnapshot First;
+    ASSERT_TRUE(World->SaveBlobSnapshot(First));
+    ASSERT_EQ(First.NumRecords(), 2);
+    TArray<uint8> FirstBlob;
+    First.WriteBlob(FirstBlob);
+    TArray<uint8> Expected;
+    ASSERT_TRUE(Reference->SaveBlob(Expected));
+    EXPECT_EQ(FirstBlob, Expected);
+    EXPECT_EQ(First.NumBytes(), int64(FirstBlob.size()));
+    const uint32 FirstHash = World->ComputeHash();
+
+    FZorvBlobSnapshot Unchanged;
+    ASSERT_TRUE(World->SaveBlobSnapshot(Unchanged));
+    EXPECT_EQ(World->LastSaveEncodedRecords, 0);
+    ASSERT_EQ(Unchanged.NumRecords(), 2);
+    EXPECT_EQ(Unchanged.Records[0], First.Records[0]) << "an unchanged chunk's record is shared, not copied";
+    EXPECT_EQ(Unchanged.Records[1], First.Records[1]);
+
+    // Records go Z, Y, X: (0, 0, 0) first, (1, 0, 0) second.
+    TouchVoxel(*World, FIntVector(1, 0, 0), 6, 90);
+    TouchVoxel(*Reference, FIntVector(1, 0, 0), 6, 90);
+    FZorvBlobSnapshot AfterDig;
+    ASSERT_TRUE(World->SaveBlobSnapshot(AfterDig));
+    EXPECT_EQ(World->LastSaveEncodedRecords, 1);
+    ASSERT_EQ(AfterDig.NumRecords(), 2);
+    EXPECT_EQ(AfterDig.Records[0], First.Records[0]);
+    EXPECT_NE(AfterDig.Records[1], First.Records[1]) << "the dug chunk's record was not refreshed";
+    TArray<uint8> AfterBlob;
+    AfterDig.WriteBlob(AfterBlob);
+    ASSERT_TRUE(Reference->SaveBlob(Expected));
+    EXPECT_EQ(AfterBlob, Expected);
+    TUniquePtr<FZorvVoxelWorld> Loaded = MakeWorld(MakeTestConfig());
+    ASSERT_TRUE(Loaded->LoadBlob(AfterBlob));
+    EXPECT_EQ(Loaded->ComputeHash(), World->ComputeHash()) << "the save after the dig holds the new ground";
+
+    TArray<uint8> OldAgain;
+    First.WriteBlob(OldAgain);
+    EXPECT_EQ(OldAgain, FirstBlob) << "a kept record changed under a snapshot taken before";
+    TUniquePtr<FZorvVoxelWorld> Old = MakeWorld(MakeTestConfig());
+    ASSERT_TRUE(Old->LoadBlob(OldAgain));
+    EXPECT_EQ(Old->ComputeHash(), FirstHash);
+    EXPECT_NE(FirstHash, World->ComputeHash());
 }
 
 namespace

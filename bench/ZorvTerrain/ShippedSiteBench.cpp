@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -222,6 +223,92 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
     State.counters["bytes_hash"] = static_cast<double>(Hash);
 }
 BENCHMARK(BM_ShippedSiteChamberChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Median, 90th percentile and slowest of Times, in ms, as counters named Prefix + "median_ms" ...
+void TimeCounters(benchmark::State& State, const std::string& Prefix, const TArray<double>& Times)
+{
+    State.counters[Prefix + "median_ms"] = 1000.0 * Percentile(Times, 0.5);
+    State.counters[Prefix + "p90_ms"] = 1000.0 * Percentile(Times, 0.9);
+    State.counters[Prefix + "max_ms"] = 1000.0 * Percentile(Times, 1.0);
+}
+
+// The deep ground one chunk at a time on one core: every chunk of the site within reach of a
+// chamber down to the deepest (not only the ones the site lists at its start), and plain deep
+// chunks of the claim that no chamber reaches (strata, veins and noise alone), every 3 chunks
+// down nine columns. Each set's median, 90th percentile and slowest chunk of the first pass and
+// of each chunk's best pass (the steadier figure on a busy machine), and a hash of its bytes.
+void BM_ShippedSiteDeepChunks(benchmark::State& State)
+{
+    FShippedGround& Ground = ShippedGround(State);
+    if (!Ground.Voxels)
+    {
+        return;
+    }
+    const FZorvTerrainGenerator& Gen = Ground.Voxels->Generator;
+    FIntVector Min, Max;
+    Gen.GetSiteChunkRange(Min, Max);
+    TArray<FIntVector> Sets[2];
+    TArray<int32> Near;
+    for (int32 CZ = Max.Z; CZ >= Min.Z; --CZ)
+    {
+        for (int32 CY = Min.Y; CY <= Max.Y; ++CY)
+        {
+            for (int32 CX = Min.X; CX <= Max.X; ++CX)
+            {
+                const FIntVector C(CX, CY, CZ);
+                Near.clear();
+                Gen.CollectChambersNear(C * FZorvVoxelChunk::Size, C * FZorvVoxelChunk::Size + FIntVector(31, 31, 31), Near);
+                if (!Near.empty())
+                {
+                    Sets[0].push_back(C);
+                }
+                else if (CZ <= -3 && CZ % 3 == 0 && (CX == -5 || CX == -1 || CX == 3) && (CY == -5 || CY == -1 || CY == 3))
+                {
+                    Sets[1].push_back(C);
+                }
+            }
+        }
+    }
+    TArray<int8> Density(FZorvVoxelChunk::NumVoxels);
+    TArray<uint8> Material(FZorvVoxelChunk::NumVoxels);
+    TArray<double> First[2], Best[2];
+    uint32 Hash[2] = {};
+    for (int32 S = 0; S < 2; ++S)
+    {
+        Best[S].assign(Sets[S].size(), std::numeric_limits<double>::infinity());
+    }
+    bool bFirst = true;
+    for (auto _ : State)
+    {
+        for (int32 S = 0; S < 2; ++S)
+        {
+            Hash[S] = 2166136261u;
+            for (size_t I = 0; I < Sets[S].size(); ++I)
+            {
+                const double Start = Seconds();
+                Gen.FillChunk(Sets[S][I], Density.data(), Material.data());
+                const double Time = Seconds() - Start;
+                if (bFirst)
+                {
+                    First[S].push_back(Time);
+                }
+                Best[S][I] = std::min(Best[S][I], Time);
+                Hash[S] = HashBytes(Hash[S], Density.data(), Density.size());
+                Hash[S] = HashBytes(Hash[S], Material.data(), Material.size());
+            }
+        }
+        bFirst = false;
+    }
+    const char* Names[2] = {"chamber_", "plain_"};
+    for (int32 S = 0; S < 2; ++S)
+    {
+        State.counters[std::string(Names[S]) + "chunks"] = static_cast<double>(Sets[S].size());
+        TimeCounters(State, Names[S], First[S]);
+        TimeCounters(State, std::string(Names[S]) + "best_", Best[S]);
+        State.counters[std::string(Names[S]) + "hash"] = static_cast<double>(Hash[S]);
+    }
+}
+BENCHMARK(BM_ShippedSiteDeepChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The top chunks around the claim, meshed on one core as the site's first meshing does
 // (gathered beforehand): the time of all sixteen (the bench's hash of their bytes untimed).

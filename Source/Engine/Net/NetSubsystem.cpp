@@ -70,7 +70,19 @@ bool UNetSubsystem::CancelPendingConnection()
     Binding.reset();
     Driver->Shutdown();
     Driver.reset();
+    LeaveJoinWaitWorld(GEngine);
     return true;
+}
+
+void UNetSubsystem::LeaveJoinWaitWorld(UEngine* Engine)
+{
+    UWorld* Waiting = JoinWaitWorld.Get();
+    JoinWaitWorld = nullptr;
+    // Nothing is shown there: the player reads why on the default map.
+    if (Engine && Waiting && Engine->GetCurrentWorld() == Waiting)
+    {
+        Engine->RequestTravel(Engine->DefaultMap);
+    }
 }
 
 bool UNetSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -188,14 +200,11 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
         Driver->Shutdown();
         Driver.reset();
     }
-    // The menu keeps the frame going while the host answers.
+    // A join begun before any map (the address on the command line) goes straight to the
+    // host: the frames go on in an empty world until the host's map replaces it.
     if (!Engine->GetCurrentWorld())
     {
-        FString MenuError;
-        if (!Engine->LoadMap(Engine->DefaultMap, MenuError))
-        {
-            UE_LOG(LogNet, Warning, "No menu map to wait in: %s", MenuError.c_str());
-        }
+        JoinWaitWorld = Engine->OpenEmptyWorld(FName("Joining"), NM_Client);
     }
     FNetDriverSettings Settings;
     Settings.BuildId = BuildIdFromCommandLine();
@@ -219,6 +228,7 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
         bAwaitingClientMap = false;
         OnNetworkFailure.Broadcast(Failure, Text);
         UWorld* Current = Engine->GetCurrentWorld();
+        JoinWaitWorld = nullptr;
         if (Current && Current->GetNetMode() == NM_Client)
         {
             Engine->RequestTravel(Engine->DefaultMap);
@@ -229,6 +239,7 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
     if (!Driver->Connect(URL.Host, static_cast<uint16>(URL.Port), Name, Id, OutError))
     {
         Driver.reset();
+        JoinWaitWorld = nullptr; // the caller opens what comes instead
         return false;
     }
     if (Waiting)

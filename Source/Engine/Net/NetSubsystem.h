@@ -5,7 +5,9 @@
 // -NetPort=, on every interface or the one -NetBindAddress= names) and binds it to the world;
 // the server stays open across the host's later maps, taking its clients along.
 // Client: opening an address ("127.0.0.1:7777") joins that host as the local player; the client
-// then loads the map the host names and plays it as a client world.
+// then loads the map the host names and plays it as a client world. A join opened before any
+// map (the address on the command line) waits in an empty world, so nothing else is built or
+// drawn first; when it ends without the host's map the default map opens.
 // -NetName= sets the local player's name; -NetBuildId= overrides the build id ("dev").
 //
 // Active only in the game executable (the launcher enables it), so that unit tests that open
@@ -14,6 +16,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Delegate.h"
 #include "Engine/Net/NetTypes.h"
+#include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/GameInstanceSubsystem.h"
 
 class FNetDriver;
@@ -41,7 +44,8 @@ public:
     static void SetNetworkVersion(const FString& Version);
     static FString GetNetworkVersion();
     /// Client: drops a connection that is still waiting for the host's answer; true when there
-    /// was one. A connection that is in stays.
+    /// was one. A connection that is in stays. One that waited in the empty world of a join
+    /// begun before any map travels to the default map.
     bool CancelPendingConnection();
     /// Host: the UDP port the listen server opened; 0 when it is not listening.
     int32 GetListenPort() const;
@@ -69,4 +73,8 @@ private:
     int32 ListenPort = 0;
     /// Client: the host named a map and the engine is travelling to it.
     bool bAwaitingClientMap = false;
+    /// Client: the empty world a join begun before any map waits in (null once it is gone).
+    TWeakObjectPtr<UWorld> JoinWaitWorld;
+    /// Opens the default map at the end of the frame when the current world is JoinWaitWorld.
+    void LeaveJoinWaitWorld(UEngine* Engine);
 };

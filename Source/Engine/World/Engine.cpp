@@ -169,11 +169,23 @@ bool UEngine::LoadMap(const FString& URLText, FString& OutError)
 bool UEngine::LoadStartMap(const FString& URLText, FString& OutError)
 {
     const FURL URL(URLText);
-    if (URL.Valid && !URL.Host.empty() && StartAddressHandler && StartAddressHandler(URLText))
+    if (!URL.Valid || URL.Host.empty())
+    {
+        return LoadMap(URLText, OutError);
+    }
+    if (StartAddressHandler && StartAddressHandler(URLText))
     {
         return LoadMapInternal(FURL(DefaultMap), OutError);
     }
-    return LoadMap(URLText, OutError);
+    if (LoadMap(URLText, OutError))
+    {
+        return true;
+    }
+    // A join that could not even begin: the default map opens, and the game hears why.
+    UE_LOG(LogEngine, Warning, "Could not join %s: %s", Str::StripControlChars(URLText).c_str(), OutError.c_str());
+    OnTravelFailure.Broadcast(CurrentWorld.Get(), ETravelFailure::PendingNetGameCreateFailure, OutError);
+    OutError.clear();
+    return LoadMapInternal(FURL(DefaultMap), OutError);
 }
 
 bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient)
@@ -204,17 +216,7 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient
     }
 
     // The old world goes only once the new map is known to be loadable.
-    if (UWorld* Old = CurrentWorld.Get())
-    {
-        UE_LOG(LogEngine, Log, "Leaving map %s.", Old->GetMapName().c_str());
-        Old->EndWorld(EEndPlayReason::LevelTransition, false);
-        CurrentWorld = nullptr;
-        if (UGameInstance* Instance = GameInstance.Get())
-        {
-            Instance->SetWorld(nullptr);
-        }
-        FObjectTable::Get().PurgeGarbage();
-    }
+    LeaveCurrentWorld();
 
     const ENetMode NetMode = bAsClient ? NM_Client : URL.HasOption("listen") ? NM_ListenServer : NM_Standalone;
     UWorld* World = UWorld::CreateWorld(GameInstance.Get(), FName(Map.MapName), NetMode);
@@ -268,6 +270,37 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient
     }
     OnPostLoadMap.Broadcast(World);
     return true;
+}
+
+void UEngine::LeaveCurrentWorld()
+{
+    UWorld* Old = CurrentWorld.Get();
+    if (!Old)
+    {
+        return;
+    }
+    UE_LOG(LogEngine, Log, "Leaving map %s.", Old->GetMapName().c_str());
+    Old->EndWorld(EEndPlayReason::LevelTransition, false);
+    CurrentWorld = nullptr;
+    if (UGameInstance* Instance = GameInstance.Get())
+    {
+        Instance->SetWorld(nullptr);
+    }
+    FObjectTable::Get().PurgeGarbage();
+}
+
+UWorld* UEngine::OpenEmptyWorld(FName Name, ENetMode NetMode)
+{
+    LeaveCurrentWorld();
+    UWorld* World = UWorld::CreateWorld(GameInstance.Get(), Name, NetMode);
+    CurrentWorld = World;
+    if (UGameInstance* Instance = GameInstance.Get())
+    {
+        Instance->SetWorld(World);
+    }
+    World->BeginPlay();
+    UE_LOG(LogEngine, Log, "Empty world %s opened.", World->GetMapName().c_str());
+    return World;
 }
 
 void UEngine::Tick(float DeltaSeconds)

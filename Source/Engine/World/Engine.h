@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Delegate.h"
 #include "Engine/Core/ProjectSettings.h"
+#include "Engine/World/EngineTypes.h"
 #include "Engine/World/URL.h"
 #include "Engine/Object/Class.h"
 
@@ -51,11 +52,17 @@ public:
     /// refused options) the current world stays and OutError says why.
     bool LoadMap(const FString& URL, FString& OutError);
     /// The run's first map: LoadMap, except that an address taken by StartAddressHandler opens
-    /// the default map instead, the game joining that address from there its own way.
+    /// the default map instead, the game joining that address from there its own way. Any other
+    /// address is joined at once; one whose join cannot begin opens the default map after
+    /// OnTravelFailure has told the game why.
     bool LoadStartMap(const FString& URL, FString& OutError);
     /// Asks for travel at the end of the current frame (the safe point). Returns false for a
     /// URL that cannot be parsed.
     bool RequestTravel(const FString& URL, bool bAbsolute = true);
+    /// Replaces the current world (as LoadMap does) by one of no map, with no actors and no game:
+    /// a place for the frames to go on while a join started before any map waits for the host's
+    /// answer. Opened at once; OnPostLoadMap is not broadcast (no map was loaded).
+    UWorld* OpenEmptyWorld(FName Name, ENetMode NetMode);
     /// Opens URL's map at the end of this frame as a client of a host does: a client world
     /// (NM_Client) with the map's own actors and nothing of a game of its own (no game mode,
     /// game state, player controller or pawn; the host's arrive by replication). The URL's
@@ -83,8 +90,9 @@ public:
     FString DefaultMap = FProjectSettings::Get().DefaultMap;
     /// Joining a server by address needs the net layer; it installs this.
     TFunction<bool(UEngine*, const FURL&, FString&)> ClientTravelHandler;
-    /// The game's own join for an address given as the start map: true when it takes the
-    /// address (the engine then connects to nothing by itself).
+    /// The game's own look at an address given as the start map: true when it takes the
+    /// address (the engine then opens the default map and connects to nothing by itself);
+    /// false lets the engine join it at once.
     TFunction<bool(const FString&)> StartAddressHandler;
 
     /// Broadcast when the console's quit or exit command runs, before the exit request.
@@ -96,6 +104,8 @@ public:
 
 private:
     bool LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient = false);
+    /// Ends the current world's play (reason LevelTransition) and frees it.
+    void LeaveCurrentWorld();
     void ProcessPendingTravel();
 
     TObjectPtr<UGameInstance> GameInstance;

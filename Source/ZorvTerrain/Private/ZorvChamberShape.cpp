@@ -1,10 +1,12 @@
 #include "ZorvTerrain/Private/ZorvChamberShape.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/NoiseOnBlocks.h"
 #include "ZorvTerrain/Public/ZorvChamber.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -204,6 +206,169 @@ ZORV_WIDE int32 BoxDistancesWide(const FZorvChamberShape& S, const FVector* Poin
         _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Box));
     }
     return I;
+}
+
+// What SettleRoughWide works out from one coordinate of a point, for every line of a chunk's
+// voxel grid along each axis: the same operations on the same doubles, done once per line
+// instead of once per voxel (most of them divisions).
+struct FCaveGridAxes
+{
+    static constexpr int32 Lines = 32;
+    // Per axis: |D| less the padded box's and the inner box's half sizes, the ellipsoid's
+    // quotient squared, each bulge's quotient squared, the first octave's lookup.
+    alignas(32) double Pad[3][Lines];
+    alignas(32) double Inner[3][Lines];
+    alignas(32) double Ellipse2[3][Lines];
+    alignas(32) double Bulge2[4][3][Lines];
+    alignas(32) double Noise[3][Lines];
+    // Per line along Z: the floor and the fade.
+    alignas(32) double Floor[Lines];
+    alignas(32) double Fade[Lines];
+};
+
+ZORV_WIDE void FillCaveGridAxes(const FZorvChamberShape& S, const FIntVector& OriginVoxel, FCaveGridAxes& T)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const int32 Origin[3] = {OriginVoxel.X, OriginVoxel.Y, OriginVoxel.Z};
+    const double Center[3] = {S.Center.X, S.Center.Y, S.Center.Z};
+    const double Padded[3] = {S.PaddedHalf.X, S.PaddedHalf.Y, S.PaddedHalf.Z};
+    const double InnerHalf[3] = {S.InnerHalf.X, S.InnerHalf.Y, S.InnerHalf.Z};
+    const double EllipseR[3] = {S.EllipseX, S.EllipseY, S.EllipseZ};
+    const double NoiseBase[3] = {S.NoiseBase.X, S.NoiseBase.Y, S.NoiseBase.Z};
+    const __m256d K = _mm256_set1_pd(static_cast<double>(S.NoiseK));
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        for (int32 L = 0; L < FCaveGridAxes::Lines; L += 4)
+        {
+            // A point's coordinate as the chunk's cut makes it: 25 cm times its voxel.
+            const __m256d P = _mm256_mul_pd(_mm256_set1_pd(25.0), _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(Origin[Axis] + L), _mm_setr_epi32(0, 1, 2, 3))));
+            const __m256d D = _mm256_sub_pd(P, _mm256_set1_pd(Center[Axis]));
+            const __m256d A = _mm256_andnot_pd(SignBit, D);
+            _mm256_store_pd(T.Pad[Axis] + L, _mm256_sub_pd(A, _mm256_set1_pd(Padded[Axis])));
+            _mm256_store_pd(T.Inner[Axis] + L, _mm256_sub_pd(A, _mm256_set1_pd(InnerHalf[Axis])));
+            const __m256d E = _mm256_div_pd(Axis == 2 ? _mm256_add_pd(D, _mm256_set1_pd(S.EllipseDrop)) : D, _mm256_set1_pd(EllipseR[Axis]));
+            _mm256_store_pd(T.Ellipse2[Axis] + L, _mm256_mul_pd(E, E));
+            for (int32 J = 0; J < 4; ++J)
+            {
+                const FZorvChamberShape::FBulge& B = S.Bulges[J];
+                const double Offset = Axis == 0 ? B.OffsetX : Axis == 1 ? B.OffsetY : B.OffsetZ;
+                const __m256d Q = _mm256_div_pd(_mm256_sub_pd(D, _mm256_set1_pd(Offset)), _mm256_set1_pd(Axis == 2 ? B.Tall : B.Across));
+                _mm256_store_pd(T.Bulge2[J][Axis] + L, _mm256_mul_pd(Q, Q));
+            }
+            _mm256_store_pd(T.Noise[Axis] + L, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(NoiseBase[Axis]), _mm256_div_pd(P, _mm256_set1_pd(240.0))), K));
+            if (Axis == 2)
+            {
+                _mm256_store_pd(T.Floor + L, _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), D));
+                _mm256_store_pd(T.Fade + L, Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(D, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)),
+                                                                      _mm256_set1_pd(160.0))));
+            }
+        }
+    }
+}
+
+// Lines X0 and X0 + 1 as the lanes of a block's layer take them: X0, X0 + 1, X0, X0 + 1; and
+// lines Y0 and Y0 + 1: Y0, Y0, Y0 + 1, Y0 + 1.
+ZORV_WIDE inline __m256d LinePairX(const double* Line) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(Line)); }
+ZORV_WIDE inline __m256d LinePairY(const double* Line) { return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(Line)), 0x50); }
+
+// SettleRoughWide of the eight voxels of each listed block of two voxels a side (by the local
+// index of its lowest corner in the chunk the axes were filled for), voxel X + 2 Y + 4 Z of block
+// B at [8 B + X + 2 Y + 4 Z] of the outputs: each lane the same operations on the same doubles,
+// the ones that depend on a single coordinate read from the axes.
+ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Blocks, int32 NumBlocks, double BeyondCm, float* OutCm,
+                                     uint8* Open, double* OutL, double* OutFloor, double* OutFade, double* OutNX, double* OutNY, double* OutNZ)
+{
+    const __m256d One = _mm256_set1_pd(1.0);
+    const __m256d Beyond = _mm256_set1_pd(BeyondCm);
+    const __m256d NegBeyond = _mm256_set1_pd(-BeyondCm);
+    // Two blocks at a time, both layers of each: four outlines side by side, so that the
+    // bulges' long chains of dependent steps overlap (the last block of an odd count is worked
+    // out twice and stored once).
+    constexpr int32 Chains = 4;
+    for (int32 Pair = 0; Pair < NumBlocks; Pair += 2)
+    {
+        const int32 Second = std::min(Pair + 1, NumBlocks - 1);
+        const int32 Block[2] = {Blocks[Pair], Blocks[Second]};
+        __m256d PadX[Chains], PadY[Chains], PadZ[Chains], InnerX[Chains], InnerY[Chains], InnerZ[Chains], EllipseXY[Chains], EllipseZ[Chains];
+        __m256d BulgeXY[4][Chains], BulgeZ[4][Chains], Floor[Chains], Fade[Chains], NoiseX[Chains], NoiseY[Chains], NoiseZ[Chains];
+#pragma GCC unroll 4
+        for (int32 C = 0; C < Chains; ++C)
+        {
+            // The lanes are (X0, Y0), (X0 + 1, Y0), (X0, Y0 + 1) and (X0 + 1, Y0 + 1) of layer Z.
+            const int32 B = Block[C >> 1];
+            const int32 X0 = B & 31;
+            const int32 Y0 = (B >> 5) & 31;
+            const int32 Z = (B >> 10) + (C & 1);
+            PadX[C] = LinePairX(T.Pad[0] + X0);
+            PadY[C] = LinePairY(T.Pad[1] + Y0);
+            PadZ[C] = _mm256_set1_pd(T.Pad[2][Z]);
+            InnerX[C] = LinePairX(T.Inner[0] + X0);
+            InnerY[C] = LinePairY(T.Inner[1] + Y0);
+            InnerZ[C] = _mm256_set1_pd(T.Inner[2][Z]);
+            EllipseXY[C] = _mm256_add_pd(LinePairX(T.Ellipse2[0] + X0), LinePairY(T.Ellipse2[1] + Y0));
+            EllipseZ[C] = _mm256_set1_pd(T.Ellipse2[2][Z]);
+            for (int32 J = 0; J < 4; ++J)
+            {
+                BulgeXY[J][C] = _mm256_add_pd(LinePairX(T.Bulge2[J][0] + X0), LinePairY(T.Bulge2[J][1] + Y0));
+                BulgeZ[J][C] = _mm256_set1_pd(T.Bulge2[J][2][Z]);
+            }
+            Floor[C] = _mm256_set1_pd(T.Floor[Z]);
+            Fade[C] = _mm256_set1_pd(T.Fade[Z]);
+            NoiseX[C] = LinePairX(T.Noise[0] + X0);
+            NoiseY[C] = LinePairY(T.Noise[1] + Y0);
+            NoiseZ[C] = _mm256_set1_pd(T.Noise[2][Z]);
+        }
+        // OutlineWide, from the squared quotients.
+        __m256d L[Chains];
+#pragma GCC unroll 4
+        for (int32 C = 0; C < Chains; ++C)
+        {
+            const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(EllipseXY[C], EllipseZ[C])), One), _mm256_set1_pd(S.EllipseLeast));
+            const __m256d RoundedBox = _mm256_sub_pd(BoxDistWide(InnerX[C], InnerY[C], InnerZ[C]), _mm256_set1_pd(static_cast<double>(S.CornerCm)));
+            L[C] = Max4(Ellipsoid, RoundedBox);
+        }
+        for (int32 J = 0; J < 4; ++J)
+        {
+            const __m256d Least = _mm256_set1_pd(S.Bulges[J].Least);
+#pragma GCC unroll 4
+            for (int32 C = 0; C < Chains; ++C)
+            {
+                const __m256d U = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(BulgeXY[J][C], BulgeZ[J][C])), One), Least);
+                const __m256d W = Clamp01Wide(_mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L[C]), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
+                L[C] = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L[C], U), W), U),
+                                     _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
+            }
+        }
+        // The rest as SettleRoughWide settles it.
+        for (int32 C = 0; C < (Second > Pair ? Chains : 2); ++C)
+        {
+            const int32 I = 8 * (Pair + (C >> 1)) + 4 * (C & 1);
+            const __m256d Bound = BoxDistWide(PadX[C], PadY[C], PadZ[C]);
+            const __m256d Far = _mm256_cmp_pd(Bound, _mm256_set1_pd(FZorvChamberShape::GroundReachCm), _CMP_GT_OQ);
+            const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade[C], _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
+            const __m256d Low = _mm256_sub_pd(L[C], Reach);
+            const __m256d High = _mm256_add_pd(L[C], Reach);
+            const __m256d OnFloor = _mm256_cmp_pd(Floor[C], High, _CMP_GE_OQ);
+            const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
+            const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor[C], NegBeyond, _CMP_LT_OQ));
+            __m256d Answer = Max4(Floor[C], High);
+            Answer = _mm256_blendv_pd(Answer, Max4(Floor[C], Low), Outside);
+            Answer = _mm256_blendv_pd(Answer, Floor[C], OnFloor);
+            Answer = _mm256_blendv_pd(Answer, Bound, Far);
+            const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(Far, OnFloor), _mm256_or_pd(Outside, Inside)));
+            _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Answer));
+            _mm256_storeu_pd(OutL + I, L[C]);
+            _mm256_storeu_pd(OutFloor + I, Floor[C]);
+            _mm256_storeu_pd(OutFade + I, Fade[C]);
+            _mm256_storeu_pd(OutNX + I, NoiseX[C]);
+            _mm256_storeu_pd(OutNY + I, NoiseY[C]);
+            _mm256_storeu_pd(OutNZ + I, NoiseZ[C]);
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                Open[I + Lane] = ((Settled >> Lane) & 1) ? 0 : 1;
+            }
+        }
+    }
 }
 #undef ZORV_WIDE
 
@@ -547,6 +712,16 @@ bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& O
     return SettleBox(PointCm, OutCm) || SettleOutline(PointCm, OutlineAt(PointCm), BeyondCm, OutCm, Out);
 }
 
+FZorvChamberShape::FNoisy FZorvChamberShape::NoisyAt(double L, double Floor, double Fade)
+{
+    FNoisy N;
+    N.L = L;
+    N.Floor = Floor;
+    N.Fade = Fade;
+    N.NoiseX = N.NoiseY = N.NoiseZ = 0.0;
+    return N;
+}
+
 FVector FZorvChamberShape::FNoisy::Octave() const
 {
     return FVector(2.3 * NoiseX + 5.2, 2.3 * NoiseY - 1.7, 2.3 * NoiseZ + 3.3);
@@ -579,13 +754,13 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
 void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const
 {
     BeyondCm = std::min(BeyondCm, GroundReachCm);
-    constexpr int32 Batch = 64;
+    constexpr int32 Batch = NoisyBatch;
     for (int32 First = 0; First < Count; First += Batch)
     {
         const int32 Num = std::min(Batch, Count - First);
         FNoisy Noisy[Batch];
         int32 At[Batch];
-        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
+        float X0[Batch], Y0[Batch], Z0[Batch];
         int32 NumNoisy = 0;
         int32 Done = 0;
 #if defined(ZORV_OUTLINE_WIDE)
@@ -595,23 +770,7 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
             uint8 Keep[Batch];
             double L[Batch], Floor[Batch], Fade[Batch], NX[Batch], NY[Batch], NZ[Batch];
             Done = SettleRoughWide(*this, PointsCm + First, Num, BeyondCm, OutCm + First, Keep, L, Floor, Fade, NX, NY, NZ);
-            for (int32 J = 0; J < Done; ++J)
-            {
-                if (Keep[J])
-                {
-                    FNoisy& N = Noisy[NumNoisy];
-                    N.L = L[J];
-                    N.Floor = Floor[J];
-                    N.Fade = Fade[J];
-                    N.NoiseX = NX[J];
-                    N.NoiseY = NY[J];
-                    N.NoiseZ = NZ[J];
-                    X0[NumNoisy] = static_cast<float>(NX[J]);
-                    Y0[NumNoisy] = static_cast<float>(NY[J]);
-                    Z0[NumNoisy] = static_cast<float>(NZ[J]);
-                    At[NumNoisy++] = First + J;
-                }
-            }
+            NumNoisy = TakeOpen(Keep, Done, First, L, Floor, Fade, NX, NY, NZ, Noisy, At, X0, Y0, Z0, NumNoisy);
         }
         else if (bHasVolume && !bCave && HasWideOutlines())
         {
@@ -645,32 +804,188 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
             Z0[NumNoisy] = static_cast<float>(N.NoiseZ);
             At[NumNoisy++] = I;
         }
-        if (NumNoisy == 0)
+        FinishNoisy(Noisy, At, X0, Y0, Z0, NumNoisy, BeyondCm, OutCm);
+    }
+}
+
+void FZorvChamberShape::FinishNoisy(const FNoisy* Noisy, const int32* At, const float* X0, const float* Y0, const float* Z0, int32 NumNoisy, double BeyondCm,
+                                    float* OutCm) const
+{
+    if (NumNoisy <= 0)
+    {
+        return;
+    }
+    constexpr int32 Batch = NoisyBatch;
+    float G0[Batch], G1[Batch];
+    float X1[Batch], Y1[Batch], Z1[Batch];
+    FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
+    // The second octave only where the first leaves the answer open.
+    int32 Second[Batch];
+    int32 NumSecond = 0;
+    for (int32 J = 0; J < NumNoisy; ++J)
+    {
+        if (SettleFirstOctave(Noisy[J], G0[J], BeyondCm, OutCm[At[J]]))
         {
             continue;
         }
-        float G0[Batch], G1[Batch];
-        FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
-        // The second octave only where the first leaves the answer open.
-        int32 Second[Batch];
-        int32 NumSecond = 0;
-        for (int32 J = 0; J < NumNoisy; ++J)
+        const FVector Octave = Noisy[J].Octave();
+        X1[NumSecond] = static_cast<float>(Octave.X);
+        Y1[NumSecond] = static_cast<float>(Octave.Y);
+        Z1[NumSecond] = static_cast<float>(Octave.Z);
+        Second[NumSecond++] = J;
+    }
+    FMath::PerlinNoise3DMany(X1, Y1, Z1, NumSecond, G1);
+    for (int32 K = 0; K < NumSecond; ++K)
+    {
+        const int32 J = Second[K];
+        OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[K]);
+    }
+}
+
+void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, const int32* Blocks, int32 NumBlocks, double BeyondCm, float* OutCm) const
+{
+    BeyondCm = std::min(BeyondCm, GroundReachCm);
+    constexpr int32 BlocksPerBatch = NoisyBatch / 8;
+    static_assert(NoisyBatch % 8 == 0);
+#if defined(ZORV_OUTLINE_WIDE)
+    if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
+    {
+        // A rough cave's voxels eight blocks at a time, up to the noise, from the grid's lines;
+        // then the noise of the blocks that wait for it, whole blocks at a time from the lines'
+        // lookups (each the single point's, rounded to a float).
+        FCaveGridAxes Axes;
+        FillCaveGridAxes(*this, OriginVoxel, Axes);
+        constexpr int32 Lines = FCaveGridAxes::Lines;
+        float Octave1[3][Lines], Octave2[3][Lines];
+        const double OctaveShift[3] = {5.2, -1.7, 3.3};
+        for (int32 Axis = 0; Axis < 3; ++Axis)
         {
-            if (SettleFirstOctave(Noisy[J], G0[J], BeyondCm, OutCm[At[J]]))
+            for (int32 I = 0; I < Lines; ++I)
             {
-                continue;
+                Octave1[Axis][I] = static_cast<float>(Axes.Noise[Axis][I]);
+                Octave2[Axis][I] = static_cast<float>(2.3 * Axes.Noise[Axis][I] + OctaveShift[Axis]);
             }
-            const FVector Octave = Noisy[J].Octave();
-            X1[NumSecond] = static_cast<float>(Octave.X);
-            Y1[NumSecond] = static_cast<float>(Octave.Y);
-            Z1[NumSecond] = static_cast<float>(Octave.Z);
-            Second[NumSecond++] = J;
         }
-        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumSecond, G1);
-        for (int32 K = 0; K < NumSecond; ++K)
+        // Every block settled up to the noise first, so that the noise takes all the blocks
+        // that wait for it at once. The scratch only ever grows.
+        thread_local TArray<uint8> Keep, Second;
+        thread_local TArray<double> L, Floor, Fade, NX, NY, NZ;
+        thread_local TArray<float> G0, G1;
+        thread_local TArray<int32> Which, LX, LY, LZ;
+        const size_t NumVoxels = static_cast<size_t>(8) * NumBlocks;
+        for (TArray<double>* Scratch : {&L, &Floor, &Fade, &NX, &NY, &NZ})
         {
-            const int32 J = Second[K];
-            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[K]);
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<uint8>* Scratch : {&Keep, &Second})
+        {
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<float>* Scratch : {&G0, &G1})
+        {
+            Scratch->resize(std::max(Scratch->size(), NumVoxels));
+        }
+        for (TArray<int32>* Scratch : {&Which, &LX, &LY, &LZ})
+        {
+            Scratch->resize(std::max(Scratch->size(), static_cast<size_t>(NumBlocks)));
+        }
+        for (int32 First = 0; First < NumBlocks; First += BlocksPerBatch)
+        {
+            const int32 At = 8 * First;
+            SettleRoughBlocksWide(*this, Axes, Blocks + First, std::min(BlocksPerBatch, NumBlocks - First), BeyondCm, OutCm + At, Keep.data() + At, L.data() + At,
+                                  Floor.data() + At, Fade.data() + At, NX.data() + At, NY.data() + At, NZ.data() + At);
+        }
+        // The blocks with a voxel the noise must settle, by their lowest lines.
+        const auto Pick = [&](const uint8* Waiting) {
+            int32 Count = 0;
+            for (int32 B = 0; B < NumBlocks; ++B)
+            {
+                uint64 Eight;
+                std::memcpy(&Eight, Waiting + 8 * B, 8);
+                if (Eight != 0)
+                {
+                    Which[Count] = B;
+                    LX[Count] = Blocks[B] & 31;
+                    LY[Count] = (Blocks[B] >> 5) & 31;
+                    LZ[Count++] = Blocks[B] >> 10;
+                }
+            }
+            return Count;
+        };
+        const int32 NumFirst = Pick(Keep.data());
+        if (NumFirst == 0)
+        {
+            return;
+        }
+        NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX.data(), LY.data(), LZ.data(), NumFirst, G1.data());
+        // The first octave by voxel; the second only where the first leaves the answer open.
+        std::memset(Second.data(), 0, NumVoxels);
+        for (int32 J = 0; J < NumFirst; ++J)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 I = 8 * Which[J] + K;
+                G0[I] = G1[8 * J + K];
+                if (Keep[I])
+                {
+                    Second[I] = SettleFirstOctave(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], BeyondCm, OutCm[I]) ? 0 : 1;
+                }
+            }
+        }
+        const int32 NumSecond = Pick(Second.data());
+        NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX.data(), LY.data(), LZ.data(), NumSecond, G1.data());
+        for (int32 J = 0; J < NumSecond; ++J)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 I = 8 * Which[J] + K;
+                if (Second[I])
+                {
+                    OutCm[I] = Finish(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], G1[8 * J + K]);
+                }
+            }
+        }
+        return;
+    }
+#endif
+    // Other shapes: the blocks' points as the cut makes them, a batch at a time.
+    for (int32 First = 0; First < NumBlocks; First += BlocksPerBatch)
+    {
+        const int32 Num = std::min(BlocksPerBatch, NumBlocks - First);
+        FVector Points[NoisyBatch];
+        for (int32 B = 0; B < Num; ++B)
+        {
+            const int32 Block = Blocks[First + B];
+            for (int32 K = 0; K < 8; ++K)
+            {
+                Points[8 * B + K] = FVector(25.0 * (OriginVoxel.X + (Block & 31) + (K & 1)), 25.0 * (OriginVoxel.Y + ((Block >> 5) & 31) + ((K >> 1) & 1)),
+                                            25.0 * (OriginVoxel.Z + (Block >> 10) + (K >> 2)));
+            }
+        }
+        GroundDistances(Points, 8 * Num, BeyondCm, OutCm + 8 * First);
+    }
+}
+
+int32 FZorvChamberShape::TakeOpen(const uint8* Open, int32 Count, int32 AtBase, const double* L, const double* Floor, const double* Fade, const double* NX,
+                                  const double* NY, const double* NZ, FNoisy* Noisy, int32* At, float* X0, float* Y0, float* Z0, int32 NumNoisy)
+{
+    for (int32 J = 0; J < Count; ++J)
+    {
+        if (Open[J])
+        {
+            FNoisy& N = Noisy[NumNoisy];
+            N.L = L[J];
+            N.Floor = Floor[J];
+            N.Fade = Fade[J];
+            N.NoiseX = NX[J];
+            N.NoiseY = NY[J];
+            N.NoiseZ = NZ[J];
+            // The lookups as the single noise takes them: each coordinate rounded to a float.
+            X0[NumNoisy] = static_cast<float>(NX[J]);
+            Y0[NumNoisy] = static_cast<float>(NY[J]);
+            Z0[NumNoisy] = static_cast<float>(NZ[J]);
+            At[NumNoisy++] = AtBase + J;
         }
     }
+    return NumNoisy;
 }

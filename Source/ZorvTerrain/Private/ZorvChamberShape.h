@@ -2,6 +2,7 @@
 // A chamber's shape with everything that does not depend on the sample point worked out.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/Vector.h"
 
 struct FZorvChamber;
@@ -42,6 +43,12 @@ struct FZorvChamberShape
     /// (at most GroundReachCm) of the wall, elsewhere a value on the same side beyond BeyondCm.
     /// The same floats throughout for BeyondCm = GroundReachCm.
     void GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const;
+    /// GroundDistances of the voxels of blocks two voxels a side in a chunk whose lowest voxel is
+    /// OriginVoxel, voxel (25 x (OriginVoxel + (x, y, z)) cm) at local index x + 32 y + 1024 z:
+    /// block B by the local index of its lowest voxel (all three coordinates even), its voxel
+    /// X + 2 Y + 4 Z answered at OutCm[8 B + X + 2 Y + 4 Z]. The same floats as GroundDistances of
+    /// those points; what depends on a single coordinate is worked out once per grid line.
+    void GroundDistancesOfBlocks(const FIntVector& OriginVoxel, const int32* Blocks, int32 NumBlocks, double BeyondCm, float* OutCm) const;
 
     /// The cave's smooth outline at a point, cm (before the wall noise and the floor); OutlinesAt
     /// the outlines at PointsCm[Which[I]] for I < Count into OutL[I], the same doubles, several
@@ -50,6 +57,8 @@ struct FZorvChamberShape
     void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
 
 private:
+    /// Most points a batch takes at once.
+    static constexpr int32 NoisyBatch = 64;
     /// A point of a rough cave whose answer waits for the wall noise.
     /// Plain numbers left unset until Settle fills them: the batches make 64 at a time, most of
     /// them never filled.
@@ -65,6 +74,8 @@ private:
         /// The second octave's lookup.
         FVector Octave() const;
     };
+    /// What the noise's finish reads of a point (the lookups left at zero).
+    static FNoisy NoisyAt(double L, double Floor, double Fade);
     float Distance(const FVector& PointCm, bool bNearOnly) const;
     /// The answer in OutCm where it needs no noise (true); otherwise false and what the noise
     /// finishes in Out. The noise is skipped where the answer lies beyond BeyondCm whatever it
@@ -85,6 +96,14 @@ private:
     /// The answer where the first octave G0 leaves nothing the second could change within
     /// BeyondCm (true); Finish must answer otherwise.
     bool SettleFirstOctave(const FNoisy& Noisy, float G0, double BeyondCm, float& OutCm) const;
+    /// Appends the points of a settled run that wait for the noise (Open[J]) to the NumNoisy of
+    /// Noisy, with their places AtBase + J and their first octave's lookups; the new count.
+    static int32 TakeOpen(const uint8* Open, int32 Count, int32 AtBase, const double* L, const double* Floor, const double* Fade, const double* NX,
+                          const double* NY, const double* NZ, FNoisy* Noisy, int32* At, float* X0, float* Y0, float* Z0, int32 NumNoisy);
+    /// The answers of the NumNoisy points of a batch that wait for the wall noise (first octave
+    /// lookups X0, Y0, Z0) at OutCm[At[J]].
+    void FinishNoisy(const FNoisy* Noisy, const int32* At, const float* X0, const float* Y0, const float* Z0, int32 NumNoisy, double BeyondCm,
+                     float* OutCm) const;
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and

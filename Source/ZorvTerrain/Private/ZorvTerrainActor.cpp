@@ -18,6 +18,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Engine/World/Pawn.h"
+#include "Engine/World/PlayerStart.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
 #include "ZorvTerrain/Private/ZorvColliderWait.h"
 #include "ZorvTerrain/Private/ZorvGroundStream.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 ZCLASS_IMPL(AZorvTerrainActor)
@@ -61,6 +63,28 @@ AZorvTerrainActor* FindHostTerrain(UWorld* World, const char* Command, const cha
         return nullptr;
     }
     return Terrain;
+}
+
+// The chunks with the voxels from each one's box to the nearest of Places (local voxels), nearest
+// first, equals in their given order; without bVertical only the horizontal distance counts.
+TArray<std::pair<double, FIntVector>> ByNearestPlace(const TArray<FIntVector>& Coords, const TArray<FVector>& Places, bool bVertical)
+{
+    constexpr double Size = FZorvVoxelChunk::Size;
+    const auto Outside = [](double V, int32 Chunk) { return std::max({0.0, Chunk * Size - V, V - (Chunk * Size + Size)}); };
+    TArray<std::pair<double, FIntVector>> Sorted;
+    Sorted.reserve(Coords.size());
+    for (const FIntVector& Coord : Coords)
+    {
+        double Best = std::numeric_limits<double>::max();
+        for (const FVector& At : Places)
+        {
+            const double DX = Outside(At.X, Coord.X), DY = Outside(At.Y, Coord.Y), DZ = bVertical ? Outside(At.Z, Coord.Z) : 0.0;
+            Best = std::min(Best, std::sqrt(DX * DX + DY * DY + DZ * DZ));
+        }
+        Sorted.emplace_back(Best, Coord);
+    }
+    std::stable_sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    return Sorted;
 }
 
 // The console commands' round dig: a strong subtract that any stratum gives way to.
@@ -318,6 +342,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     TakeCookedColliders();
     TakeStreamedChunks();
     BuildStreamingNearMovers();
+    QueueStreamRemeshAfterFrame();
     SwapInFinishedMeshes();
     LogGroundUnderPawns();
     LogSyncedOnceStreamed();
@@ -388,6 +413,14 @@ void AZorvTerrainActor::InitializeTerrain()
         (bStreamBelowSurface && Generator.IsChunkBelowSurface(Coord) ? Deep : Surface).push_back(Coord);
     }
     std::stable_sort(Deep.begin(), Deep.end(), [](const FIntVector& A, const FIntVector& B) { return A.Z > B.Z; });
+    // A joining player waits for the ground it stands on, not for the whole site's: on a
+    // client the surface away from the players streams in too, nearest them first, ahead of
+    // the deep ground.
+    TArray<FIntVector> FarSurface;
+    if (bStreamBelowSurface && GetNetMode() == NM_Client)
+    {
+        SplitOffFarSurface(Surface, FarSurface);
+    }
     TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Surface.size());
     ParallelFor(int32(Surface.size()), [&](int32 I) {
         TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Surface[size_t(I)]);
@@ -409,11 +442,60 @@ void AZorvTerrainActor::InitializeTerrain()
     RemeshChunks(Surface, &CanWait, [this] { OnGroundGenerated(); });
     const double Meshed = FPlatformTime::Seconds();
     GroundStream = std::make_unique<FZorvGroundStream>(Generator);
+    GroundStream->LineUp(FarSurface);
     GroundStream->LineUp(Deep);
     UE_LOG(LogZorvTerrain, Log,
-           "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components; %d chunks below the surface stream in, %d colliders cook after the first frame.",
+           "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components; %d chunks of the surface away from the players and %d below the surface stream in, %d colliders cook after the first frame.",
            int32(Surface.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0, int32(ChunkComponents.size()),
-           int32(Deep.size()), ColliderWait->Num());
+           int32(FarSurface.size()), int32(Deep.size()), ColliderWait->Num());
+}
+
+TArray<FVector> AZorvTerrainActor::GetPlayerPlaces() const
+{
+    TArray<FVector> Places;
+    if (UWorld* World = GetWorld())
+    {
+        for (TActorIterator<APawn> It(World); It; ++It)
+        {
+            Places.push_back(ToLocalVoxel(It->GetActorLocation()));
+        }
+        // Where a player who has no worker yet will come in.
+        for (TActorIterator<APlayerStart> It(World); It; ++It)
+        {
+            Places.push_back(ToLocalVoxel(It->GetActorLocation()));
+        }
+    }
+    return Places;
+}
+
+void AZorvTerrainActor::SplitOffFarSurface(TArray<FIntVector>& InOutNear, TArray<FIntVector>& OutFar) const
+{
+    const TArray<FVector> Places = GetPlayerPlaces();
+    if (Places.empty())
+    {
+        return; // nobody's place is known: all of it is near
+    }
+    const double NearVoxels = PlayerGroundNearCm * VoxelsPerCm;
+    TArray<std::pair<double, FIntVector>> Sorted = ByNearestPlace(InOutNear, Places, false);
+    InOutNear.clear();
+    for (const auto& [Voxels, Coord] : Sorted)
+    {
+        (Voxels <= NearVoxels ? InOutNear : OutFar).push_back(Coord);
+    }
+}
+
+void AZorvTerrainActor::SortNearestPlayersFirst(TArray<FIntVector>& InOutCoords) const
+{
+    const TArray<FVector> Places = GetPlayerPlaces();
+    if (Places.empty() || InOutCoords.size() < 2)
+    {
+        return;
+    }
+    TArray<std::pair<double, FIntVector>> Sorted = ByNearestPlace(InOutCoords, Places, true);
+    for (size_t I = 0; I < Sorted.size(); ++I)
+    {
+        InOutCoords[I] = Sorted[I].second;
+    }
 }
 
 // --- Streaming ground ---
@@ -759,7 +841,10 @@ void AZorvTerrainActor::QueueRemesh(const TArray<FIntVector>& Coords)
     }
 }
 
-bool AZorvTerrainActor::HasPendingRemesh() const { return (RemeshQueue && RemeshQueue->NumPending() > 0) || !HeldStreamMeshes.empty(); }
+bool AZorvTerrainActor::HasPendingRemesh() const
+{
+    return (RemeshQueue && RemeshQueue->NumPending() > 0) || !HeldStreamMeshes.empty() || !StreamRemeshAfterFrame.empty();
+}
 
 bool AZorvTerrainActor::AreCollidersCurrent() const
 {
@@ -836,8 +921,21 @@ double AZorvTerrainActor::GetSiteFloorWorldZ() const
     return GetActorTransform().TransformPosition(FVector(0.0, 0.0, Config.SiteMinVoxel.Z / VoxelsPerCm)).Z;
 }
 
+void AZorvTerrainActor::QueueStreamRemeshAfterFrame()
+{
+    if (StreamRemeshAfterFrame.empty() || !RemeshQueue)
+    {
+        return;
+    }
+    TArray<FIntVector> Coords = std::exchange(StreamRemeshAfterFrame, TArray<FIntVector>());
+    // What was built round the movers meanwhile is in already.
+    std::erase_if(Coords, [this](const FIntVector& Coord) { return !GroundStream || !GroundStream->IsPending(Coord); });
+    RemeshQueue->Queue(Coords);
+}
+
 void AZorvTerrainActor::FinishPendingRemesh()
 {
+    QueueStreamRemeshAfterFrame();
     if (RemeshQueue)
     {
         RemeshQueue->WaitForAll();
@@ -894,7 +992,8 @@ int32 AZorvTerrainActor::GetNumHeldStreamMeshes() const { return int32(HeldStrea
 
 bool AZorvTerrainActor::IsChunkRemeshQueued(const FIntVector& ChunkCoord) const
 {
-    return RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord);
+    return (RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord)) ||
+           std::find(StreamRemeshAfterFrame.begin(), StreamRemeshAfterFrame.end(), ChunkCoord) != StreamRemeshAfterFrame.end();
 }
 
 int32 AZorvTerrainActor::ShowHeldStreamMeshes(double BudgetMs)
@@ -1395,10 +1494,25 @@ uint32 AZorvTerrainActor::GetTerrainHash() const { return VoxelWorld ? VoxelWorl
 
 bool AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
 {
-    if (VoxelWorld && !VoxelWorld->SaveBlob(OutBlob))
+    if (!VoxelWorld)
+    {
+        return true;
+    }
+    FZorvBlobSnapshot Snapshot;
+    if (!SaveTerrainSnapshot(Snapshot))
+    {
+        OutBlob.clear();
+        return false;
+    }
+    Snapshot.WriteBlob(OutBlob);
+    return true;
+}
+
+bool AZorvTerrainActor::SaveTerrainSnapshot(FZorvBlobSnapshot& OutSnapshot)
+{
+    if (VoxelWorld && !VoxelWorld->SaveBlobSnapshot(OutSnapshot))
     {
         UE_LOG(LogZorvTerrain, Error, "Terrain save failed: the dug ground could not be written.");
-        OutBlob.clear();
         return false;
     }
     return true;
@@ -1455,7 +1569,10 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
         const double Listed = FPlatformTime::Seconds();
         BuildStreamingNearMovers();
         std::erase_if(Touched, [this](const FIntVector& Coord) { return !GroundStream->IsPending(Coord); });
-        RemeshQueue->Queue(Touched);
+        // The workers take them nearest the players first: the ground one walks onto next. They
+        // start after the frame that shows the join, which has the processor to itself.
+        SortNearestPlayersFirst(Touched);
+        StreamRemeshAfterFrame = Touched;
         UE_LOG(LogZorvTerrain, Log,
                "Terrain install: %d chunks loaded in %.0f ms, %d touched listed in %.0f ms, %d built round the movers in %.0f ms, %d queued.",
                int32(Installed.size()), (Loaded - LoadStart) * 1000.0, NumTouched, (Listed - Loaded) * 1000.0,

@@ -1928,15 +1928,17 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     // saturated at four voxel lengths and a lining reaches three. One 100 cm or more inside
     // empties it whatever else is near. The chunk is taken in blocks, each weighed against its
     // chambers at its centre: a block all on one side of a chamber's wall leaves the chamber
-    // out or is emptied in one go; the others are split, and the voxels of the smallest blocks
-    // still near a wall are weighed against those chambers one by one, a chamber at a time.
+    // out or is emptied in one go; the others are split, and the smallest blocks (two voxels a
+    // side) still near a wall are weighed against those chambers voxel by voxel, a chamber at a
+    // time.
     constexpr int32 N = FZorvVoxelChunk::Size;
     constexpr double SaturatedCm = 100.0;
     const FIntVector Origin = ChunkCoord * N;
     const int32 NumNear = static_cast<int32>(Near.size());
-    // Per near chamber (by its place in Near), the voxels it is weighed at; the voxels weighed.
+    // Per near chamber (by its place in Near), the blocks it is weighed at; the blocks weighed,
+    // each by the local index of its lowest voxel.
     thread_local TArray<TArray<int32>> Weighed;
-    thread_local int32 TouchedVoxels[FZorvVoxelChunk::NumVoxels];
+    thread_local int32 TouchedBlocks[FZorvVoxelChunk::NumVoxels / 8];
     int32 NumTouched = 0;
     Weighed.resize(std::max<size_t>(Weighed.size(), Near.size()));
     for (int32 C = 0; C < NumNear; ++C)
@@ -1950,7 +1952,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         const TArray<int32>& Near;
         int8* Density;
         uint8* Material;
-        /// The voxels touched so far (each at most once) and how many.
+        /// The blocks touched so far (each at most once) and how many.
         int32* Touched;
         int32* NumTouched;
         /// Room for the lists of the chambers still reaching a block, one list a level.
@@ -1971,47 +1973,27 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
 
-        void Gather(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
+        void Gather(int32 LX, int32 LY, int32 LZ, const int32* List, int32 Num) const
         {
-            if (Near.size() == 1)
+            // A block that is air already throughout stays so: a chamber cannot make it any
+            // emptier. The others are weighed whole (their air voxels come out as air again).
+            const int32 I = FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
+            uint16 Pairs[4];
+            std::memcpy(Pairs + 0, Density + I, 2);
+            std::memcpy(Pairs + 1, Density + I + 32, 2);
+            std::memcpy(Pairs + 2, Density + I + 1024, 2);
+            std::memcpy(Pairs + 3, Density + I + 1056, 2);
+            constexpr uint16 Air = static_cast<uint16>(0x8181); // two voxels of -127
+            if (Pairs[0] == Air && Pairs[1] == Air && Pairs[2] == Air && Pairs[3] == Air)
             {
-                // With one chamber near, the voxels touched are the ones it weighs: each voxel
-                // that is not air already is kept by the count (written either way; air is too
-                // mixed in along a wall to guess).
-                int32 Count = *NumTouched;
-                for (int32 Z = LZ; Z < LZ + Size; ++Z)
-                {
-                    for (int32 Y = LY; Y < LY + Size; ++Y)
-                    {
-                        for (int32 X = LX; X < LX + Size; ++X)
-                        {
-                            const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
-                            Touched[Count] = I;
-                            Count += Density[I] != -127 ? 1 : 0;
-                        }
-                    }
-                }
-                *NumTouched = Count;
                 return;
             }
-            for (int32 Z = LZ; Z < LZ + Size; ++Z)
+            Touched[(*NumTouched)++] = I;
+            if (Near.size() > 1)
             {
-                for (int32 Y = LY; Y < LY + Size; ++Y)
+                for (int32 C = 0; C < Num; ++C)
                 {
-                    for (int32 X = LX; X < LX + Size; ++X)
-                    {
-                        const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
-                        if (Density[I] == -127)
-                        {
-                            // Air already: a chamber cannot make it any emptier.
-                            continue;
-                        }
-                        Touched[(*NumTouched)++] = I;
-                        for (int32 C = 0; C < Num; ++C)
-                        {
-                            Weighed[List[C]].push_back(I);
-                        }
-                    }
+                    Weighed[List[C]].push_back(I);
                 }
             }
         }
@@ -2063,7 +2045,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                 }
                 if (Sub <= 2)
                 {
-                    Gather(BX, BY, BZ, Sub, Reaching, NumReaching);
+                    Gather(BX, BY, BZ, Reaching, NumReaching);
                 }
                 else
                 {
@@ -2082,7 +2064,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     {
         All[C] = C;
     }
-    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, TouchedVoxels, &NumTouched, Lists.data(), Bounds.data()};
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, TouchedBlocks, &NumTouched, Lists.data(), Bounds.data()};
     Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
     if (NumTouched == 0)
     {
@@ -2113,34 +2095,31 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             OutMaterial[I] = Lining;
         }
     };
-    thread_local TArray<FVector> Points;
+    // The distances of a chamber's blocks, voxel K of block J at [8 J + K]; a voxel's local
+    // index from its block's and K.
     thread_local TArray<float> Cm;
-    const auto Distances = [&](int32 C, const int32* Voxels, int32 Count) {
+    const auto Distances = [&](int32 C, const int32* Blocks, int32 Count) {
         // The scratch only ever grows: a list longer than the last is made room for once.
-        Points.resize(std::max<size_t>(Points.size(), Count));
-        Cm.resize(std::max<size_t>(Cm.size(), Count));
-        FVector* const At = Points.data();
-        const int32 OX = Origin.X, OY = Origin.Y, OZ = Origin.Z;
-        for (int32 J = 0; J < Count; ++J)
-        {
-            const int32 I = Voxels[J];
-            At[J] = FVector(25.0 * (OX + (I & (N - 1))), 25.0 * (OY + ((I >> 5) & (N - 1))), 25.0 * (OZ + (I >> 10)));
-        }
-        ChamberShapes[Near[C]].GroundDistances(At, Count, SaturatedCm, Cm.data());
+        Cm.resize(std::max<size_t>(Cm.size(), static_cast<size_t>(8) * Count));
+        ChamberShapes[Near[C]].GroundDistancesOfBlocks(Origin, Blocks, Count, SaturatedCm, Cm.data());
     };
+    constexpr int32 BlockVoxel[8] = {0, 1, N, N + 1, N * N, N * N + 1, N * N + N, N * N + N + 1};
     if (NumNear == 1)
     {
         // One chamber: each voxel's nearest is that one wherever its distance is below the
         // largest float, as the comparison below finds it.
-        Distances(0, TouchedVoxels, NumTouched);
+        Distances(0, TouchedBlocks, NumTouched);
         const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
         const float* Scaled = Cm.data();
-        const int32* Voxels = TouchedVoxels;
+        const int32* Blocks = TouchedBlocks;
         for (int32 J = 0; J < NumTouched; ++J)
         {
-            const float Distance = Scaled[J] * 0.04f;
-            const bool bNearer = Distance < FLT_MAX;
-            Finish(Voxels[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const float Distance = Scaled[8 * J + K] * 0.04f;
+                const bool bNearer = Distance < FLT_MAX;
+                Finish(Blocks[J] + BlockVoxel[K], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+            }
         }
         return;
     }
@@ -2153,8 +2132,11 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     uint8* Lining = LiningOf;
     for (int32 J = 0; J < NumTouched; ++J)
     {
-        Smallest[TouchedVoxels[J]] = FLT_MAX;
-        Lining[TouchedVoxels[J]] = 0;
+        for (int32 K = 0; K < 8; ++K)
+        {
+            Smallest[TouchedBlocks[J] + BlockVoxel[K]] = FLT_MAX;
+            Lining[TouchedBlocks[J] + BlockVoxel[K]] = 0;
+        }
     }
     for (int32 C = 0; C < NumNear; ++C)
     {
@@ -2165,23 +2147,29 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         Distances(C, Weighed[C].data(), static_cast<int32>(Weighed[C].size()));
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
         const int32 Count = static_cast<int32>(Weighed[C].size());
-        const int32* Voxels = Weighed[C].data();
+        const int32* Blocks = Weighed[C].data();
         const float* Scaled = Cm.data();
         for (int32 J = 0; J < Count; ++J)
         {
-            const int32 I = Voxels[J];
-            const float Distance = Scaled[J] * 0.04f;
-            if (Distance < Smallest[I])
+            for (int32 K = 0; K < 8; ++K)
             {
-                Smallest[I] = Distance;
-                Lining[I] = ChamberLining;
+                const int32 I = Blocks[J] + BlockVoxel[K];
+                const float Distance = Scaled[8 * J + K] * 0.04f;
+                if (Distance < Smallest[I])
+                {
+                    Smallest[I] = Distance;
+                    Lining[I] = ChamberLining;
+                }
             }
         }
     }
     for (int32 J = 0; J < NumTouched; ++J)
     {
-        const int32 I = TouchedVoxels[J];
-        Finish(I, Smallest[I], Lining[I]);
+        for (int32 K = 0; K < 8; ++K)
+        {
+            const int32 I = TouchedBlocks[J] + BlockVoxel[K];
+            Finish(I, Smallest[I], Lining[I]);
+        }
     }
 }
 

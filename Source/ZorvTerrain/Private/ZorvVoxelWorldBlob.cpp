@@ -74,7 +74,7 @@ bool FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSecon
     {
         const FZorvVoxelChunk* Chunk = FindChunk(Coord);
         const auto Cached = RecordCache.find(Coord);
-        if (!Chunk || (Cached != RecordCache.end() && Cached->second.EditCount == Chunk->EditCount && !Cached->second.Bytes.empty()))
+        if (!Chunk || (Cached != RecordCache.end() && Cached->second.IsCurrentFor(Chunk->EditCount)))
         {
             SettleWatch.erase(Coord);
             continue;
@@ -147,38 +147,53 @@ void FZorvVoxelWorld::TakeFinishedRecords()
         // A failed encoding is left for SaveBlob, which reports it.
         if (Record.bEncoded && Record.Epoch == ChunkEpoch && Chunk && Chunk->bModified && Chunk->EditCount == Record.EditCount)
         {
-            FZorvCachedRecord& Entry = RecordCache[Record.Coord];
-            Entry.EditCount = Record.EditCount;
-            Entry.Bytes = std::move(Record.Bytes);
+            RecordCache[Record.Coord].Keep(Record.EditCount, std::move(Record.Bytes));
         }
     }
     auto& Tasks = Finished->Tasks;
     Tasks.erase(std::remove_if(Tasks.begin(), Tasks.end(), [](const FTask& Task) { return Task.IsCompleted(); }), Tasks.end());
 }
 
-bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
+bool FZorvVoxelWorld::SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot)
 {
     TakeFinishedRecords();
-    TArray<FIntVector> Coords;
-    GetModifiedChunkCoords(Coords);
-    std::sort(Coords.begin(), Coords.end(), CoordLess);
+    // Every save of a site runs this on the game thread, so each modified chunk is visited
+    // once: listed with its chunk, sorted, and its cache entry looked up once (the cache's
+    // nodes stay where they are while entries are added).
+    struct FModified
+    {
+        FIntVector Coord;
+        const FZorvVoxelChunk* Chunk = nullptr;
+    };
+    TArray<FModified> Modified;
+    {
+        std::lock_guard<std::mutex> Guard(ChunksLock);
+        Modified.reserve(RecordCache.size() + 64);
+        for (const auto& [Coord, Chunk] : Chunks)
+        {
+            if (Chunk->bModified)
+            {
+                Modified.push_back({Coord, Chunk.get()});
+            }
+        }
+    }
+    std::sort(Modified.begin(), Modified.end(), [](const FModified& A, const FModified& B) { return CoordLess(A.Coord, B.Coord); });
 
     TArray<const FZorvVoxelChunk*> Sorted;
-    Sorted.reserve(Coords.size());
-    for (const FIntVector& C : Coords)
-    {
-        Sorted.push_back(FindChunk(C));
-    }
-
+    TArray<FZorvCachedRecord*> Entries;
+    Sorted.reserve(Modified.size());
+    Entries.reserve(Modified.size());
     TArray<int32> Stale;
-    for (int32 I = 0; I < int32(Sorted.size()); ++I)
+    for (const FModified& Each : Modified)
     {
-        const auto Found = RecordCache.find(Sorted[I]->Coord);
-        if (Found == RecordCache.end() || Found->second.EditCount != Sorted[I]->EditCount ||
-            Found->second.Bytes.empty())
+        const auto Found = RecordCache.find(Each.Coord);
+        FZorvCachedRecord* Entry = Found == RecordCache.end() ? nullptr : &Found->second;
+        if (!Entry || !Entry->IsCurrentFor(Each.Chunk->EditCount))
         {
-            Stale.push_back(I);
+            Stale.push_back(int32(Sorted.size()));
         }
+        Sorted.push_back(Each.Chunk);
+        Entries.push_back(Entry);
     }
 
     TArray<TArray<uint8>> Encoded(Stale.size());
@@ -200,37 +215,40 @@ bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
             bAllEncoded = false;
             continue;
         }
-        FZorvCachedRecord& Entry = RecordCache[Chunk.Coord];
-        Entry.EditCount = Chunk.EditCount;
-        Entry.Bytes = std::move(Encoded[I]);
+        // A new record, never a rewrite of the old one: snapshots taken before may still be
+        // writing it out.
+        FZorvCachedRecord*& Entry = Entries[Stale[I]];
+        if (!Entry)
+        {
+            Entry = &RecordCache[Chunk.Coord];
+        }
+        Entry->Keep(Chunk.EditCount, std::move(Encoded[I]));
     }
     LastSaveEncodedRecords = int32(Stale.size());
 
-    OutBlob.clear();
+    OutSnapshot.Seed = Config.Seed;
+    OutSnapshot.Records.clear();
     if (!bAllEncoded)
     {
         return false;
     }
-    size_t Total = ZorvTerrain::BlobHeaderBytes;
-    for (const FZorvVoxelChunk* Chunk : Sorted)
+    OutSnapshot.Records.reserve(Entries.size());
+    for (const FZorvCachedRecord* Entry : Entries)
     {
-        Total += RecordCache[Chunk->Coord].Bytes.size();
+        OutSnapshot.Records.push_back(Entry->Bytes);
     }
-    OutBlob.reserve(Total);
-    const uint8 Header[ZorvTerrain::BlobHeaderBytes] = {'Z', 'O', 'V', 'K', 2, 0, 0, 0};
-    OutBlob.insert(OutBlob.end(), Header, Header + 8);
-    for (uint32 V : {uint32(Config.Seed), uint32(Sorted.size())})
+    return true;
+}
+
+bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
+{
+    FZorvBlobSnapshot Snapshot;
+    if (!SaveBlobSnapshot(Snapshot))
     {
-        for (int32 B = 0; B < 4; ++B)
-        {
-            OutBlob.push_back(uint8(V >> (8 * B)));
-        }
+        OutBlob.clear();
+        return false;
     }
-    for (const FZorvVoxelChunk* Chunk : Sorted)
-    {
-        const TArray<uint8>& Bytes = RecordCache[Chunk->Coord].Bytes;
-        OutBlob.insert(OutBlob.end(), Bytes.begin(), Bytes.end());
-    }
+    Snapshot.WriteBlob(OutBlob);
     return true;
 }
 
@@ -263,9 +281,7 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
         }
         if (bVersion2)
         {
-            FZorvCachedRecord& Entry = RecordCache[Coord];
-            Entry.EditCount = 1;
-            Entry.Bytes = std::move(Records[I]);
+            RecordCache[Coord].Keep(1, std::move(Records[I]));
         }
         else
         {

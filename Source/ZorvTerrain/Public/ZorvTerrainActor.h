@@ -88,6 +88,10 @@ public:
     int32 GetNumCollidersWaiting() const;
     /// How near an actor of the level a surface chunk's collider is cooked before the first frame.
     static constexpr double ColliderNearCm = 1600.0;
+    /// On a client, how near a player (a pawn, or a player start for one still coming) a surface
+    /// chunk is, horizontally, to be built before the first frame; the rest streams in after it,
+    /// nearest the players first.
+    static constexpr double PlayerGroundNearCm = 2400.0;
     /// Builds every chunk still streaming now and shows it. Game thread.
     void FinishStreaming();
     /// Builds the streaming chunks around every pawn and every simulating body now, so nothing
@@ -147,7 +151,8 @@ public:
     double StreamShowBudgetMs = 4.0;
     /// Streamed chunks' meshes built and waiting for their turn to be shown.
     int32 GetNumHeldStreamMeshes() const;
-    /// Whether a re-mesh of the chunk is queued on the workers and not swapped in yet.
+    /// Whether a re-mesh of the chunk is queued on the workers, or held to go to them at the
+    /// next tick, and not swapped in yet.
     bool IsChunkRemeshQueued(const FIntVector& ChunkCoord) const;
     /// Total seconds edits on this machine waited for workers copying voxels out of the world.
     double GetEditWaitSeconds() const;
@@ -235,6 +240,10 @@ public:
     /// False, with OutBlob emptied, when the world could not encode its ground: the caller
     /// must not store anything in its place.
     bool SaveTerrainBlob(TArray<uint8>& OutBlob);
+    /// As SaveTerrainBlob, but the blob is handed over as a snapshot of the kept chunk records
+    /// (FZorvVoxelWorld::SaveBlobSnapshot), for the site save to write out off the game thread.
+    /// Without a world OutSnapshot is unchanged.
+    bool SaveTerrainSnapshot(FZorvBlobSnapshot& OutSnapshot);
     /// Installs a terrain save blob (initialising the terrain first when needed), re-meshes
     /// what it touches and calls OnSnapshotLoaded. False, with the ground unchanged, when the
     /// world refuses the blob. The one way a blob enters the ground: saves and join snapshots.
@@ -340,6 +349,11 @@ private:
     TArray<FZorvBuiltChunkMesh> HeldStreamMeshes;
     /// Shows held streamed meshes, oldest first, for BudgetMs (below 0: all of them).
     int32 ShowHeldStreamMeshes(double BudgetMs);
+    /// A join snapshot's chunks whose meshes go to the workers at the next tick, after the frame
+    /// that shows the join is drawn; nearest the players first.
+    TArray<FIntVector> StreamRemeshAfterFrame;
+    /// Queues those still streaming (a tick, FinishPendingRemesh).
+    void QueueStreamRemeshAfterFrame();
     /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
     TUniquePtr<FZorvRemeshQueue> RemeshQueue;
     /// The chunks generated and meshed after the start; destroyed before the world.
@@ -363,6 +377,13 @@ private:
     void TakeCookedColliders();
     /// Stores the chunks the stream has generated and queues their meshes.
     void TakeStreamedChunks();
+    /// Local voxel positions of the players: every pawn and every player start of the level.
+    TArray<FVector> GetPlayerPlaces() const;
+    /// Moves the chunks farther than PlayerGroundNearCm from every player place out of
+    /// InOutNear into OutFar, nearest first; none when no place is known.
+    void SplitOffFarSurface(TArray<FIntVector>& InOutNear, TArray<FIntVector>& OutFar) const;
+    /// Orders the chunks nearest a player place first (the order kept among equals).
+    void SortNearestPlayersFirst(TArray<FIntVector>& InOutCoords) const;
     /// Installs a blob; with bStreamMeshes (a join snapshot) only the chunks it touches around
     /// things that move are re-meshed at once and the rest stream in on the workers.
     bool InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshes);

@@ -4,6 +4,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/Vector.h"
+#include "ZorvTerrain/Public/ZorvBlobSnapshot.h"
 #include "ZorvTerrain/Public/ZorvCachedRecord.h"
 #include "ZorvTerrain/Public/ZorvLitresByMaterial.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
@@ -128,6 +129,11 @@ public:
     /// Records of chunks that changed since their last encoding are encoded here, on the
     /// calling thread and the worker pool, while it waits.
     bool SaveBlob(TArray<uint8>& OutBlob);
+    /// As SaveBlob, but the blob is left as references to the kept records (OutSnapshot), to be
+    /// written out later on any thread: no record is copied, so what a save costs here does not
+    /// grow with the dug ground. False, with no records in OutSnapshot, when a record could
+    /// not be encoded.
+    bool SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot);
     /// Encodes ahead of a save, on the worker pool, the records of modified chunks that no edit
     /// has touched for SettleSeconds, so that the next SaveBlob finds them ready instead of
     /// encoding them while the game waits; takes in the records finished since the last call.
@@ -171,7 +177,8 @@ public:
     FChunkMap Chunks;
     /// Taken only while the modified chunks are listed.
     mutable std::mutex ChunksLock;
-    /// Encoded save records of modified chunks.
+    /// Encoded save records of modified chunks; each record is shared and never changed once
+    /// kept, so snapshots of earlier saves stay as they were taken.
     FRecordCache RecordCache;
     /// Chunk records the last SaveBlob had to encode anew.
     int32 LastSaveEncodedRecords = 0;

@@ -589,20 +589,23 @@ void AZorvGameMode::SaveOnExit(const FString& ReasonText)
     UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.Name().c_str(), bSaved ? "saved" : "NOT saved");
 }
 
-bool AZorvGameMode::SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite)
+bool AZorvGameMode::SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite, FOnSaveWritten OnWritten)
 {
     // A save whose file never reaches the disk is reported to the crew, never as saved.
     TWeakObjectPtr<AZorvGameMode> WeakThis(this);
     const FString SavedSlot = Slot.Name();
-    auto OnSaved = [WeakThis, SavedSlot](bool bWritten) {
-        if (bWritten)
+    auto OnSaved = [WeakThis, SavedSlot, OnWritten](bool bWritten) {
+        if (!bWritten)
         {
-            return;
+            UE_LOG(LogZorvane, Warning, "Save of slot '%s' did not reach the disk.", SavedSlot.c_str());
+            if (AZorvGameMode* GameMode = WeakThis.Get())
+            {
+                GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->Session.SiteName));
+            }
         }
-        UE_LOG(LogZorvane, Warning, "Save of slot '%s' did not reach the disk.", SavedSlot.c_str());
-        if (AZorvGameMode* GameMode = WeakThis.Get())
+        if (OnWritten)
         {
-            GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->Session.SiteName));
+            OnWritten(bWritten);
         }
     };
     ZorvSiteSave::FOnWrittenOnWorker OnWorker = std::move(ExitSaveReport);
@@ -640,7 +643,7 @@ bool AZorvGameMode::IsHostController(const APlayerController* Controller) const
     return Controller && Controller->IsLocalController() && Controller->GetWorld() == GetWorld();
 }
 
-bool AZorvGameMode::HandleSaveCommand(APlayerController* Sender, const FString& Slot)
+bool AZorvGameMode::HandleSaveCommand(APlayerController* Sender, const FString& Slot, FOnSaveWritten OnWritten)
 {
     if (!IsHostController(Sender))
     {
@@ -664,7 +667,9 @@ bool AZorvGameMode::HandleSaveCommand(APlayerController* Sender, const FString& 
         UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.Name().c_str());
         return false;
     }
-    return SaveWorld(*Named, true, false);
+    // Written here, the file held the game thread for as long as the disk took (the longest
+    // frames of a session): it goes to the save writer like the autosave's.
+    return SaveWorld(*Named, true, true, std::move(OnWritten));
 }
 
 bool AZorvGameMode::HandleLoadCommand(APlayerController* Sender, const FString& Slot)

@@ -125,8 +125,9 @@ public:
     void SaveOnExit(const FString& ReasonText);
     /// Gathers the site into a save record for Slot and writes it: queued on the save writer
     /// (bQueueWrite) or at once; bWithThumbnail asks for a picture. False for a failed gather
-    /// or write. Virtual so tests can watch the saves.
-    virtual bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite);
+    /// or write. OnWritten (may be empty) hears on the game thread whether the file reached the
+    /// disk, unless the call returned false. Virtual so tests can watch the saves.
+    virtual bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite, FOnSaveWritten OnWritten = {});
     /// Restores the site saved in Slot; false when it cannot be read (nothing is changed then).
     virtual bool LoadWorld(const FZorvSaveSlot& Slot);
     /// Reads the site generation record of Slot's save without restoring it.
@@ -134,9 +135,11 @@ public:
 
     // --- Player commands (server) ---
     /// A player's save command: an empty slot saves the session's own slot with notification,
-    /// a named one saves there at once. Obeyed only from the host's own controller and only for
-    /// an acceptable slot name. Returns whether a save ran and succeeded.
-    bool HandleSaveCommand(APlayerController* Sender, const FString& Slot) override;
+    /// a named one saves there with a thumbnail, its file queued on the save writer like every
+    /// other save (OnWritten hears how the write went). Obeyed only from the host's own
+    /// controller and only for an acceptable slot name. Returns whether a save was made (for a
+    /// named slot: gathered and handed to the writer).
+    bool HandleSaveCommand(APlayerController* Sender, const FString& Slot, FOnSaveWritten OnWritten = {}) override;
     /// A player's load command: reopens the map with the slot. Host only, checked slot name.
     bool HandleLoadCommand(APlayerController* Sender, const FString& Slot) override;
     /// Reopens the current map as a listen server restoring Slot ("<map>?listen?load=<slot>").

@@ -18,6 +18,7 @@ struct FZorvBlastingBoxSlot;    // Building: the box the charges wire to
 struct FZorvDigGuardSlot;       // Scaffold: the world subsystem that guards the ground
 struct FZorvBuilderSlot;        // Scaffold: the worker's builder component
 struct FZorvLockerHUDSlot;      // FrontEnd: the locker's HUD
+struct FZorvJoinWaitHUDSlot;    // FrontEnd: the card a join started with an address shows
 struct FZorvSiteHUDSlot;        // HUD: the in-game HUD
 struct FZorvSiteTerrainSlot;    // Site: the site's terrain actor
 struct FZorvConveyorSlot;       // Processing: tip targets of the headframe

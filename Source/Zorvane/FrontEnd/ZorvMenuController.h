@@ -88,8 +88,8 @@ public:
     void StartNewSite();
     void OpenSite(const FString& Slot);
     void JoinTypedAddress();
-    /// Joins the address the game was started with (the session's pending start address) the
-    /// way JoinTypedAddress joins a typed one; nothing without one.
+    /// Hands an address the game was started with and the check refused (the session's pending
+    /// start address) to JoinTypedAddress, which shows why on the join page; nothing without one.
     void JoinStartAddress();
     /// A click on a network site's row; a friends' site's row (ZorvMenuControllerJoin.cpp).
     void JoinLanRow(int32 Index);

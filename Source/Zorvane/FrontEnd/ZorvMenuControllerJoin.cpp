@@ -68,8 +68,8 @@ void AZorvMenuController::JoinStartAddress()
     {
         return;
     }
-    // The address the game was started with goes the typed address's way, from the menu's
-    // first frame: the end of the map load that brought the menu ends any join begun before.
+    // An address the game was started with that the check refused (a good one is joined
+    // before any menu) goes the typed address's way, so the page shows it with the refusal.
     JoinAddress = CleanTypedText(Sessions->PendingStartAddress, 64);
     Sessions->PendingStartAddress.clear();
     bOpenJoinOnStart = true;

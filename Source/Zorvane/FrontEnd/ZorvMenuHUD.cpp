@@ -8,6 +8,7 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/RenderSettings.h"
 #include "ZorvContent/Icons/ZorvTitleLogo.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/UI/ZorvDrawLog.h"
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
@@ -31,6 +32,13 @@ FLinearColor Black(float Alpha)
     return {0, 0, 0, Alpha};
 }
 } // namespace
+
+// The sessions, a floor below, show this HUD's telegraph while a join started with an address
+// waits for its host in a world of nothing.
+static const bool GJoinWaitHUDHandedIn = [] {
+    TZorvHandedClass<FZorvJoinWaitHUDSlot>::Set(&AZorvMenuHUD::StaticClass);
+    return true;
+}();
 
 AZorvMenuHUD::AZorvMenuHUD() = default;
 
@@ -57,7 +65,16 @@ void AZorvMenuHUD::DrawHUD()
     DrawnFrames += 1;
     // The attract camera's fade darkens the site under the menu, never the menu itself.
     const AZorvMenuController* Menu = GetMenuController();
-    const AZorvAttractDirector* Site = Menu ? Menu->Director.Get() : nullptr;
+    if (!Menu)
+    {
+        // No menu: a join started with an address, waiting for its host. Only its telegraph.
+        Canvas->DrawRect(0.f, 0.f, Canvas->ClipX, Canvas->ClipY, FRenderColor{0.f, 0.f, 0.f, 1.f});
+        UIContext.BeginFrame(this, Canvas);
+        DrawTelegraph(Now, false);
+        UIContext.EndFrame();
+        return;
+    }
+    const AZorvAttractDirector* Site = Menu->Director.Get();
     const AZorvAttractCamera* SiteCamera = Site ? Site->Camera.Get() : nullptr;
     if (SiteCamera && SiteCamera->FadeAlpha > 0.003f)
     {

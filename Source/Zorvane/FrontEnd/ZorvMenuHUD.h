@@ -160,7 +160,8 @@ public:
     /// The company line and the version line between the bottom bar's edges.
     void DrawFooter(float Alpha);
     /// The crew-transfer telegraph over everything while a join is under way.
-    void DrawTelegraph(double Now);
+    /// The join telegraph; bCancellable says that Esc calls the join off.
+    void DrawTelegraph(double Now, bool bCancellable = true);
     /// The content area's aspect on Page for the HudWidth setting (0: the whole width); the
     /// employee file always keeps to 16:9.
     static float MenuContentAspect(EZorvMenuPage Page, int32 HudWidth);

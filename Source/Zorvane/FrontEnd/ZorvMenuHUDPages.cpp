@@ -296,7 +296,7 @@ void AZorvMenuHUD::DrawFooter(float Alpha)
     UIContext.DrawText(UZorvSessionSubsystem::GetVersionLine(), 0.925f * Wc, Y, Size, Colour, EZorvUIFont::CondensedMedium, 200, 2);
 }
 
-void AZorvMenuHUD::DrawTelegraph(double Now)
+void AZorvMenuHUD::DrawTelegraph(double Now, bool bCancellable)
 {
     using namespace ZorvPalette;
     const UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
@@ -314,7 +314,7 @@ void AZorvMenuHUD::DrawTelegraph(double Now)
     const int32 Dots = int32(std::floor(Now * 3.0)) % 4;
     const FString Line = UIContext.FitText(Sessions->JoinLabel + FString(size_t(std::max(Dots, 0)), '.'), 34, EZorvUIFont::Typewriter, 692);
     UIContext.DrawText(Line, X + 34, 395, 34, Ink, EZorvUIFont::Typewriter);
-    UIContext.DrawText("STOP.  ESC TO CANCEL.  STOP.", X + 34, 487, 15, Times(Ink, 0.6f), EZorvUIFont::Typewriter, 80);
+    UIContext.DrawText(bCancellable ? "STOP.  ESC TO CANCEL.  STOP." : "STOP.", X + 34, 487, 15, Times(Ink, 0.6f), EZorvUIFont::Typewriter, 80);
     FZorvUIContext::ClearRotation();
 }
 

@@ -434,12 +434,32 @@ bool UZorvSessionSubsystem::JoinByAddress(const FString& Text, APlayerController
     {
         return false;
     }
+    BeginAddressJoin(Text, Host, Port);
+    TravelTo(Controller, Str::Printf("%s:%d", Host.c_str(), Port));
+    return true;
+}
+
+void UZorvSessionSubsystem::BeginAddressJoin(const FString& Text, const FString& Host, int32 Port)
+{
     TypedJoinAddress = Str::StripControlChars(Str::Trim(Text));
     LeaveSessions();
     JoinLabel = Str::Printf("CONNECTING TO %s:%d", Host.c_str(), Port);
     JoinStartTime = FPlatformTime::Seconds();
-    TravelTo(Controller, Str::Printf("%s:%d", Host.c_str(), Port));
-    return true;
+}
+
+bool UZorvSessionSubsystem::TakeStartAddress(const FString& Text)
+{
+    FString Host, Refusal;
+    int32 Port = 0;
+    if (!ParseJoinAddress(Text, Host, Port, Refusal))
+    {
+        PendingStartAddress = Text;
+        return true;
+    }
+    BeginAddressJoin(Text, Host, Port);
+    LastJoinAddress = Str::Printf("%s:%d", Host.c_str(), Port);
+    UE_LOG(LogZorvane, Log, "Joining %s", LastJoinAddress.c_str());
+    return false;
 }
 
 void UZorvSessionSubsystem::TravelTo(APlayerController* Controller, const FString& Address)

@@ -12,6 +12,7 @@
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvHandedClass.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
 #include "Zorvane/Online/ZorvSteamService.h"
 #include "Zorvane/ZorvLog.h"
@@ -98,12 +99,20 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         TravelFailureHandle = GEngine->OnTravelFailure.AddLambda(
             [this](UWorld* World, ETravelFailure Failure, const FString& Text) { OnTravelFailure(World, Failure, Text); });
         MapLoadedHandle = GEngine->OnPostLoadMap.AddLambda([this](UWorld* World) { OnMapLoaded(World); });
-        // "zorvane 10.0.0.5:7777" joins through the menu like a typed address: the connecting
-        // telegraph, the join's time-out and its sentences.
-        GEngine->StartAddressHandler = [this](const FString& Address) {
-            PendingStartAddress = Address;
-            return true;
-        };
+        // A join started with an address waits for its host in a world of nothing: it shows
+        // whom it is calling, as the menu's join does, not a black window.
+        WorldCreatedHandle = FWorldDelegates::OnPostWorldInitialization.AddLambda([this](UWorld* World) {
+            UClass* Card = TZorvHandedClass<FZorvJoinWaitHUDSlot>::Get();
+            if (World && Card && !JoinLabel.empty() && World->GetMapName() == "Joining")
+            {
+                FActorSpawnParameters Params;
+                Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+                World->SpawnActor<AActor>(Card, FTransform(), Params);
+            }
+        });
+        // "zorvane 10.0.0.5:7777" joins like a typed address (the join's time-out and its
+        // sentences), but at once, without the menu.
+        GEngine->StartAddressHandler = [this](const FString& Address) { return TakeStartAddress(Address); };
     }
     Lan = std::make_unique<FZorvLanSessions>();
     Lan->BeaconPort = FZorvLanBeacon::PortFromCommandLine();
@@ -163,6 +172,7 @@ void UZorvSessionSubsystem::Deinitialize()
     {
         GEngine->OnTravelFailure.Remove(TravelFailureHandle);
         GEngine->OnPostLoadMap.Remove(MapLoadedHandle);
+        FWorldDelegates::OnPostWorldInitialization.Remove(WorldCreatedHandle);
         GEngine->StartAddressHandler = nullptr;
     }
     if (IZorvOnlineSessions* SteamSide = SteamSessions())
@@ -432,9 +442,10 @@ void UZorvSessionSubsystem::TickCheck(double Now)
     }
     if (!JoinLabel.empty() && JoinStartTime > 0 && Now - JoinStartTime > JoinTimeoutSeconds)
     {
-        // The connection that never answered goes too, so it cannot land later unasked.
+        // The connection that never answered goes too, so it cannot land later unasked. A
+        // failed join: a menu that opens after it (one started with the address) says so.
         CancelJoin();
-        SetStatus("Joining took too long. The host may have closed the site; try again.");
+        Fail("Joining took too long. The host may have closed the site; try again.");
     }
 }
 

@@ -94,6 +94,11 @@ public:
     bool JoinLanSite(int32 Index, APlayerController* Controller);
     bool JoinSteamSite(int32 Index, APlayerController* Controller);
     bool JoinByAddress(const FString& Text, APlayerController* Controller);
+    /// An address the game was started with: one that passes the check is joined at once, with
+    /// the connecting label and the join's time-out as for a typed one, and nothing of the menu
+    /// built first (false: the engine connects); a refused one waits for the menu, which shows
+    /// the refusal with the address in its field (true: the engine opens the menu).
+    bool TakeStartAddress(const FString& Text);
     /// The address check of JoinByAddress: true with host and port, else the refusal sentence.
     static bool ParseJoinAddress(const FString& Text, FString& OutHost, int32& OutPort, FString& OutRefusal);
     /// The friends service's word that the player accepted an invite (bOk: it opened).
@@ -126,8 +131,8 @@ public:
     /// The address last typed for a join that passed the check, as typed: the join page shows it
     /// again after the join failed, so a retry needs no retyping.
     FString TypedJoinAddress;
-    /// An address given on the command line: the menu joins it at its start the way the join
-    /// page joins a typed address, and empties this.
+    /// An address given on the command line that the check refused: the menu takes it into its
+    /// join page's field at its start, says why, and empties this.
     FString PendingStartAddress;
 
     // --- Hosting flags ---
@@ -183,6 +188,9 @@ private:
     void PublishSteamSites();
     bool JoinSteamResult(const FZorvSessionSearchResult& Result, const FString& Name, APlayerController* Controller);
     void TravelTo(APlayerController* Controller, const FString& Address);
+    /// A join by an address that passed the check begins: the label, the time-out's start, the
+    /// address kept for a retry; the sessions held are left.
+    void BeginAddressJoin(const FString& Text, const FString& Host, int32 Port);
     void Fail(const FString& Sentence);
 
     TUniquePtr<FZorvLanSessions> Lan;
@@ -191,4 +199,5 @@ private:
     FDelegateHandle NetFailureHandle;
     FDelegateHandle TravelFailureHandle;
     FDelegateHandle MapLoadedHandle;
+    FDelegateHandle WorldCreatedHandle;
 };

@@ -8,6 +8,10 @@
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Physics/ZorvBreakable.h"
 #include "Zorvane/Physics/ZorvHangWatch.h"
@@ -150,4 +154,35 @@ void ZorvPhysics::StartHangWatch()
     {
         UE_LOG(LogZorvane, Display, "[HangWatch] watching the game thread");
     }
+}
+
+USkeletalMeshComponent* ZorvPhysics::AttachSkeletalClothCape(IZorvRagdollBody* Character)
+{
+    USkeletalMeshComponent* Body = Character ? Character->GetRagdollMesh() : nullptr;
+    AActor* Owner = Body ? Body->GetOwner() : nullptr;
+    if (!Owner)
+    {
+        return nullptr;
+    }
+    USkeletalMesh* Mesh = Cast<USkeletalMesh>(FSoftObjectPath(SkeletalClothCapePath).TryLoad());
+    if (!Mesh)
+    {
+        return nullptr;
+    }
+    USkeletalMeshComponent* Cape = NewObject<USkeletalMeshComponent>(Owner, nullptr, FName(), RF_Transient);
+    Cape->SetSkeletalMesh(Mesh);
+    Cape->SetupAttachment(Body);
+    Cape->SetCollisionProfileName(FName("NoCollision"));
+    Cape->SetOwnerNoSee(true);
+    // It takes the body's pose, so it poses after the body has.
+    Cape->PrimaryComponentTick.TickGroup = TG_PostPhysics;
+    Cape->RegisterComponent();
+    Cape->SetLeaderPoseComponent(Body);
+    // Hung where the body stands now, not where the component was made.
+    Cape->RecreateClothingActors();
+    if (!Cape->GetMaterial(0))
+    {
+        Cape->SetMaterial(0, Cast<UMaterialInterface>(FSoftObjectPath(ClothCapeMaterialPath).TryLoad()));
+    }
+    return Cape;
 }

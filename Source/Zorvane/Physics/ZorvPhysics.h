@@ -1,12 +1,14 @@
 #pragma once
 // ZorvPhysics: pushes of the physics comedy that act on everything loose, not on one body: the
-// radial blast that explosions use to throw loose bodies and damage breakables. Game thread,
-// server only.
+// radial blast that explosions use to throw loose bodies and damage breakables (game thread,
+// server only); and the physics self-tests' skeletal cloth cape (game thread, any machine).
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
 
 class AActor;
+class IZorvRagdollBody;
+class USkeletalMeshComponent;
 class AZorvTerrainActor;
 class UObject;
 
@@ -31,6 +33,16 @@ AZorvTerrainActor* TerrainOf(const UObject* WorldContext);
 /// workers are left to the slapstick. Each actor is affected once; the number affected. 0
 /// without a world, on a client, or with no radius or strength.
 int32 ApplyRadialBlast(const UObject* WorldContext, const FVector& Origin, float Radius, float Strength, AActor* Instigator);
+
+/// The cape asset and its cloth material.
+inline constexpr const char* SkeletalClothCapePath = "/Game/Zorvane/Art/Physics/SKM_ClothCape.SKM_ClothCape";
+inline constexpr const char* ClothCapeMaterialPath = "/Game/Zorvane/Art/Physics/M_ClothCape.M_ClothCape";
+
+/// Hangs the prototype skeletal cloth cape on the worker: a new transient skeletal mesh
+/// component on the worker's actor showing "SKM_ClothCape", attached to the body mesh and
+/// following its pose, with no collision, unseen by its owner, registered; "M_ClothCape" goes
+/// into slot 0 when that holds no material. Null without a worker, a body mesh or the asset.
+USkeletalMeshComponent* AttachSkeletalClothCape(IZorvRagdollBody* Character);
 
 /// Under the switch "ZorvHangWatch", starts the game thread's hang watch once per process (the
 /// ragdoll component's begin-play calls it too) and logs "[HangWatch] watching the game

@@ -632,17 +632,28 @@ void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
     {
         return;
     }
-    const bool bSaved = GameMode->HandleSaveCommand(this, Slot);
-    if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
-    {
+    // A named slot's file is written after this returns: the player hears how it went then.
+    TWeakObjectPtr<AZorvPlayerController> WeakThis(this);
+    const FString Shown = Str::StripControlChars(Slot);
+    auto Tell = [WeakThis, Shown](bool bSaved) {
+        AZorvPlayerController* Self = WeakThis.Get();
+        AZorvCharacter* Worker = Self ? Self->GetPawn<AZorvCharacter>() : nullptr;
+        if (!Worker)
+        {
+            return;
+        }
         if (!bSaved)
         {
             Worker->ClientMessage(FText::FromString("SAVE FAILED - see log."));
         }
-        else if (!Slot.empty())
+        else if (!Shown.empty())
         {
-            Worker->ClientMessage(FText::FromString(Str::Printf("Saved '%s'.", Str::StripControlChars(Slot).c_str())));
+            Worker->ClientMessage(FText::FromString(Str::Printf("Saved '%s'.", Shown.c_str())));
         }
+    };
+    if (!GameMode->HandleSaveCommand(this, Slot, Tell))
+    {
+        Tell(false);
     }
 }
 

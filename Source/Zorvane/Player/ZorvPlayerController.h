@@ -34,8 +34,9 @@ public:
 
     // --- Site saves ---
     /// Owning client to server (reliable): save the site. An empty slot saves the session's own
-    /// slot and tells every player; a named slot is written at once with a thumbnail. The game
-    /// mode obeys only the host and only acceptable slot names.
+    /// slot and tells every player; a named slot is saved with a thumbnail, its file written by
+    /// the save writer, and the player hears once it is on the disk (or is not). The game mode
+    /// obeys only the host and only acceptable slot names.
     void ServerSave(const FString& Slot);
     virtual void ServerSave_Implementation(const FString& Slot);
     /// Owning client to server (reliable): reopen the site from a save slot. Host only.

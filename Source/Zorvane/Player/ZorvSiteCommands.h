@@ -16,8 +16,12 @@ public:
     /// The authority game mode of World when it takes site commands; null otherwise.
     static IZorvSiteCommands* Find(const UWorld* World);
 
-    /// A player's save command; an empty slot saves the session's own slot with the notice.
-    virtual bool HandleSaveCommand(APlayerController* Sender, const FString& Slot) = 0;
+    /// Hears on the game thread whether a save's file reached the disk.
+    using FOnSaveWritten = TFunction<void(bool bWritten)>;
+    /// A player's save command; an empty slot saves the session's own slot with the notice. A
+    /// named slot's file is written by the save writer after the call returns: OnWritten (may
+    /// be empty) hears then whether it reached the disk, unless the call returned false.
+    virtual bool HandleSaveCommand(APlayerController* Sender, const FString& Slot, FOnSaveWritten OnWritten = {}) = 0;
     /// A player's load command: reopens the site from the slot.
     virtual bool HandleLoadCommand(APlayerController* Sender, const FString& Slot) = 0;
     /// The session's everyday save of its own slot.

@@ -378,13 +378,15 @@ FString AZorvBeltJunction::CaptureSettings() const
 {
     FString Text = AZorvPoweredPlaceable::CaptureSettings();
     Text += (Text.empty() ? "" : ";") + CaptureFilterSettings();
-    return Text + Str::Printf(";jm=%d", bMerge ? 1 : 0);
+    // The counters follow the layout flag, so a junction's text still begins as it always did.
+    return Text + Str::Printf(";jm=%d;", bMerge ? 1 : 0) + CaptureCounterSettings();
 }
 
 void AZorvBeltJunction::ApplySettings(const TMap<FString, FString>& Settings)
 {
     AZorvPoweredPlaceable::ApplySettings(Settings);
     ApplyFilterSettings(Settings);
+    ApplyCounterSettings(Settings);
     if (const auto Found = Settings.find(FString("jm")); Found != Settings.end())
     {
         bMerge = std::strtol(Found->second.c_str(), nullptr, 10) != 0;

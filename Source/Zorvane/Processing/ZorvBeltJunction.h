@@ -3,8 +3,8 @@
 // belt and sends loads passing it down the branch by the splitter's filter (a full branch holds
 // the main belt in the filter modes, lets the load carry on when alternating); a merge junction
 // takes what the branch hands it and puts it on the main belt where there is room. It draws no
-// power and is never picked up; it goes with its belts. The belts are not saved: after a load
-// the junction finds the belt running through it and the branch end beside it again.
+// power and is never picked up; it goes with its belts. Its links to them are not saved: after a
+// load the junction finds the belt running through it and the branch end beside it again.
 // Game thread only; the server decides, clients draw the replicated layout and filter.
 
 #include "Engine/Object/ObjectPtr.h"
@@ -59,7 +59,7 @@ public:
     void Interact(IZorvWorker* Worker) override;
 
     bool TryApplyKit(UZorvToolDef* Kit, AZorvCharacter* By) override;
-    /// The splitter's filter keys and ";jm=%d" (1 for a merge).
+    /// The splitter's filter keys, ";jm=%d" (1 for a merge) and the splitter's counter keys.
     FString CaptureSettings() const override;
     void ApplySettings(const TMap<FString, FString>& Settings) override;
     void OnRep_Source() override;

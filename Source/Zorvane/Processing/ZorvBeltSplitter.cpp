@@ -354,14 +354,13 @@ FString AZorvBeltSplitter::CaptureSettings() const
     {
         Text += ";held=" + Intake;
     }
-    Text += Str::Printf(";ll=%.3f;lr=%.3f", LitresLeft, LitresRight);
-    return Text;
+    return Text + ";" + CaptureCounterSettings();
 }
 
-void AZorvBeltSplitter::ApplySettings(const TMap<FString, FString>& Settings)
+FString AZorvBeltSplitter::CaptureCounterSettings() const { return Str::Printf("ll=%.3f;lr=%.3f", LitresLeft, LitresRight); }
+
+void AZorvBeltSplitter::ApplyCounterSettings(const TMap<FString, FString>& Settings)
 {
-    AZorvPoweredPlaceable::ApplySettings(Settings);
-    ApplyFilterSettings(Settings);
     const auto ReadCounter = [&Settings](const char* Key, float& Out) {
         if (const auto Found = Settings.find(FString(Key)); Found != Settings.end())
         {
@@ -371,6 +370,13 @@ void AZorvBeltSplitter::ApplySettings(const TMap<FString, FString>& Settings)
     };
     ReadCounter("ll", LitresLeft);
     ReadCounter("lr", LitresRight);
+}
+
+void AZorvBeltSplitter::ApplySettings(const TMap<FString, FString>& Settings)
+{
+    AZorvPoweredPlaceable::ApplySettings(Settings);
+    ApplyFilterSettings(Settings);
+    ApplyCounterSettings(Settings);
     const auto Found = Settings.find(FString("held"));
     const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(this);
     if (Found == Settings.end() || !Registry)

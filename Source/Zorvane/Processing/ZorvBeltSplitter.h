@@ -98,4 +98,8 @@ protected:
     /// The filter half of the settings, shared with the junction.
     FString CaptureFilterSettings() const;
     void ApplyFilterSettings(const TMap<FString, FString>& Settings);
+    /// The counters the status text shows, "ll=%.3f;lr=%.3f", shared with the junction; a text
+    /// without them leaves the counters as they are.
+    FString CaptureCounterSettings() const;
+    void ApplyCounterSettings(const TMap<FString, FString>& Settings);
 };

@@ -47,10 +47,33 @@ FTransform RootTransform(const AActor& Actor)
     return Root ? Root->GetComponentTransform() : FTransform::Identity;
 }
 
+// The live ground into the record. Its blob is written out by the record's finishing steps,
+// from references to the terrain's kept chunk records: copying megabytes of dug ground here
+// would cost the game thread more the more the crew has dug. Returns false when the ground
+// could not be written; OutDug gets the dug chunks the blob holds, OutBytes its length.
+bool GatherLiveTerrain(AZorvTerrainActor& Terrain, UZorvSaveGame& Record, int32& OutDug, int32& OutBytes)
+{
+    auto Snapshot = std::make_shared<FZorvBlobSnapshot>();
+    if (!Terrain.SaveTerrainSnapshot(*Snapshot))
+    {
+        return false;
+    }
+    OutDug = Snapshot->NumRecords();
+    OutBytes = int32(Snapshot->NumBytes());
+    if (Snapshot->NumRecords() == 0)
+    {
+        // The bare header, so a record of undug ground reads as such at once.
+        Snapshot->WriteBlob(Record.TerrainBytes);
+        return true;
+    }
+    Record.AddFinishStep([Snapshot](UZorvSaveGame& Finished) { Snapshot->WriteBlob(Finished.TerrainBytes); });
+    return true;
+}
+
 // Terrain into the record; returns the dug chunk count. bOutFailed: the live ground could not
-// be written.
+// be written. OutBytes: the length of the record's terrain blob.
 int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveSlot& Slot, const FZorvSiteSession& Session,
-                    UZorvSaveGame& Record, int32& OutEncoded, bool& bOutFailed)
+                    UZorvSaveGame& Record, int32& OutEncoded, int32& OutBytes, bool& bOutFailed)
 {
     int32 Dug = 0;
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
@@ -62,12 +85,11 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
         Record.TerrainTraits = Site.GetSiteGen().Traits;
         if (bHasVoxels)
         {
-            if (!Terrain->SaveTerrainBlob(Record.TerrainBytes))
+            if (!GatherLiveTerrain(*Terrain, Record, Dug, OutBytes))
             {
                 bOutFailed = true;
                 return 0;
             }
-            Dug = Terrain->GetModifiedChunkCount();
             OutEncoded = Terrain->VoxelWorld->LastSaveEncodedRecords;
         }
     }
@@ -97,6 +119,7 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
             UE_LOG(LogZorvane, Warning, "SaveWorld: the terrain has no dug ground right now (%s) but slot '%s' holds %d dug chunks: keeping them (from %s).",
                    Record.TerrainBytes.empty() ? "gone" : "nothing modified", Slot.Name().c_str(), Chunks, FileName.c_str());
             Record.TerrainBytes = std::move(Blob);
+            OutBytes = int32(Record.TerrainBytes.size());
             Dug = Chunks;
             OutEncoded = 0;
             bKept = true;
@@ -345,7 +368,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
     const double Start = NowMs();
     Record.SavedAtUtc = FDateTime::UtcNow().ToIso8601();
     Record.SiteName = Session.SiteName;
-    Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow, Stats.bTerrainFailed);
+    Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow, Stats.TerrainBytes, Stats.bTerrainFailed);
     const double TerrainEnd = NowMs();
 
     Site.WriteCompanyRecord(Record, true);
@@ -461,7 +484,7 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
     };
     auto Line = std::make_shared<FLine>();
     Line->Slot = Slot.Name();
-    Line->TerrainBytes = static_cast<int32>(Record->TerrainBytes.size());
+    Line->TerrainBytes = Stats.TerrainBytes;
     Line->Piles = static_cast<int32>(Record->Piles.size());
     Line->Items = static_cast<int32>(Record->Items.size());
     Line->Placeables = static_cast<int32>(Record->Placeables.size());

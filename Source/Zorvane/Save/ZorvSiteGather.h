@@ -23,6 +23,9 @@ struct FZorvGatherStats
     int32 DugChunks = 0;
     /// Chunk records the terrain had to encode anew (0 without a blob written now).
     int32 EncodedNow = 0;
+    /// Length of the record's terrain blob, bytes (the record itself gets the blob of live
+    /// ground only from its finishing steps).
+    int32 TerrainBytes = 0;
     /// Milliseconds of the terrain phase and of the rest of the world.
     double TerrainMs = 0.0;
     double WorldMs = 0.0;
@@ -31,11 +34,13 @@ struct FZorvGatherStats
     bool bTerrainFailed = false;
 };
 
-/// Fills Record (fresh, at its defaults) from the site, leaving the packing of what it copied to
-/// Record's finishing steps (UZorvSaveGame::RunFinishSteps, which serialising runs). The slot's file is asked for its dug
-/// ground only when the live terrain shows none and this session knows that file holds dug
-/// ground of this site (Session.DugChunksBySlot above 0): a new site started in a slot that
-/// held another site never inherits that site's ground.
+/// Fills Record (fresh, at its defaults) from the site, leaving the packing of what it took to
+/// Record's finishing steps (UZorvSaveGame::RunFinishSteps, which serialising runs): the
+/// survey's compression, and the terrain blob, written from the terrain's kept chunk records
+/// (so the dug ground is never copied here). The slot's file is asked for its dug ground only
+/// when the live terrain shows none and this session knows that file holds dug ground of this
+/// site (Session.DugChunksBySlot above 0): a new site started in a slot that held another site
+/// never inherits that site's ground.
 FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveSlot& Slot, const FZorvSiteSession& Session,
                         UZorvSaveGame& Record);
 

@@ -289,32 +289,35 @@ void AZorvSiteTerrain::PrepareGeneration()
 
     // The signature and the site's zero each sample the whole site; they are worked out side by
     // side, the signature on a worker.
-    int32 Signature = 0;
-    double SignatureMs = 0.0;
-    const FTask SignatureTask = LaunchTask("GroundSignature", [Layout = Config, &Signature, &SignatureMs] {
+    const TSharedPtr<FZorvSignatureWork> Work = std::make_shared<FZorvSignatureWork>();
+    const FTask SignatureTask = LaunchTask("GroundSignature", [Layout = Config, Work] {
         const double SignatureStart = FPlatformTime::Seconds();
-        Signature = ZorvGroundQueries::ComputeGroundSignature(Layout);
-        SignatureMs = (FPlatformTime::Seconds() - SignatureStart) * 1000.0;
+        Work->Signature = ZorvGroundQueries::ComputeGroundSignature(Layout);
+        Work->Milliseconds = (FPlatformTime::Seconds() - SignatureStart) * 1000.0;
     });
     StartEarlyFindsRoll();
     BuildGrottoLake();
     ComputeSiteZero();
-    SignatureTask.Wait();
-    OwnSignature = Signature;
-    if (!bClient)
+    if (bClient)
     {
+        // Only the comparison with the host's reads a client's signature: its ground is built
+        // and the join goes on while the worker finishes it (see TakeOwnSignature).
+        PendingSignature = Work;
+        PendingSignatureTask = SignatureTask;
+        TakeOwnSignature();
+    }
+    else
+    {
+        SignatureTask.Wait();
+        OwnSignature = Work->Signature;
         SiteGen.Signature = OwnSignature;
         if (Ground && Ground->IsGroundAuthority())
         {
             Ground->SetSiteSignature(OwnSignature);
         }
         UE_LOG(LogZorvane, Log, "Site ground: %s (generator v%d, %d chambers), signature %08x (%.0f ms)", DescribeSiteGen(SiteGen).c_str(),
-               Config.GeneratorVersion, static_cast<int32>(Config.Chambers.size()), static_cast<uint32>(OwnSignature), SignatureMs);
+               Config.GeneratorVersion, static_cast<int32>(Config.Chambers.size()), static_cast<uint32>(OwnSignature), Work->Milliseconds);
         bHostSignatureChecked = true;
-    }
-    else
-    {
-        CheckHostSignature(Ground ? Ground->GetSiteGen().Signature : 0);
     }
 
     if (UWorld* World = GetWorld())
@@ -330,6 +333,18 @@ void AZorvSiteTerrain::PrepareGeneration()
         UE_LOG(LogZorvane, Log, "ZorvSiteTerrain: backdrop built in %.0f ms", (FPlatformTime::Seconds() - BackdropStart) * 1000.0);
     }
     ApplyTerrainMaterial();
+}
+
+void AZorvSiteTerrain::TakeOwnSignature()
+{
+    if (!PendingSignature || !PendingSignatureTask.IsCompleted())
+    {
+        return;
+    }
+    OwnSignature = PendingSignature->Signature;
+    PendingSignature.reset();
+    const IZorvSiteGround* Ground = IZorvSiteGround::Find(GetWorld());
+    CheckHostSignature(Ground ? Ground->GetSiteGen().Signature : 0);
 }
 
 void AZorvSiteTerrain::CheckHostSignature(int32 HostSignature)
@@ -418,8 +433,9 @@ void AZorvSiteTerrain::Tick(float DeltaSeconds)
     {
         return;
     }
+    TakeOwnSignature();
     // A host signature that arrives after this machine built its ground is checked then.
-    if (!bHostSignatureChecked)
+    if (!bHostSignatureChecked && !PendingSignature)
     {
         if (const IZorvSiteGround* Ground = IZorvSiteGround::Find(GetWorld()); Ground && Ground->GetSiteGen().Signature != 0)
         {

@@ -11,6 +11,7 @@
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Render/RenderMath.h"
 #include "Engine/World/TimerManager.h"
 #include "Zorvane/Items/ZorvSiteFinds.h"
@@ -37,6 +38,13 @@ struct FZorvGrassCellInput;
 struct FZorvGrassCellResult;
 struct FZorvGrassMeshFacts;
 struct FZorvEarlyFindsRoll;
+
+/// The ground signature as a worker works it out, and how long it took.
+struct FZorvSignatureWork
+{
+    int32 Signature = 0;
+    double Milliseconds = 0.0;
+};
 struct FZorvNodeColliderBatch;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
@@ -98,6 +106,11 @@ public:
     /// host's has been compared with it.
     int32 OwnSignature = 0;
     bool bHostSignatureChecked = false;
+    /// On a client: the signature a worker is still working out (null once taken).
+    TSharedPtr<FZorvSignatureWork> PendingSignature;
+    FTask PendingSignatureTask;
+    /// On a client: takes the worker's signature once it is done and compares it with the host's.
+    void TakeOwnSignature();
     /// On a client: its ground is known not to be the host's (the host's seed never came, or
     /// the signatures differ). The player is told; the ground-sync hash reports go on.
     bool bGroundMismatch = false;

@@ -7,6 +7,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Image/Image.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
@@ -179,6 +180,11 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
     {
         Character = Pawn.Get();
     }
+    if (bFinishWhenJudged && JudgmentsDue <= 0)
+    {
+        bFinishWhenJudged = false;
+        Finish();
+    }
     if (!Character || Step >= ZorvAutoTest::FinishedStep)
     {
         return;
@@ -186,7 +192,12 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
     if (Elapsed > ZorvAutoTest::TimeoutSeconds(Scenario, GetHostWaitSeconds()))
     {
         Check(false, "scenario timed out");
+        JudgmentsDue = 0;
         Finish();
+        return;
+    }
+    if (bFinishWhenJudged)
+    {
         return;
     }
     TickScenario(Character, Controller);
@@ -237,10 +248,36 @@ void AZorvAutoTest::Shot(const FString& Name)
     UE_LOG(LogZorvane, Display, "AUTOTEST shot %s", ZorvAutoTest::CleanForLog(Path).c_str());
 }
 
+void AZorvAutoTest::JudgeShot(const FString& Name, TFunction<void(AZorvAutoTest&, const FImage&)> Judge)
+{
+    Shot(Name);
+    // The null renderer never hands a capture back: nothing is drawn there to judge.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    if (bRefusedName || !Viewport || Viewport->GetRenderer().GetMode() == ERenderMode::Null)
+    {
+        Judge(*this, FImage());
+        return;
+    }
+    ++JudgmentsDue;
+    TWeakObjectPtr<AZorvAutoTest> Self(this);
+    Viewport->GetRenderer().RequestFullCapture([Self, Judge = std::move(Judge)](FImage&& Pixels) {
+        if (AZorvAutoTest* Runner = Self.Get())
+        {
+            Judge(*Runner, Pixels);
+            --Runner->JudgmentsDue;
+        }
+    });
+}
+
 void AZorvAutoTest::Finish()
 {
     if (Step >= ZorvAutoTest::FinishedStep)
     {
+        return;
+    }
+    if (JudgmentsDue > 0)
+    {
+        bFinishWhenJudged = true;
         return;
     }
     if (IsMenuScenario(Scenario) || Str::EqualsIgnoreCase(Scenario, "charedit"))

@@ -24,6 +24,7 @@
 
 class AZorvCharacter;
 class AZorvPlayerController;
+struct FImage;
 class APlayerController;
 class UWorld;
 
@@ -50,6 +51,10 @@ public:
     /// Requests a screenshot of the next rendered frame to ShotDir/"<scenario>_<name>.png"
     /// and logs its path. Without a renderer (headless) only the line is logged.
     void Shot(const FString& Name);
+    /// Shot(Name), and the same frame read back and handed to Judge once its pixels arrive (a
+    /// frame or so later), for checks of what the picture shows. Without a renderer (headless)
+    /// the judge is handed an empty picture at once. Finish waits for every judgment to come.
+    void JudgeShot(const FString& Name, TFunction<void(AZorvAutoTest&, const FImage&)> Judge);
     /// Logs the result line, ends the run (Step = 1000) and, with "ZorvAutoQuit", quits 2 s
     /// later (unpausing a paused game first). Later calls do nothing.
     void Finish();
@@ -147,6 +152,10 @@ public:
     TWeakObjectPtr<AZorvCharacter> Pawn;
     /// Set once the name was refused at start: the run failed at once and stays finished.
     bool bRefusedName = false;
+    /// Judged shots whose pixels have not come back yet, and whether Finish was asked for
+    /// meanwhile (the run then ends on the first tick with none left).
+    int32 JudgmentsDue = 0;
+    bool bFinishWhenJudged = false;
 
     // --- The crewmate knock-down trial (ZorvAutoTestCrewmate) ---
     /// StepTime when the crewmate was first seen down this trial; negative until then.

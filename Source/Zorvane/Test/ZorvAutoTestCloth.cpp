@@ -72,17 +72,7 @@ FVector ClothGroundZ(const UWorld* World, double X, double Y)
 /// The side camera stands at From looking at At with Fov, and the player watches through it.
 void AimTestCamera(AZorvPlayerController* Controller, const FVector& From, const FVector& At, float Fov)
 {
-    AActor* Camera = GRun.Camera.Get();
-    if (!Camera)
-    {
-        return;
-    }
-    Camera->SetActorLocationAndRotation(From, (At - From).Rotation(), false, nullptr, ETeleportType::TeleportPhysics);
-    if (Controller)
-    {
-        Controller->TestFieldOfViewDeg = Fov;
-        Controller->TestViewTarget = Camera;
-    }
+    ZorvAutoTest::AimTestCamera(Controller, GRun.Camera.Get(), From, At, Fov);
 }
 
 /// The catalogue's last outfit whose meshes hold a mole's cape; every other choice 0.
@@ -215,17 +205,7 @@ void AZorvAutoTest::StepCloth(AZorvCharacter* Character, AZorvPlayerController* 
         AZorvCharacter::ApplyLook(Character, MoleCapeLook());
         Character->SetThirdPersonView(true);
         GRun.Wearer = Character;
-        FActorSpawnParameters Params;
-        Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-        const FVector CameraAt = GRun.Origin + FVector(0, -600, 200);
-        if (AActor* Camera = World->SpawnActor<AActor>(AActor::StaticClass(), CameraAt, FRotator(), Params))
-        {
-            USceneComponent* Root = NewObject<USceneComponent>(Camera, nullptr, FName("Root"));
-            Camera->SetRootComponent(Root);
-            Root->RegisterComponent();
-            Root->SetWorldLocation(CameraAt);
-            GRun.Camera = Camera;
-        }
+        GRun.Camera = ZorvAutoTest::SpawnTestCamera(World, GRun.Origin + FVector(0, -600, 200));
         ZorvAutoTest::ShowHud(Controller, false);
         GRun.PeakSpeed = 0.f;
         GRun.Apex = 0.0;

@@ -38,6 +38,7 @@
 #include "Zorvane/Site/ZorvBackdrop.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
+#include "Zorvane/Test/ZorvShotRegion.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -638,6 +639,41 @@ void Campfire(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, bool bNight
     }
 }
 
+// A tool card's picture: the held tool's card on its pale panel at the bottom right, the
+// chosen hotbar slot (of the four in the middle of the bottom edge) ringed in gold and no other,
+// and the card's fill pips green for a full bucket and none for an empty one or a shovel.
+void JudgeToolCard(AZorvAutoTest& R, const char* Name, int32 ChosenSlot, bool bFull, const FImage& Shot)
+{
+    const FZorvShotRegion Card = FZorvShotRegion::Measure(Shot, 0.745f, 0.815f, 0.98f, 0.97f);
+    const FZorvShotRegion Pips = FZorvShotRegion::Measure(Shot, 0.80f, 0.88f, 0.94f, 0.915f);
+    float Chosen = 0.f, Others = 0.f;
+    for (int32 Slot = 0; Slot < 4; ++Slot)
+    {
+        const float Left = 0.396f + 0.054f * float(Slot);
+        const float Gold = FZorvShotRegion::Measure(Shot, Left, 0.88f, Left + 0.048f, 0.97f).GoldShare;
+        if (Slot == ChosenSlot)
+        {
+            Chosen = Gold;
+        }
+        else
+        {
+            Others = std::max(Others, Gold);
+        }
+    }
+    UE_LOG(LogZorvane, Display, "AUTOTEST card %s: card %s; pips %s; gold ring %.3f on slot %d, at most %.3f on the others", Name, Card.Describe().c_str(),
+           Pips.Describe().c_str(), Chosen, ChosenSlot + 1, Others);
+    R.Check(Card.PaleShare >= 0.6f && Chosen >= 0.04f && Others <= 0.02f,
+            Str::Printf("%s: the card on its panel at the bottom right (%.2f pale) and slot %d ringed in gold (%.3f, the others at most %.3f)", Name,
+                        Card.PaleShare, ChosenSlot + 1, Chosen, Others));
+    R.Check(bFull ? Pips.GreenShare >= 0.2f : Pips.GreenShare <= 0.05f,
+            Str::Printf("%s: the card's fill pips are %s (%.2f green)", Name, bFull ? "lit green" : "out", Pips.GreenShare));
+}
+
+void JudgedCard(AZorvAutoTest& R, const char* Name, int32 ChosenSlot, bool bFull)
+{
+    R.JudgeShot(Name, [Name, ChosenSlot, bFull](AZorvAutoTest& Runner, const FImage& Shot) { JudgeToolCard(Runner, Name, ChosenSlot, bFull, Shot); });
+}
+
 void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Controller, UWorld* World, const UZorvContentRegistry* Registry,
                bool bEntry)
 {
@@ -659,7 +695,7 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
     }
     if (R.AtTime(1.2f))
     {
-        R.Shot("card_0_bucket_full");
+        JudgedCard(R, "card_0_bucket_full", 1, true);
     }
     if (R.AtTime(1.4f))
     {
@@ -667,7 +703,7 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
     }
     if (R.AtTime(2.4f))
     {
-        R.Shot("card_1_shovel");
+        JudgedCard(R, "card_1_shovel", 0, false);
     }
     if (R.AtTime(2.6f) && Pawn->Inventory && Pawn->Inventory->Slots.size() > 1)
     {
@@ -677,7 +713,7 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
     }
     if (R.AtTime(3.6f))
     {
-        R.Shot("card_2_bucket_empty");
+        JudgedCard(R, "card_2_bucket_empty", 1, false);
     }
     if (R.After(3.9f))
     {

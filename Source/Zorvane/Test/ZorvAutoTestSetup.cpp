@@ -718,4 +718,37 @@ void SpawnMachineMesh(AZorvAutoTest& Runner, UWorld* World, const FString& Path,
     Shown->SetWorldLocationAndRotation(Ground, Facing);
     MachinesSpawned.push_back(Prop);
 }
+
+AActor* SpawnTestCamera(UWorld* World, const FVector& At)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AActor* Camera = World->SpawnActor<AActor>(AActor::StaticClass(), At, FRotator(), Params);
+    if (Camera)
+    {
+        USceneComponent* Root = NewObject<USceneComponent>(Camera, nullptr, FName("Root"));
+        Camera->SetRootComponent(Root);
+        Root->RegisterComponent();
+        Root->SetWorldLocation(At);
+    }
+    return Camera;
+}
+
+void AimTestCamera(AZorvPlayerController* Controller, AActor* Camera, const FVector& From, const FVector& At, float Fov)
+{
+    if (!Camera)
+    {
+        return;
+    }
+    Camera->SetActorLocationAndRotation(From, (At - From).Rotation(), false, nullptr, ETeleportType::TeleportPhysics);
+    if (Controller)
+    {
+        Controller->TestFieldOfViewDeg = Fov;
+        Controller->TestViewTarget = Camera;
+    }
+}
 } // namespace ZorvAutoTest

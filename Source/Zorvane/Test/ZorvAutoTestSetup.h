@@ -75,6 +75,12 @@ void StandCharacterAt(AZorvCharacter* Character, const FVector& Point, float Yaw
 void SetGravityScale(AZorvCharacter* Character, float Scale);
 /// Shows or hides the controller's HUD (nothing without one).
 void ShowHud(AZorvPlayerController* Controller, bool bShow);
+/// A bare actor with a root at At (spawned whatever stands there) for a test camera; null
+/// without a world.
+AActor* SpawnTestCamera(UWorld* World, const FVector& At);
+/// Stands Camera at From looking at At and makes it the controller's view with field of view
+/// Fov (nothing without a camera; the camera moves without a controller).
+void AimTestCamera(AZorvPlayerController* Controller, AActor* Camera, const FVector& From, const FVector& At, float Fov);
 /// Readies the site for a camera tour once its ground and game state stand: a relaxed shift, no
 /// rockfalls, no HUD, the worker floating with hotbar slot 3 in hand. False, with nothing done,
 /// until the terrain's voxel world and the game state exist.

@@ -31,6 +31,7 @@
 #include "Zorvane/ZorvLog.h"
 #include "Zorvane/Vehicles/ZorvStorageBin.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -111,6 +112,49 @@ FString Where(const FVector& V)
     return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z);
 }
 
+// What one hauler did, watched tick by tick: the most it carried, the fastest it loaded and
+// poured (litres a second over one tick), the litres it poured out, how fast it went over the
+// ground and how high it flew.
+struct FHaulWatch
+{
+    bool bStarted = false;
+    float LastCarry = 0.f;
+    FVector LastAt = FVector::ZeroVector;
+    float MostCarried = 0.f;
+    float FastestLoad = 0.f;
+    float FastestPour = 0.f;
+    float Poured = 0.f;
+    double FastestFlat = 0.0;
+    double HighestZ = -1e30;
+
+    void Watch(const AZorvCollectorBot& Bot, float DeltaSeconds)
+    {
+        const FVector At = Bot.GetActorLocation();
+        if (bStarted && DeltaSeconds > 0.f)
+        {
+            const float Change = Bot.CarryLitres - LastCarry;
+            FastestLoad = std::max(FastestLoad, Change / DeltaSeconds);
+            FastestPour = std::max(FastestPour, -Change / DeltaSeconds);
+            Poured += std::max(-Change, 0.f);
+            FastestFlat = std::max(FastestFlat, std::hypot(At.X - LastAt.X, At.Y - LastAt.Y) / DeltaSeconds);
+        }
+        bStarted = true;
+        LastCarry = Bot.CarryLitres;
+        LastAt = At;
+        MostCarried = std::max(MostCarried, Bot.CarryLitres);
+        HighestZ = std::max(HighestZ, At.Z);
+    }
+
+    FString Describe() const
+    {
+        return Str::Printf("carried at most %.1f L, loaded at up to %.1f L/s, poured %.1f L at up to %.1f L/s, up to %.0f cm/s over the ground, highest at Z=%.0f",
+                           MostCarried, FastestLoad, Poured, FastestPour, FastestFlat, HighestZ);
+    }
+};
+
+FHaulWatch GWatch;
+float GPilesAtStart = 0.f;
+
 void Spill(FZorvScenarioContext& C, const char* ResourceId, float Litres, const FVector& At)
 {
     if (UZorvResourceDef* Resource = C.Registry->FindResource(FName(ResourceId)))
@@ -161,6 +205,8 @@ void Bot(FZorvScenarioContext& C)
         ZorvAutoTest::ShowViewModel(&Worker, false);
         Runner.Check(Piles > 20.f, Str::Printf("piles to collect: %.0f L", Piles));
         Runner.Check(Cast<AZorvCollectorBot>(Bot) != nullptr, "collector bot placed");
+        GWatch = FHaulWatch();
+        GPilesAtStart = Piles;
         Runner.NextStep();
         return;
     }
@@ -172,6 +218,7 @@ void Bot(FZorvScenarioContext& C)
     if (Bot)
     {
         AZorvAutoTest::LookAt(&Worker, Bot->GetActorLocation());
+        GWatch.Watch(*Bot, Runner.LastDeltaSeconds);
     }
     if (Runner.AtTime(12.f))
     {
@@ -190,6 +237,22 @@ void Bot(FZorvScenarioContext& C)
     UE_LOG(LogZorvane, Display, "AUTOTEST bot final status: %s, carrying %.1f L, bin %.1f L, hopper sales %.2f", Bot ? Bot->StatusText.c_str() : "none",
            Bot ? double(Bot->CarryLitres) : 0.0, double(BinLitres), Sales / 100.0);
     Runner.Check(BinLitres > 0.f || Sales > 0.0, Str::Printf("bot moved material into storage (%.0f L) / hopper ($%.2f)", BinLitres, Sales / 100.0));
+    // A Mk1 bot (no upgrades on a fresh site) carries 40 L, loads 20 L a second, pours at
+    // twice that and drives at 170 cm/s; what it took from the piles is what it poured out
+    // plus what it still carries.
+    UE_LOG(LogZorvane, Display, "AUTOTEST bot watch: %s; piles %.1f L at the start, %.1f L now", GWatch.Describe().c_str(), double(GPilesAtStart),
+           double(PileLitres(C.World, FName())));
+    const float Carrying = Bot ? Bot->CarryLitres : 0.f;
+    const float Taken = GPilesAtStart - PileLitres(C.World, FName());
+    Runner.Check(GWatch.MostCarried > 39.5f && GWatch.MostCarried <= 40.01f,
+                 Str::Printf("bot filled up to its 40 L and no further (at most %.1f L aboard)", GWatch.MostCarried));
+    Runner.Check(std::abs(GWatch.FastestLoad - 20.f) < 0.2f && std::abs(GWatch.FastestPour - 40.f) < 0.4f,
+                 Str::Printf("bot loaded at 20 L/s and poured at 40 L/s (%.1f and %.1f)", GWatch.FastestLoad, GWatch.FastestPour));
+    Runner.Check(GWatch.Poured >= 200.f && std::abs(Taken - (GWatch.Poured + Carrying)) < 1.f && BinLitres <= GWatch.Poured + 0.5f,
+                 Str::Printf("bot hauled at least five full loads, every litre it took poured out or aboard (%.1f L taken, %.1f L poured, %.1f L aboard, %.1f L in the bin)",
+                             Taken, GWatch.Poured, Carrying, BinLitres));
+    Runner.Check(GWatch.FastestFlat > 150.0 && GWatch.FastestFlat < 172.0,
+                 Str::Printf("bot drove at its 170 cm/s and no faster (%.0f cm/s at most)", GWatch.FastestFlat));
     Runner.Shot("bot_end");
     Runner.Finish();
 }
@@ -303,6 +366,12 @@ void Drone(FZorvScenarioContext& C)
         }
         C.Character->SetActorLocation(D + FVector(-900, 300, 500), false, nullptr, ETeleportType::TeleportPhysics);
         AZorvAutoTest::LookAt(C.Character, D + FVector(0, 400, 0));
+        GWatch = FHaulWatch();
+        GPilesAtStart = PileLitres(C.World, FName());
+    }
+    if (const AZorvDrone* Watched = First<AZorvDrone>(C.World); Watched && Runner.StepTime > 1.f)
+    {
+        GWatch.Watch(*Watched, Runner.LastDeltaSeconds);
     }
     if (Runner.AtTime(5.f))
     {
@@ -343,6 +412,22 @@ void Drone(FZorvScenarioContext& C)
     UE_LOG(LogZorvane, Display, "AUTOTEST drone: bin holds %.0f L (%d bins), piles %.0f L, balance %.2f, drone '%s'", double(Bins.Litres), Bins.Bins,
            double(PileLitres(C.World, FName())), C.GameState ? double(C.GameState->BalanceCents) / 100.0 : 0.0, LastStatus.c_str());
     Runner.Check(Bins.Litres > 50.f, Str::Printf("drone flew soil out of the pit into the bin (%.0f L)", double(Bins.Litres)));
+    // A drone without upgrades carries 60 L and flies at 520 cm/s, 450 cm over the higher end
+    // of its leg (the bin's rim stands above the pit); the 100 L pile goes in two loads.
+    UE_LOG(LogZorvane, Display, "AUTOTEST drone watch: %s; piles %.1f L at the start", GWatch.Describe().c_str(), double(GPilesAtStart));
+    const AZorvDrone* Flyer = First<AZorvDrone>(C.World);
+    const AActor* Bin = nullptr;
+    for (AActor* Actor : TActorRange<AActor>(C.World))
+    {
+        Bin = (!Bin && IsStorageBin(Actor)) ? Actor : Bin;
+    }
+    const double Cruise = Flyer && Bin ? std::max(Flyer->HomeLocation.Z, Bin->GetActorLocation().Z) + 450.0 : 0.0;
+    Runner.Check(GWatch.MostCarried > 59.5f && GWatch.MostCarried <= 60.01f,
+                 Str::Printf("drone filled up to its 60 L and no further (at most %.1f L aboard)", GWatch.MostCarried));
+    Runner.Check(Bins.Litres > 99.f && PileLitres(C.World, FName()) < 1.f && std::abs(Bins.Litres - GWatch.Poured) < 0.5f,
+                 Str::Printf("drone flew the whole 100 L pile into the bin (%.1f L in the bin, %.1f L poured)", double(Bins.Litres), GWatch.Poured));
+    Runner.Check(GWatch.FastestFlat > 500.0 && GWatch.FastestFlat < 522.0 && GWatch.HighestZ > Cruise - 31.0 && GWatch.HighestZ < Cruise + 1.0,
+                 Str::Printf("drone flew at its 520 cm/s (%.0f at most) at cruise height (top Z=%.0f, cruise Z=%.0f)", GWatch.FastestFlat, GWatch.HighestZ, Cruise));
     Runner.Finish();
 }
 } // namespace ZorvScenarios

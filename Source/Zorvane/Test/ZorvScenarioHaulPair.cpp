@@ -39,6 +39,8 @@ struct FHaulPairRun
     FVector MarkB = FVector::ZeroVector;
     float FloatMarkA = 0.f;
     float FloatMarkB = 0.f;
+    /// The client's step time when the cart it rode came to rest (0 while riding).
+    float RestedAt = 0.f;
 };
 
 FHaulPairRun& Run()
@@ -396,8 +398,12 @@ void StepClient(FZorvScenarioContext& C)
         {
             R.Shot("client_riding");
         }
-        if (bBoarded && R.AtTime(S.FloatMarkA + 5.f))
+        // The host judges the ride when it brakes: the rider stays on until the cart it saw
+        // driving has come to rest under the brake, however late either machine runs.
+        const bool bRidden = bBoarded && Flat(S.MarkB, Cart->GetActorLocation()) > 250.0;
+        if (bRidden && S.RestedAt <= 0.f && Cart->ReplicatedVelocity.Size() < 15.0)
         {
+            S.RestedAt = R.StepTime;
             const double D = Flat(S.MarkA, Me->GetActorLocation());
             R.Check(D > 250.0 && bRider, Str::Printf("client: rode %.1f m on the step", D / 100.0));
             const double Dc = Flat(S.MarkB, Cart->GetActorLocation());
@@ -405,7 +411,7 @@ void StepClient(FZorvScenarioContext& C)
             R.Check(Dc > 250.0 && Dm < 200.0, Str::Printf("client: the cart drove %.1f m on my screen too, me on its step (%.0f cm from its middle)", Dc / 100.0, Dm));
             Me->HandleInteract();
         }
-        if (bBoarded && R.AtTime(S.FloatMarkA + 6.5f))
+        if (S.RestedAt > 0.f && R.AtTime(S.RestedAt + 1.5f))
         {
             const UCharacterMovementComponent* Move = Me->GetCharacterMovement();
             R.Check(!bRider && !Me->GetAttachParentActor() && Move && Move->MovementMode != MOVE_None, "client: hopped off, walking again");

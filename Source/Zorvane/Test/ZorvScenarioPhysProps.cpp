@@ -1,7 +1,8 @@
 // The "physprops" self-test: the site's physical props in one scripted run. A work lamp on its
 // cable hangs still, swings when shoved and settles again; a radial blast smashes two crates and
-// a barrel into pieces whose debris then clears away; pickaxe swings crack a boulder; and a cape
-// hangs as cloth on a test crewmate who is staggered and knocked down. Every stage is a check
+// a barrel into pieces whose debris then clears away; pickaxe swings crack a boulder; and the
+// prototype skeletal cloth cape hangs on a test crewmate, skinned and simulated in turn, who is
+// then staggered and knocked down. Every stage is a check
 // line and a picture.
 
 #include "Engine/Core/StringUtil.h"
@@ -12,21 +13,23 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/Components/TextRenderComponent.h"
+#include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvBreakable.h"
-#include "Zorvane/Physics/ZorvClothCape.h"
 #include "Zorvane/Physics/ZorvHangingLampComponent.h"
 #include "Zorvane/Physics/ZorvPhysics.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -37,7 +40,7 @@ namespace
 FVector GOrigin = FVector::ZeroVector;
 TWeakObjectPtr<UZorvHangingLampComponent> GLamp;
 TWeakObjectPtr<AZorvCharacter> GMate;
-TWeakObjectPtr<UZorvClothCape> GCape;
+TWeakObjectPtr<AActor> GCamera;
 float GApex = 0.f;
 
 /// The ground under (X, Y), breakables and workers left out.
@@ -256,67 +259,180 @@ void StepBoulder(FZorvScenarioContext& C)
     }
 }
 
+/// The prototype cape on the crewmate: among his skeletal meshes other than his body, the last
+/// whose mesh's name holds "Cape" (any case).
+USkeletalMeshComponent* FindCape(const AZorvCharacter* Mate)
+{
+    USkeletalMeshComponent* Found = nullptr;
+    TArray<USkeletalMeshComponent*> Meshes;
+    if (Mate)
+    {
+        Mate->GetComponents(Meshes);
+    }
+    for (USkeletalMeshComponent* Mesh : Meshes)
+    {
+        const USkeletalMesh* Asset = Mesh->GetSkeletalMesh();
+        if (Mesh != Mate->Body.Get() && Asset && Str::Contains(Asset->GetName(), "Cape", ESearchCase::IgnoreCase))
+        {
+            Found = Mesh;
+        }
+    }
+    return Found;
+}
+
+/// A vector as the log writes it compactly: its non-zero parts, "V(0)" for none.
+FString CompactVector(const FVector& V)
+{
+    FString Out;
+    for (const auto& [Axis, Value] : {std::pair<const char*, double>{"X", V.X}, {"Y", V.Y}, {"Z", V.Z}})
+    {
+        if (std::abs(Value) >= 0.005)
+        {
+            Out += Str::Printf("%s%s=%.2f", Out.empty() ? "" : ", ", Axis, Value);
+        }
+    }
+    return "V(" + (Out.empty() ? FString("0") : Out) + ")";
+}
+
+/// The cape's state in one line: where its drawn mesh lies against Dave and against its asset,
+/// whether it shows, follows the body and simulates, and its material.
+void LogCape(const char* Label)
+{
+    const AZorvCharacter* Mate = GMate.Get();
+    const USkeletalMeshComponent* Cape = FindCape(Mate);
+    if (!Cape || !LogZorvane.IsActive(ELogVerbosity::Display))
+    {
+        return;
+    }
+    FBox Drawn;
+    if (const TSharedPtr<FRenderMesh> Mesh = Cape->GetRenderMesh())
+    {
+        for (const FRenderMeshSection& Section : Mesh->Sections)
+        {
+            for (const FRenderVec3& P : Section.Positions)
+            {
+                Drawn += Cape->GetComponentTransform().TransformPosition(FVector(P.X, P.Y, P.Z));
+            }
+        }
+    }
+    FBox Asset;
+    if (const USkeletalMesh* Mesh = Cape->GetSkeletalMesh())
+    {
+        for (const FSkeletalSection& Section : Mesh->Sections)
+        {
+            for (const FRenderVec3& P : Section.Mesh.Positions)
+            {
+                Asset += FVector(P.X, P.Y, P.Z);
+            }
+        }
+    }
+    const UMaterialInterface* Material = Cape->GetMaterial(0);
+    UE_LOG(LogZorvane, Display,
+           "AUTOTEST physprops cape %s: bounds centre %s from Dave, extent %s (asset extent %s), visible %d hidden %d, leader %d, cloth sim %d off %d, "
+           "material %s",
+           Label, CompactVector(Drawn.GetCenter() - Mate->GetActorLocation()).c_str(), CompactVector(Drawn.GetExtent()).c_str(),
+           CompactVector(Asset.GetExtent()).c_str(), int32(Cape->IsVisible()), int32(Cape->bHiddenInGame), int32(Cape->GetLeaderPoseComponent() != nullptr),
+           int32(Cape->HasClothingSimulation()), int32(Cape->bDisableClothSimulation), Material ? Material->GetName().c_str() : "none");
+}
+
+/// Switches the cape's cloth on or off and builds its clothing simulation again.
+void SetCapeCloth(USkeletalMeshComponent* Cape, bool bOn)
+{
+    if (Cape)
+    {
+        Cape->bDisableClothSimulation = !bOn;
+        Cape->RecreateClothingActors();
+    }
+}
+
 void StepCape(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     UWorld* World = C.World;
     if (C.bFirstTickOfStep)
     {
-        FActorSpawnParameters Params;
-        Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
         const FVector At = PropsGroundZ(World, GOrigin.X - 300, GOrigin.Y - 200) + FVector(0, 0, 95);
-        if (AZorvCharacter* Mate = World->SpawnActor<AZorvCharacter>(AZorvCharacter::StaticClass(), At, FRotator(0, 90, 0), Params))
+        if (AZorvCharacter* Mate = ZorvAutoTest::SpawnCrewWorker(World, At, 90.f))
         {
-            ZorvLook::ApplyWorkerSkeletalMesh(Mate->Body.Get());
-            UStaticMeshComponent* Piece = NewObject<UStaticMeshComponent>(Mate, nullptr, FName("TestCape"));
-            Piece->SetStaticMesh(Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Looks/SM_Look_Cape_Mole.SM_Look_Cape_Mole").TryLoad()));
-            Piece->SetCollisionProfileName(FName("NoCollision"));
-            Piece->SetupAttachment(Mate->Body.Get());
-            Piece->RegisterComponent();
-            GCape = UZorvClothCape::AttachToBody(Piece, Mate->Body.Get());
+            if (Mate->NameTag)
+            {
+                Mate->NameTag->SetText(FText::FromString("Dave\nEMP-0000"));
+            }
             GMate = Mate;
         }
-        Runner.Check(GCape.IsValid(), "a cloth cape hangs on the crewmate");
-        PlaceOnPropsGround(World, C.Character, GOrigin.X - 300 + 150, GOrigin.Y - 200 - 260, 120);
+        USkeletalMeshComponent* Cape = ZorvPhysics::AttachSkeletalClothCape(GMate.Get());
+        const USkeletalMesh* CapeMesh = Cape ? Cape->GetSkeletalMesh() : nullptr;
+        Runner.Check(Cape != nullptr, Str::Printf("prototype cloth cape attached (%s)", CapeMesh ? CapeMesh->GetName().c_str() : "SKM_ClothCape not built"));
+        Runner.Check(CapeMesh && CapeMesh->HasClothingAssets(), "the cape mesh carries a clothing asset (Chaos cloth)");
+        if (!GCamera.IsValid())
+        {
+            GCamera = ZorvAutoTest::SpawnTestCamera(World, GOrigin + FVector(-300, -600, 250));
+        }
+        ZorvAutoTest::ShowHud(C.Controller, false);
+        // The player stands aside, behind the camera.
+        PlaceOnPropsGround(World, C.Character, GOrigin.X - 800, GOrigin.Y - 800, 45);
     }
     AZorvCharacter* Mate = GMate.Get();
     if (Mate)
     {
-        AZorvAutoTest::LookAt(C.Character, (Runner.PastTime(3.5f) ? Mate->GetBodyLocation() : Mate->GetActorLocation()) + FVector(0, 0, 10));
+        const FVector P = Runner.PastTime(3.5f) ? Mate->GetBodyLocation() : Mate->GetActorLocation();
+        ZorvAutoTest::AimTestCamera(C.Controller, GCamera.Get(), P + FVector(-230, -260, 70), P + FVector(0, 0, 10), 55.f);
     }
-    const UZorvClothCape* Cape = GCape.Get();
-    if (Runner.AtTime(1.5f))
+    USkeletalMeshComponent* Cape = FindCape(Mate);
+    if (Runner.AtTime(0.6f) && Cape)
     {
-        Runner.Shot("09_cape_still");
-        Runner.Check(Cape && Cape->bClothOn && Cape->Links.size() == 392u && Cape->RestartCount >= 1,
-                     Str::Printf("the cape hangs as cloth (%d links, %s)", Cape ? int32(Cape->Links.size()) : 0, Cape && Cape->bClothOn ? "on" : "off"));
+        LogCape("simulated");
+        SetCapeCloth(Cape, false);
     }
-    if (Runner.AtTime(2.0f) && Mate)
+    if (Runner.AtTime(1.2f))
     {
-        Mate->Stagger(FVector(0, -450, 160));
+        LogCape("skinned");
+        Runner.Shot("12a_cape_skinned");
     }
-    if (Runner.AtTime(2.2f))
+    if (Runner.AtTime(1.3f) && Cape)
     {
-        Runner.Shot("10_cape_stagger");
+        SetCapeCloth(Cape, true);
+    }
+    if (Runner.AtTime(1.9f))
+    {
+        LogCape("simulated again");
+    }
+    if (Runner.AtTime(2.0f))
+    {
+        Runner.Shot("12_cape_still");
     }
     if (Runner.AtTime(2.6f) && Mate)
     {
+        Mate->Stagger(FVector(0, -450, 160));
+    }
+    if (Runner.AtTime(2.8f))
+    {
+        Runner.Shot("13_cape_stagger");
+    }
+    if (Runner.AtTime(3.6f) && Mate)
+    {
         Mate->KnockDown(FVector(0, -350, 800), 3.f, false);
     }
-    if (Runner.AtTime(3.0f))
+    if (Runner.AtTime(4.0f))
     {
-        Runner.Shot("11_cape_launch");
+        Runner.Shot("14_cape_launch_0");
     }
-    if (Runner.AtTime(4.5f))
+    if (Runner.AtTime(4.4f))
     {
-        Runner.Shot("12_cape_landed");
-        bool bFinite = Cape != nullptr;
-        for (size_t I = 0; Cape && I < Cape->Positions.size(); ++I)
+        Runner.Shot("15_cape_launch_1");
+    }
+    if (Runner.AtTime(6.0f))
+    {
+        Runner.Shot("16_cape_landed");
+    }
+    if (Runner.PastTime(6.5f))
+    {
+        ZorvAutoTest::ShowHud(C.Controller, true);
+        if (C.Controller)
         {
-            const FVector& P = Cape->Positions[I];
-            bFinite = bFinite && std::isfinite(P.X) && std::isfinite(P.Y) && std::isfinite(P.Z);
+            C.Controller->TestViewTarget = nullptr;
+            C.Controller->TestFieldOfViewDeg = 0.f;
         }
-        Runner.Check(bFinite && Cape->bClothOn, Str::Printf("the cape rode the knock-down and stayed whole (%d restarts)", Cape ? Cape->RestartCount : 0));
         Runner.Finish();
     }
 }

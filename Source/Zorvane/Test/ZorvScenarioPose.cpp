@@ -1,7 +1,8 @@
 // "pt1pose": posed shots of the held bucket for tuning its pose. Candidate pose texts from the
 // command line first ("-ZorvPoseList=a;b", "-ZorvPoseWhich=0|1|2", "-ZorvPoseOnly"), then nine
 // first-person poses, a crewmate's arm frozen at points of four strokes, and the crewmate
-// holding the bucket out, tipping it and carrying it. No checks: the shots are the result.
+// holding the bucket out, tipping it and carrying it. Each picture is judged by where the bucket
+// or the crewmate shows in it.
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
@@ -20,6 +21,8 @@
 #include "Zorvane/Test/ZorvAutoTestFeel.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioFeelSteps.h"
+#include "Zorvane/Test/ZorvShotRegion.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
@@ -61,6 +64,46 @@ const float ArmPositions[] = {0.1f, 0.18f, 0.26f, 0.34f, 0.45f, 0.6f};
 // The positions shot by default: the stroke's start, its swing and its end. The hand's place is
 // logged at every position; -ZorvFeelEveryShot shoots them all for a look by eye.
 const bool ArmPositionShot[] = {true, false, false, false, true, true};
+
+// Where a pose puts what the picture is of. The bucket's tin shows grey against the meadow:
+// carried and tipped at the lower right, held out in the middle; a crewmate's hard hat and
+// shirt show gold in the middle of the picture.
+enum class EPoseSight : uint8
+{
+    CarriedBucket,
+    HeldOutBucket,
+    TippedBucket,
+    Crewmate,
+};
+
+void JudgePose(AZorvAutoTest& R, const FString& Name, EPoseSight Sight, const FImage& Shot)
+{
+    const FZorvShotRegion LowerRight = FZorvShotRegion::Measure(Shot, 0.55f, 0.5f, 0.74f, 0.74f);
+    const FZorvShotRegion Middle = FZorvShotRegion::Measure(Shot, 0.3f, 0.3f, 0.7f, 0.74f);
+    const FZorvShotRegion Column = FZorvShotRegion::Measure(Shot, 0.44f, 0.05f, 0.62f, 0.65f);
+    UE_LOG(LogZorvane, Display, "AUTOTEST pose %s: lower right %s; middle %s; middle column %s", Name.c_str(), LowerRight.Describe().c_str(),
+           Middle.Describe().c_str(), Column.Describe().c_str());
+    switch (Sight)
+    {
+    case EPoseSight::CarriedBucket:
+        R.Check(LowerRight.MetalShare >= 0.08f, Str::Printf("%s: the bucket carried at the lower right (%.2f of it tin)", Name.c_str(), LowerRight.MetalShare));
+        break;
+    case EPoseSight::HeldOutBucket:
+        R.Check(Middle.MetalShare >= 0.09f, Str::Printf("%s: the bucket held out in the middle (%.2f of it tin)", Name.c_str(), Middle.MetalShare));
+        break;
+    case EPoseSight::TippedBucket:
+        R.Check(LowerRight.MetalShare >= 0.2f, Str::Printf("%s: the bucket turned over at the lower right (%.2f of it tin)", Name.c_str(), LowerRight.MetalShare));
+        break;
+    case EPoseSight::Crewmate:
+        R.Check(Column.GoldShare >= 0.03f, Str::Printf("%s: the crewmate stands in the middle (%.2f of it hard hat and shirt)", Name.c_str(), Column.GoldShare));
+        break;
+    }
+}
+
+void JudgedPose(AZorvAutoTest& R, const FString& Name, EPoseSight Sight)
+{
+    R.JudgeShot(Name, [Name, Sight](AZorvAutoTest& Runner, const FImage& Shot) { JudgePose(Runner, Name, Sight, Shot); });
+}
 
 void SetTipPourState(AZorvCharacter* Character)
 {
@@ -121,7 +164,7 @@ void Candidate(FZorvScenarioContext& C, int32 K)
     }
     if (R.AtTime(0.5f))
     {
-        R.Shot(Str::Printf("cand_%02d", K));
+        JudgedPose(R, Str::Printf("cand_%02d", K), PoseWhich == 1 ? EPoseSight::HeldOutBucket : (PoseWhich == 2 ? EPoseSight::TippedBucket : EPoseSight::CarriedBucket));
     }
     if (R.After(0.65f))
     {
@@ -145,7 +188,7 @@ void FirstPerson(FZorvScenarioContext& C, const FFirstPersonPose& Row)
     }
     if (R.AtTime(0.5f))
     {
-        R.Shot(Row.Name);
+        JudgedPose(R, Row.Name, Row.Reach > 0.f ? EPoseSight::HeldOutBucket : (Row.PourPhase >= 0.f ? EPoseSight::TippedBucket : EPoseSight::CarriedBucket));
     }
     if (R.After(0.65f))
     {
@@ -209,7 +252,7 @@ void ArmPose(FZorvScenarioContext& C, AZorvCharacter* Mate, int32 M)
                             Local.Y, Local.Z));
         if (ArmPositionShot[M % 6] || FParse::Param(FCommandLine::Get(), "ZorvFeelEveryShot"))
         {
-            R.Shot(Str::Printf("tp_arm_%s_%02d", Anim, int32(std::lround(Position * 100.f))));
+            JudgedPose(R, Str::Printf("tp_arm_%s_%02d", Anim, int32(std::lround(Position * 100.f))), EPoseSight::Crewmate);
         }
     }
     if (R.After(0.45f))
@@ -233,7 +276,7 @@ void CrewmateBucket(FZorvScenarioContext& C, AZorvCharacter* Mate, int32 M)
         }
         if (R.AtTime(0.8f))
         {
-            R.Shot("tp_vac");
+            JudgedPose(R, "tp_vac", EPoseSight::Crewmate);
         }
         if (R.After(1.f))
         {
@@ -248,7 +291,7 @@ void CrewmateBucket(FZorvScenarioContext& C, AZorvCharacter* Mate, int32 M)
     {
         if (R.AtTime(0.8f))
         {
-            R.Shot("tp_tip");
+            JudgedPose(R, "tp_tip", EPoseSight::Crewmate);
         }
         if (R.After(1.f))
         {
@@ -260,7 +303,7 @@ void CrewmateBucket(FZorvScenarioContext& C, AZorvCharacter* Mate, int32 M)
     {
         if (R.AtTime(1.2f))
         {
-            R.Shot("tp_carry");
+            JudgedPose(R, "tp_carry", EPoseSight::Crewmate);
         }
         if (R.After(1.4f))
         {

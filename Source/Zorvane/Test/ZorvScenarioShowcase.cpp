@@ -1,6 +1,8 @@
-// "showcase": a screenshot tour without checks. It digs a sloping adit with a chamber at its
-// end and work lights along it, then photographs the camp, the adit, the chamber, the adit's
-// mouth, a small pump-room tunnel, the river and a riverbank.
+// "showcase": a screenshot tour. It digs a sloping adit with a chamber at its end and work
+// lights along it, then photographs the camp, the adit, the chamber, the adit's mouth, a small
+// pump-room tunnel, the river and a riverbank, and judges each picture by what it must show:
+// sky over the camp, neither sky nor grass underground, grass at the adit's mouth, water at the
+// river.
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Physics/CollisionTypes.h"
@@ -18,8 +20,10 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/Test/ZorvShotRegion.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -97,7 +101,56 @@ void DigAdit(const FZorvScenarioContext& C)
 
 // One photograph stop: on the first tick move and look, the shot at ShotAt, the next step
 // once past LeaveAfter.
-void Stop(FZorvScenarioContext& C, const FVector& Place, const FVector& Target, float ShotAt, const char* ShotName, float LeaveAfter)
+// What a tour stop shows, judged in the parts of the picture the interface leaves free: a strip
+// at the top right of the work order, the view below it, and the lower left beside the hands.
+enum class ESight : uint8
+{
+    Sky,         ///< open sky over the camp
+    Underground, ///< in the ground: no sky, no grass
+    Meadow,      ///< grass all round
+    Water,       ///< the river in the view
+};
+
+void JudgeSight(AZorvAutoTest& Runner, const char* Name, ESight Sight, const FImage& Shot)
+{
+    const FZorvShotRegion Top = FZorvShotRegion::Measure(Shot, 0.63f, 0.f, 0.79f, 0.12f);
+    const FZorvShotRegion Middle = FZorvShotRegion::Measure(Shot, 0.63f, 0.12f, 0.79f, 0.3f);
+    const FZorvShotRegion Low = FZorvShotRegion::Measure(Shot, 0.f, 0.72f, 0.3f, 1.f);
+    // Left of the hands under the work order: where the river runs across a view down at it.
+    const FZorvShotRegion Band = FZorvShotRegion::Measure(Shot, 0.f, 0.6f, 0.3f, 0.72f);
+    UE_LOG(LogZorvane, Display, "AUTOTEST showcase %s: top %s; middle %s; lower left %s; left band %s", Name, Top.Describe().c_str(),
+           Middle.Describe().c_str(), Low.Describe().c_str(), Band.Describe().c_str());
+    switch (Sight)
+    {
+    case ESight::Sky: Runner.Check(Top.SkyShare >= 0.6f, Str::Printf("%s: sky over the camp (%.2f of the top strip)", Name, Top.SkyShare)); break;
+    case ESight::Underground:
+    {
+        float Open = 0.f;
+        for (const FZorvShotRegion* Part : {&Top, &Middle, &Low})
+        {
+            Open = std::max(Open, std::max(Part->SkyShare, Part->GreenShare));
+        }
+        Runner.Check(Open <= 0.05f, Str::Printf("%s: inside the ground, no sky and no grass (at most %.2f of a part)", Name, Open));
+        break;
+    }
+    case ESight::Meadow:
+    {
+        const float Grass = std::min(Top.GreenShare, std::min(Middle.GreenShare, Low.GreenShare));
+        Runner.Check(Grass >= 0.6f, Str::Printf("%s: on the meadow (at least %.2f of each part green)", Name, Grass));
+        break;
+    }
+    case ESight::Water:
+        Runner.Check(Band.SkyShare >= 0.3f, Str::Printf("%s: the river's water in view (%.2f of the band left of the hands)", Name, Band.SkyShare));
+        break;
+    }
+}
+
+void JudgedShot(AZorvAutoTest& Runner, const char* Name, ESight Sight)
+{
+    Runner.JudgeShot(Name, [Name, Sight](AZorvAutoTest& R, const FImage& Shot) { JudgeSight(R, Name, Sight, Shot); });
+}
+
+void Stop(FZorvScenarioContext& C, const FVector& Place, const FVector& Target, float ShotAt, const char* ShotName, float LeaveAfter, ESight Sight)
 {
     AZorvAutoTest& Runner = C.Runner;
     if (C.bFirstTickOfStep)
@@ -107,7 +160,7 @@ void Stop(FZorvScenarioContext& C, const FVector& Place, const FVector& Target, 
     }
     if (Runner.AtTime(ShotAt))
     {
-        Runner.Shot(ShotName);
+        JudgedShot(Runner, ShotName, Sight);
     }
     if (Runner.PastTime(LeaveAfter))
     {
@@ -140,7 +193,7 @@ void Showcase(FZorvScenarioContext& C)
     case 1:
         if (Runner.AtTime(2.0f))
         {
-            Runner.Shot("00_camp_overview");
+            JudgedShot(Runner, "00_camp_overview", ESight::Sky);
         }
         if (Runner.PastTime(2.5f))
         {
@@ -153,7 +206,7 @@ void Showcase(FZorvScenarioContext& C)
         {
             SetGravityScale(Character, 1.0f);
         }
-        Stop(C, AditMouth + AditDirection * 300.0 + FVector(0, 0, 40), AditMouth + AditDirection * 1600.0, 6.0f, "01_adit_down", 6.5f);
+        Stop(C, AditMouth + AditDirection * 300.0 + FVector(0, 0, 40), AditMouth + AditDirection * 1600.0, 6.0f, "01_adit_down", 6.5f, ESight::Underground);
         break;
     case 3:
         if (C.bFirstTickOfStep)
@@ -163,7 +216,7 @@ void Showcase(FZorvScenarioContext& C)
         }
         if (Runner.AtTime(6.0f))
         {
-            Runner.Shot("02_chamber");
+            JudgedShot(Runner, "02_chamber", ESight::Underground);
         }
         if (Runner.AtTime(6.5f))
         {
@@ -171,7 +224,7 @@ void Showcase(FZorvScenarioContext& C)
         }
         if (Runner.AtTime(8.0f))
         {
-            Runner.Shot("03_chamber_wall");
+            JudgedShot(Runner, "03_chamber_wall", ESight::Underground);
         }
         if (Runner.PastTime(8.5f))
         {
@@ -181,7 +234,7 @@ void Showcase(FZorvScenarioContext& C)
         }
         break;
     case 4:
-        Stop(C, AditMouth + FVector(-400, 300, 260), AditMouth + AditDirection * 600.0, 5.0f, "04_adit_entrance", 5.5f);
+        Stop(C, AditMouth + FVector(-400, 300, 260), AditMouth + AditDirection * 600.0, 5.0f, "04_adit_entrance", 5.5f, ESight::Meadow);
         break;
     case 5:
     {
@@ -193,19 +246,28 @@ void Showcase(FZorvScenarioContext& C)
                 CarveSphere(C, PumpRoom + FVector(-60.0 * I - 300.0, 0.0, 55.0 * I - 100.0), 150.0f);
             }
         }
-        Stop(C, PumpRoom + FVector(-380, -80, -80), PumpRoom + FVector(200, 120, -120), 7.0f, "05_pump_room", 7.5f);
+        Stop(C, PumpRoom + FVector(-380, -80, -80), PumpRoom + FVector(200, 120, -120), 7.0f, "05_pump_room", 7.5f, ESight::Underground);
         break;
     }
-    case 6: Stop(C, FVector(6300, -900, 900), FVector(9800, 600, -150), 4.0f, "06_river", 4.5f); break;
+    case 6:
+        // The river is seen from 9 m up, hanging there as over the camp: a fall from that
+        // height would floor the worker and the picture would show the incident card instead.
+        if (C.bFirstTickOfStep)
+        {
+            SetGravityScale(Character, 0.0f);
+        }
+        Stop(C, FVector(6300, -900, 900), FVector(9800, 600, -150), 4.0f, "06_river", 4.5f, ESight::Water);
+        break;
     case 7:
         if (C.bFirstTickOfStep)
         {
+            SetGravityScale(Character, 1.0f);
             Teleport(Character, FVector(9000, -2600, 120));
             AZorvAutoTest::LookAt(Character, FVector(9900, 1500, -60));
         }
         if (Runner.AtTime(4.0f))
         {
-            Runner.Shot("07_riverbank");
+            JudgedShot(Runner, "07_riverbank", ESight::Water);
         }
         if (Runner.PastTime(4.5f))
         {

@@ -1,7 +1,8 @@
 // "ground", "sun" and "daynight": the surface and its light on a fresh site. "ground" stands the
 // worker on three meadow spots and photographs the ground; "sun" photographs the camp at four
-// moments of the shift; "daynight" holds the sun at eight hours and watches it steady, follows
-// the shift clock to Duruda's last call, skips the night after the whistle and dawns at 07:00.
+// moments of the shift; both judge what their pictures show. "daynight" holds the sun at eight
+// hours and watches it steady, follows the shift clock to Duruda's last call, skips the night
+// after the whistle and dawns at 07:00.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
@@ -20,7 +21,9 @@
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/Test/ZorvShotRegion.h"
 #include "Zorvane/Shift/ZorvDayNight.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +83,66 @@ TOptional<float> DrawnSunElevation()
 }
 
 float GWorstDrift = 0.f;
+
+// The parts of a surface picture the interface leaves free at every size: a strip of sky over
+// the treeline right of the work order, the view just below it, and the ground ahead of the
+// feet between the hands.
+FZorvShotRegion SkyStrip(const FImage& Shot) { return FZorvShotRegion::Measure(Shot, 0.63f, 0.f, 0.79f, 0.12f); }
+FZorvShotRegion BelowSkyStrip(const FImage& Shot) { return FZorvShotRegion::Measure(Shot, 0.63f, 0.12f, 0.79f, 0.3f); }
+FZorvShotRegion AheadOfFeet(const FImage& Shot) { return FZorvShotRegion::Measure(Shot, 0.4f, 0.72f, 0.6f, 0.92f); }
+
+// What each meadow view shows: grass ahead of the feet in all three; across the meadow low, sky
+// over the treeline and trees below it; down at the feet, ground to the top of the view; wide,
+// open sky above the horizon.
+void JudgeGroundView(AZorvAutoTest& Runner, int32 View, const FImage& Shot)
+{
+    const FZorvShotRegion Sky = SkyStrip(Shot);
+    const FZorvShotRegion Below = BelowSkyStrip(Shot);
+    const FZorvShotRegion Feet = AheadOfFeet(Shot);
+    const char* Name = GroundViews[View].Name;
+    UE_LOG(LogZorvane, Display, "AUTOTEST ground %s: sky strip %s; below it %s; ahead of the feet %s", Name, Sky.Describe().c_str(), Below.Describe().c_str(),
+           Feet.Describe().c_str());
+    Runner.Check(Feet.GreenShare >= 0.6f, Str::Printf("%s: grass ahead of the feet (%.2f of it green)", Name, Feet.GreenShare));
+    if (View == 0)
+    {
+        Runner.Check(Sky.SkyShare >= 0.15f && Below.GreenShare >= 0.6f,
+                     Str::Printf("%s: the horizon in view, sky over the treeline (%.2f) and green below it (%.2f)", Name, Sky.SkyShare, Below.GreenShare));
+    }
+    else if (View == 1)
+    {
+        Runner.Check(Sky.SkyShare <= 0.05f && Sky.GreenShare >= 0.6f,
+                     Str::Printf("%s: ground to the top of the view, no sky (%.2f sky, %.2f green)", Name, Sky.SkyShare, Sky.GreenShare));
+    }
+    else
+    {
+        Runner.Check(Sky.SkyShare >= 0.7f, Str::Printf("%s: open sky above the horizon (%.2f of the strip)", Name, Sky.SkyShare));
+    }
+}
+
+// The camp's ground ahead of the feet at each of the four moments, as the pictures came back.
+FZorvShotRegion GSunGround[4];
+
+// The light over the camp follows the shift: the noon sun lights it brighter than the early
+// morning one under a blue sky, and the evening dims it towards the whistle.
+void JudgeSunMoment(AZorvAutoTest& Runner, int32 Moment, const FImage& Shot)
+{
+    GSunGround[Moment] = AheadOfFeet(Shot);
+    const FZorvShotRegion Sky = SkyStrip(Shot);
+    UE_LOG(LogZorvane, Display, "AUTOTEST sun %s: ground %s; sky strip %s", SunMoments[Moment].Name, GSunGround[Moment].Describe().c_str(),
+           Sky.Describe().c_str());
+    if (Moment == 1)
+    {
+        Runner.Check(Sky.SkyShare >= 0.5f, Str::Printf("1225: a blue sky over the camp at noon (%.2f of the strip)", Sky.SkyShare));
+    }
+    if (Moment != 3)
+    {
+        return;
+    }
+    const float Morning = GSunGround[0].Luma(), Noon = GSunGround[1].Luma(), Evening = GSunGround[2].Luma(), Whistle = GSunGround[3].Luma();
+    Runner.Check(Noon > 1.3f * Morning, Str::Printf("the noon sun lights the camp brighter than the 07:00 one (%.0f against %.0f)", Noon, Morning));
+    Runner.Check(Evening < Noon && Whistle < 0.85f * Evening,
+                 Str::Printf("the light fades towards the whistle (%.0f at noon, %.0f at 17:50, %.0f at 18:55)", Noon, Evening, Whistle));
+}
 } // namespace
 
 namespace ZorvScenarios
@@ -108,7 +171,8 @@ void Ground(FZorvScenarioContext& C)
         AZorvAutoTest::LookAt(Pawn, FVector(View.LookOverFeet.X, View.LookOverFeet.Y, Feet + View.LookOverFeet.Z));
         if (Runner.AtTime(2.0f))
         {
-            Runner.Shot(View.Name);
+            const int32 Index = Runner.Step - 1;
+            Runner.JudgeShot(View.Name, [Index](AZorvAutoTest& R, const FImage& Shot) { JudgeGroundView(R, Index, Shot); });
         }
         if (Runner.After(2.4f))
         {
@@ -149,7 +213,8 @@ void Sun(FZorvScenarioContext& C)
         }
         if (Runner.AtTime(3.0f))
         {
-            Runner.Shot(Moment.Name);
+            const int32 Index = Runner.Step - 1;
+            Runner.JudgeShot(Moment.Name, [Index](AZorvAutoTest& R, const FImage& Shot) { JudgeSunMoment(R, Index, Shot); });
         }
         if (Runner.After(3.5f))
         {

@@ -29,6 +29,7 @@
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +38,19 @@ namespace
 /// The number each scenario keeps between ticks: the dumper's X when the drive starts, or its
 /// load before the bucket is emptied.
 float GKept = 0.f;
+
+// The excavator's bites as the scenario took them: how many, how many of them into a bucket that
+// was already full, the shortest gap between two (s, world time), and the bucket's load after
+// the first.
+struct FBiteLog
+{
+    int32 Bites = 0;
+    int32 IntoFullBucket = 0;
+    double LastAt = -1.0;
+    double ShortestGap = 1e9;
+    float FirstBiteLitres = 0.f;
+};
+FBiteLog GBites;
 
 template <typename T> T* SpawnMachine(FZorvScenarioContext& C, const FVector& At, const char* ToolId)
 {
@@ -220,11 +234,23 @@ void Excavator(FZorvScenarioContext& C)
         Digger->Interact(&Pawn);
         Runner.Check(C.Controller && C.Controller->GetPawn() == Digger, "player is driving the excavator");
         GKept = 0.f;
+        GBites = FBiteLog();
     }
     if (T > 3.0f && T < 12.0f)
     {
         Digger->ServerSetAim(Digger->GetActorLocation() + Digger->GetActorForwardVector() * 330.0 - FVector(0, 0, 100));
+        const double Due = Digger->NextBiteAt;
+        const bool bWasFull = Digger->CargoLitres >= Digger->CapacityLitres - 1.f;
         Digger->DigBite();
+        if (Digger->NextBiteAt != Due)
+        {
+            GBites.IntoFullBucket += bWasFull ? 1 : 0;
+            const double Now = C.World->GetTimeSeconds();
+            GBites.ShortestGap = GBites.LastAt >= 0.0 ? std::min(GBites.ShortestGap, Now - GBites.LastAt) : GBites.ShortestGap;
+            GBites.LastAt = Now;
+            GBites.FirstBiteLitres = GBites.Bites == 0 ? Digger->CargoLitres : GBites.FirstBiteLitres;
+            ++GBites.Bites;
+        }
     }
     if (Runner.AtTime(7.0f))
     {
@@ -234,6 +260,14 @@ void Excavator(FZorvScenarioContext& C)
     {
         UE_LOG(LogZorvane, Display, "AUTOTEST excavator bucket %.0f L, tip %s", double(Digger->CargoLitres), Where(Digger->GetBucketTip()).c_str());
         Runner.Check(Digger->CargoLitres > 120.f, Str::Printf("excavator filled its bucket (%.0f L)", double(Digger->CargoLitres)));
+        // Its bucket holds 250 L, it bites once every 0.9 s at most (nine seconds of digging are
+        // ten bites at the most), and a full bucket takes no more bites.
+        Runner.Check(Digger->CargoLitres >= 249.f && Digger->CargoLitres <= 250.01f,
+                     Str::Printf("excavator filled its bucket to its 250 L and no further (%.1f L)", double(Digger->CargoLitres)));
+        Runner.Check(GBites.Bites >= 1 && GBites.Bites <= 10 && GBites.IntoFullBucket == 0 && (GBites.Bites == 1 || GBites.ShortestGap >= 0.9 - 1e-3) &&
+                         GBites.FirstBiteLitres > 0.f,
+                     Str::Printf("excavator bit %d times, none into a full bucket (%d), at least 0.9 s apart (%.2f s at the closest), the first bite %.0f L",
+                                 GBites.Bites, GBites.IntoFullBucket, GBites.Bites > 1 ? GBites.ShortestGap : 0.0, double(GBites.FirstBiteLitres)));
         GKept = Dumper->CargoLitres;
     }
     if (T > 12.0f && T < 17.0f)
@@ -251,8 +285,13 @@ void Excavator(FZorvScenarioContext& C)
                Where(Dumper->GetActorLocation()).c_str());
         const float Emptied = Digger->EmptyBucket();
         const float Gain = Dumper->CargoLitres - GKept;
+        const float Before = GKept;
         Runner.Check(Emptied > 0.f && Gain > 0.8f * Emptied,
                      Str::Printf("bucket emptied into the dumper (%.0f L of %.0f)", double(Gain), double(Emptied)));
+        // The whole bucket goes into the bed below it, none of it onto the ground.
+        Runner.Check(Emptied >= 249.f && std::abs(Gain - Emptied) < 0.5f && Digger->CargoLitres <= 0.f && Dumper->CargoLitres <= Before + 250.01f,
+                     Str::Printf("the whole bucket went into the bed (%.1f L emptied, the bed %.1f L up, the bucket %.1f L)", double(Emptied), double(Gain),
+                                 double(Digger->CargoLitres)));
     }
     if (Runner.AtTime(19.0f))
     {

@@ -174,8 +174,14 @@ void AZorvExcavator::ServerSetAim_Implementation(const FVector& WorldTarget)
     {
         return;
     }
-    if (WorldTarget.ContainsNaN() || !std::isfinite(WorldTarget.X) || !std::isfinite(WorldTarget.Y) || !std::isfinite(WorldTarget.Z))
+    // No honest aim lies off the site: a point that is no number or absurdly far is refused
+    // whole, the last good aim stands.
+    if (!AZorvCharacter::IsPlausibleLocation(WorldTarget))
     {
+        if (++RefusedAims % 100 == 1)
+        {
+            UE_LOG(LogZorvane, Warning, "[Excavator] %s: refused an aim off the site (%d so far).", GetName().c_str(), RefusedAims);
+        }
         return;
     }
     const FVector H = House ? House->GetComponentLocation() : GetActorLocation();

@@ -59,6 +59,8 @@ public:
     bool bDigWaiting = false;
     /// The host's: calls refused because nobody sat in the seat.
     int32 RefusedDriverlessCalls = 0;
+    /// The host's: aims refused for numbers no honest driver sends.
+    int32 RefusedAims = 0;
     /// The driver turned the view since the aim was last sent (driving machine).
     bool bViewAimDirty = false;
 

@@ -4,6 +4,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/Character.h"
 #include "Engine/World/Engine.h"
@@ -227,6 +228,51 @@ TEST_F(MapTravelTest, AStartAddressTheGameTakesOpensTheDefaultMapAndConnectsNowh
     ASSERT_TRUE(Engine->LoadStartMap("T_One", Error)) << Error;
     EXPECT_EQ(Taken.size(), 1u) << "a map is not an address";
     EXPECT_NE(FindPlaced(Engine->GetCurrentWorld(), "FromMap"), nullptr);
+}
+
+TEST_F(MapTravelTest, AStartAddressWhoseJoinCannotBeginOpensTheDefaultMapAndSaysWhy)
+{
+    Engine->DefaultMap = "T_Two";
+    Engine->ClientTravelHandler = [](UEngine*, const FURL&, FString& OutError) {
+        OutError = "no route to the host";
+        return false;
+    };
+    TArray<FString> Failures;
+    Engine->OnTravelFailure.AddLambda([&Failures](UWorld*, ETravelFailure Kind, const FString& Text) {
+        Failures.push_back(Str::Printf("%d:%s", int32(Kind), Text.c_str()));
+    });
+    FString Error;
+    ASSERT_TRUE(Engine->LoadStartMap("10.0.0.5:7777", Error)) << "the run goes on, on the default map";
+    EXPECT_TRUE(Error.empty()) << Error;
+    EXPECT_EQ(Failures, TArray<FString>{Str::Printf("%d:no route to the host", int32(ETravelFailure::PendingNetGameCreateFailure))});
+    ASSERT_NE(Engine->GetCurrentWorld(), nullptr);
+    EXPECT_NE(FindPlaced(Engine->GetCurrentWorld(), "Second"), nullptr);
+}
+
+TEST_F(MapTravelTest, AnEmptyWorldReplacesTheMapWithNothingInItAndNoGame)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One", Error)) << Error;
+    int32 MapsLoaded = 0;
+    Engine->OnPostLoadMap.AddLambda([&MapsLoaded](UWorld*) { ++MapsLoaded; });
+    WorldTestJournal::Journal().clear();
+    UWorld* Empty = Engine->OpenEmptyWorld(FName("Joining"), NM_Client);
+    ASSERT_NE(Empty, nullptr);
+    EXPECT_EQ(Engine->GetCurrentWorld(), Empty);
+    EXPECT_EQ(Engine->GetGameInstance()->GetWorld(), Empty);
+    const TArray<FString>& Journal = WorldTestJournal::Journal();
+    EXPECT_NE(std::find(Journal.begin(), Journal.end(), "EndPlay:FromMap:LevelTransition"), Journal.end()) << "the map's play ended";
+    EXPECT_EQ(Empty->GetMapName(), "Joining");
+    EXPECT_EQ(Empty->GetNetMode(), NM_Client);
+    EXPECT_TRUE(Empty->HasBegunPlay());
+    EXPECT_EQ(Empty->GetAuthGameMode(), nullptr);
+    EXPECT_EQ(Empty->GetFirstPlayerController(), nullptr);
+    EXPECT_TRUE(Empty->GetActors().empty()) << "no actor of a map";
+    EXPECT_EQ(MapsLoaded, 0) << "no map was loaded";
+    // A map opened after it replaces it as any world.
+    ASSERT_TRUE(Engine->LoadMap("T_Two", Error)) << Error;
+    EXPECT_NE(FindPlaced(Engine->GetCurrentWorld(), "Second"), nullptr);
+    EXPECT_EQ(MapsLoaded, 1);
 }
 
 TEST_F(MapTravelTest, UnknownBrokenAndUnsafeMapsAreRefusedAndTheWorldStays)

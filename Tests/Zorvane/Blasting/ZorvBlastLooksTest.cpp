@@ -1,6 +1,7 @@
-// Pictures of the charges on request (ZORV_BLAST_SHOTS names a folder): the dynamite stick and
-// bundle with a bright ball at their "Fuse" socket, where the fuse spark burns, and the shaped
-// charge beside them.
+// The charges in pictures: the dynamite stick and bundle with a bright ball at their "Fuse"
+// socket, where the fuse spark burns, and the shaped charge beside them; the blasting box and the
+// markers of set charges. Each is judged by where it stands, its size and its colours
+// (ZORV_BLAST_SHOTS names a folder to keep the pictures in).
 
 #include "ZorvBlastTestSite.h"
 
@@ -16,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvBlastLooks, PicturesOnRequest)
+TEST(ZorvBlastLooks, TheChargesLieSideBySideWithTheirFuseSparks)
 {
     FZorvPictureRenderer Pictures("ZORV_BLAST_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -45,12 +46,16 @@ TEST(ZorvBlastLooks, PicturesOnRequest)
         X += 40.0;
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 70.f, 25.f}, -18.f, -90.f, 80.f);
-    Pictures.Shoot(Scene, "Charges.png");
+    const FRenderScene Bare;
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Charges.png"),
+                  {.MinCoverage = 0.0232, .MaxCoverage = 0.074, .CentreX = 0.49, .CentreY = 0.53, .Width = 0.802, .Height = 0.242, .Slack = 0.08,
+                   .R = 169, .G = 128, .B = 98},
+                  "the charges");
 }
 
 // The blasting box showing "03" in amber beside a sinking round drawn as its holes and wires,
 // with a lit stick's danger ring round it, from above the box's LED side.
-TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
+TEST(ZorvBlastLooks, TheBoxAndTheMarkersShowFromAbove)
 {
     FZorvPictureRenderer Pictures("ZORV_BLAST_SHOTS", 900, 600);
     if (!Pictures.Renderer)
@@ -58,6 +63,8 @@ TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
         GTEST_SKIP() << Pictures.Why;
     }
     FZorvBlastTestSite S;
+    FRenderScene Bare;
+    FWorldSceneGatherer::Gather(S.Site.World, Bare, false);
     UZorvToolDef* Kit = NewObject<UZorvToolDef>();
     Kit->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_BlastingBox.SM_BlastingBox"));
     AZorvBlastingBox* Box = S.Site.World->SpawnActorDeferred<AZorvBlastingBox>(nullptr, FTransform(FVector(0, 0, 0)));
@@ -81,7 +88,13 @@ TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(S.Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-200.f, 300.f, 330.f}, -42.f, -20.f, 75.f);
-    Pictures.Shoot(Scene, "BoxAndMarkers.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxAndMarkers.png", 60),
+                  {.MinCoverage = 0.0666, .MaxCoverage = 0.213, .CentreX = 0.52, .CentreY = 0.54, .Slack = 0.08,
+                   .R = 166, .G = 124, .B = 82},
+                  "the box and the markers");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{35.f, 95.f, 45.f}, -18.f, -110.f, 50.f);
-    Pictures.Shoot(Scene, "BoxLed.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "BoxLed.png"),
+                  {.MinCoverage = 0.1263, .MaxCoverage = 0.404, .CentreX = 0.5, .CentreY = 0.4, .Slack = 0.08,
+                   .R = 143, .G = 136, .B = 104},
+                  "the box's LED side");
 }

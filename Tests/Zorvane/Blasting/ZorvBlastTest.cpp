@@ -1,5 +1,6 @@
 #include "ZorvBlastTestSite.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
@@ -12,9 +13,11 @@
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
 
 #include <gtest/gtest.h>
 
@@ -191,9 +194,11 @@ TEST(ZorvBlast, EverySinkingRoundFiredCountsOnTheSite)
     ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(0, 0, -10))), 0.05);
     ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(1000, 0, -10))), 0.05);
     int32 Fired = 0;
+    // Names keep the spelling they were first made with, whatever case: "fired.sinkinground2"
+    // made anywhere earlier is the same unlock, so the prefix is matched ignoring case.
     for (const FName& Key : S.Site.GS->Unlocks)
     {
-        Fired += Key.ToString().rfind("Fired.SinkingRound", 0) == 0 ? 1 : 0;
+        Fired += Str::StartsWith(Key.ToString(), "Fired.SinkingRound", ESearchCase::IgnoreCase) ? 1 : 0;
     }
     EXPECT_EQ(Fired, 2);
     EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Fired.SinkingRound1")));
@@ -403,4 +408,124 @@ TEST(ZorvBlast, TheFuseTipIsTheMeshsFuseSocketElseTheEndOfItsLength)
     EXPECT_EQ(ZorvBlast::GetFuseOffset(Bundle), FVector(17, 0, 2.9));
     EXPECT_NEAR(FVector::Dist(ZorvBlast::GetFuseOffset(Cube), FVector(50, 0, 0)), 0.0, 1e-3);
     EXPECT_EQ(ZorvBlast::GetFuseOffset(nullptr), FVector(12, 0, 0));
+}
+
+namespace
+{
+/// Ground that writes down every spill of dug material it is asked for, and lets nothing down.
+class AZorvSpillTestTerrain : public AZorvTerrainActor, public IZorvSiteFinds
+{
+    ZCLASS(AZorvSpillTestTerrain, AZorvTerrainActor, Zorvane)
+public:
+    struct FSpill
+    {
+        double Litres = 0.0;
+        double MaterialLitres = 0.0;
+        FVector Point;
+    };
+    TArray<FSpill> Spills;
+    UZorvResourceDef* FindNearestNode(const FVector&, float, FVector&, bool&) const override { return nullptr; }
+    void GatherNodesNear(const FVector&, float, TArray<TPair<UZorvResourceDef*, FVector>>&) const override {}
+    void GatherGasPocketsNear(const FVector&, float, TArray<FVector>&) const override {}
+    bool PryNodeOut(const FVector&) override { return false; }
+    bool IsNodeMeshComponent(const UObject*) const override { return false; }
+    void SpillDugMaterial(const FZorvOpResult& Result, const FVector& Point, bool, bool) override
+    {
+        double ByMaterial = 0.0;
+        for (const auto& [Material, Litres] : Result.LitresByMaterial)
+        {
+            ByMaterial += Litres;
+        }
+        Spills.push_back({Result.TotalLitres, ByMaterial, Point});
+    }
+};
+} // namespace
+ZCLASS_IMPL(AZorvSpillTestTerrain)
+
+TEST(ZorvBlast, EachDustPointLetsDownItsShareOfTheBrokenGroundAQuarterSecondLater)
+{
+    struct FCase
+    {
+        const char* Name;
+        UZorvToolDef* Tool;
+        /// A stick's three points round its centre; a round's nine holes over its 3 m square.
+        size_t Points;
+    };
+    const FCase Cases[] = {
+        {"stick", FZorvBlastTestSite::MakeCharge("Dynamite", 100.f), 3},
+        {"round", FZorvBlastTestSite::MakeCharge("Round", 0.f), 9},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FZorvBlastTestSite S(FVector::ZeroVector, 0, AZorvSpillTestTerrain::StaticClass());
+        AZorvSpillTestTerrain* Ground = Cast<AZorvSpillTestTerrain>(S.Terrain);
+        ASSERT_NE(Ground, nullptr);
+        double Broken = 0.0;
+        S.Terrain->OnOpAppliedDelegate.AddLambda([&Broken](const FZorvOp&, const FZorvOpResult& Result) {
+            for (const auto& [Material, Litres] : Result.LitresByMaterial)
+            {
+                Broken += Litres;
+            }
+        });
+        const double Litres = ZorvBlast::Detonate(S.Site.World, RequestAt(C.Tool, FVector(0, 0, -10)));
+        ASSERT_GT(Litres, 100.0);
+        ASSERT_GT(Broken, 100.0);
+        S.Run(0.2f);
+        EXPECT_TRUE(Ground->Spills.empty()) << "the dust has not come down yet";
+        S.Run(0.1f);
+        ASSERT_EQ(Ground->Spills.size(), C.Points);
+        double Spilled = 0.0;
+        for (const AZorvSpillTestTerrain::FSpill& Spill : Ground->Spills)
+        {
+            EXPECT_NEAR(Spill.Litres, Litres / double(C.Points), 1e-6 * Litres);
+            EXPECT_NEAR(Spill.MaterialLitres, Broken / double(C.Points), 1e-6 * Broken);
+            Spilled += Spill.MaterialLitres;
+        }
+        EXPECT_NEAR(Spilled, Broken, 1e-6 * Broken) << "all the broken ground comes down, once";
+        S.Run(1.f);
+        EXPECT_EQ(Ground->Spills.size(), C.Points);
+    }
+}
+
+TEST(ZorvBlast, ALooseChargeInsideTheGroundIsLiftedOutAndAPlacedOneStaysWhereItWasPut)
+{
+    FZorvBlastTestSite S;
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite", 100.f);
+    struct FCase
+    {
+        const char* Name;
+        bool bPlaced;
+        FVector At;
+    };
+    const FCase Cases[] = {
+        {"loose, 40 cm down", false, FVector(0, 0, -40)},
+        {"loose, 2 m down", false, FVector(600, 0, -200)},
+        {"placed, 40 cm down", true, FVector(-600, 0, -40)},
+        {"placed on the surface", true, FVector(0, 600, 2)},
+    };
+    TArray<AZorvExplosive*> Charges;
+    for (const FCase& C : Cases)
+    {
+        Charges.push_back(ZorvBlast::SpawnCharge(S.Site.World, Stick, FTransform(C.At), C.bPlaced, FVector(0, 0, 1), FVector::ZeroVector, nullptr));
+        ASSERT_NE(Charges.back(), nullptr) << C.Name;
+    }
+    S.Run(1.f);
+    for (size_t I = 0; I < Charges.size(); ++I)
+    {
+        const FCase& C = Cases[I];
+        SCOPED_TRACE(C.Name);
+        const FVector Now = Charges[I]->GetActorLocation();
+        if (C.bPlaced)
+        {
+            EXPECT_NEAR(FVector::Dist(Now, C.At), 0.0, 1e-6) << Now.ToString();
+        }
+        else
+        {
+            // Put back on the surface above where it lay, then at rest on it.
+            EXPECT_NEAR(Now.Z, 0.0, 15.0) << Now.ToString();
+            EXPECT_NEAR(FVector::Dist2D(Now, C.At), 0.0, 15.0) << Now.ToString();
+            EXPECT_FALSE(S.Terrain->IsSolidAt(Now + FVector(0, 0, 12)));
+        }
+    }
 }

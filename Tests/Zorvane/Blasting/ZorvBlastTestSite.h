@@ -21,10 +21,11 @@ struct FZorvBlastTestSite
     /// The workers, each with his own (remote) player controller.
     TArray<AZorvCharacter*> Workers;
 
-    explicit FZorvBlastTestSite(const FVector& TerrainOrigin = FVector::ZeroVector, int32 WorkerCount = 0)
+    /// TerrainClass: a ground of the test's own (a terrain actor's subclass); plain ground without.
+    explicit FZorvBlastTestSite(const FVector& TerrainOrigin = FVector::ZeroVector, int32 WorkerCount = 0, UClass* TerrainClass = nullptr)
     {
         const FTransform Frame(TerrainOrigin);
-        Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, Frame);
+        Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(TerrainClass, Frame);
         Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(false);
         Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
         Terrain->FinishSpawning(Frame);

@@ -231,9 +231,9 @@ TEST_F(ZorvLostAndFoundSave, WhatItKeepsSurvivesASaveAndLoad)
     EXPECT_EQ(Bin->CountHeld(), 187 + 1 + (LooseSaved - AZorvLostAndFound::MaxLooseItems));
 }
 
-// Looking at the bin: with ZORV_LOST_SHOTS naming a folder, renders the lost-and-found from the
-// front and from a front corner into "<folder>/lost_and_found_N.png" (offscreen rendering only).
-TEST(ZorvLostAndFound, PicturesOnRequest)
+// Looking at the bin: the lost-and-found from the front and from a front corner fills the middle of
+// the view (ZORV_LOST_SHOTS names a folder to keep "lost_and_found_N.png" in).
+TEST(ZorvLostAndFound, TheLostAndFoundShelvesShowTheirItems)
 {
     FZorvPictureRenderer Pictures("ZORV_LOST_SHOTS", 900, 600);
     if (!Pictures.Renderer)
@@ -251,6 +251,9 @@ TEST(ZorvLostAndFound, PicturesOnRequest)
     for (int32 I = 0; I < 2; ++I)
     {
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{Views[I][0], Views[I][1], Views[I][2]}, -12.f, Views[I][3], 70.f);
-        Pictures.Shoot(Scene, Str::Printf("lost_and_found_%d.png", I));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("lost_and_found_%d.png", I)),
+                      {.MinCoverage = 0.0602, .MaxCoverage = 0.204, .CentreX = 0.49, .CentreY = 0.58, .Slack = 0.15,
+                       .R = 140, .G = 169, .B = 187},
+                      Str::Printf("lost_and_found_%d.png", I));
     }
 }

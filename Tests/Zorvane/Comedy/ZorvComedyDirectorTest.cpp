@@ -211,7 +211,16 @@ TEST(ZorvComedyDirector, CampShareOfTheShift)
     {
         float Camp, Away;
         const char* Note; // null: no award
-    } Cases[] = {{15.f, 10.f, "60% of the shift at camp. Last seen near the cooler."}, {10.f, 20.f, nullptr}, {14.f, 6.f, nullptr}, {8.f, 10.f, nullptr}};
+    } Cases[] = {
+        {15.f, 10.f, "60% of the shift at camp. Last seen near the cooler."},
+        {10.f, 20.f, nullptr},
+        {14.f, 6.f, nullptr},
+        {8.f, 10.f, nullptr},
+        // Two fifths of the shift is enough; a tenth of a second less is not.
+        {16.f, 24.f, "40% of the shift at camp. Last seen near the cooler."},
+        {15.9f, 24.1f, nullptr},
+        {15.f, 5.f, "75% of the shift at camp. Last seen near the cooler."},
+    };
     for (const FCase& C : Cases)
     {
         FComedySite S;

@@ -4,6 +4,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameSession.h"
@@ -27,11 +28,16 @@
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteName.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <utility>
 
 namespace
@@ -57,8 +63,9 @@ class AZorvGameModeUnderTest : public AZorvGameMode
 public:
     TArray<FSaveCall> Saves;
     bool bSaveResult = true;
-    bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite) override
+    bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite, FOnSaveWritten OnWritten = {}) override
     {
+        (void)OnWritten;
         Saves.push_back({Slot.Name(), bWithThumbnail, bQueueWrite});
         return bSaveResult;
     }
@@ -757,7 +764,7 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     EXPECT_TRUE(GameMode->HandleSaveCommand(Host, "Mine"));
     ASSERT_EQ(GameMode->Saves.size(), 1u);
     EXPECT_EQ(GameMode->Saves[0].Slot, "Mine");
-    EXPECT_FALSE(GameMode->Saves[0].bQueued);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
 }
 
 TEST_F(ZorvGameModeTest, TheEndOfAShiftSavesTheSite)
@@ -801,11 +808,12 @@ TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
     EXPECT_EQ(GameMode->Saves.size(), 1u);
     EXPECT_TRUE(Heard("Site slot name \"ab\" refused: it contains a control character.")) << (Messages.empty() ? "" : Messages.back());
 
-    // A named slot is written at once.
+    // A named slot's file goes to the save writer too, with a thumbnail.
     Host->ConsoleCommand("ZorvSave Mine");
     ASSERT_EQ(GameMode->Saves.size(), 2u);
     EXPECT_EQ(GameMode->Saves[1].Slot, "Mine");
-    EXPECT_FALSE(GameMode->Saves[1].bQueued);
+    EXPECT_TRUE(GameMode->Saves[1].bQueued);
+    EXPECT_TRUE(GameMode->Saves[1].bThumbnail);
 }
 } // namespace
 
@@ -866,6 +874,71 @@ TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
     EXPECT_FALSE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
     APlayerController* Back = Join(Second, "Ada", "net-ada");
     EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+}
+
+// The host's save to a named slot is written by the save writer: the command returns before the
+// file is there, the host hears it is saved only once it is, and it reads back whole. A write
+// that fails is told to the host and to the crew.
+TEST_F(ZorvGameModeSaveTest, ANamedSaveIsWrittenByTheSaveWriter)
+{
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?new?site=Named?seed=4711");
+    GameMode->StartPlay();
+    APlayerController* Host = Join(GameMode, "Host", "", true);
+    ASSERT_NE(Host, nullptr);
+    const AZorvCharacter* Worker = Host->GetPawn<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    auto Told = [Worker](const FString& Line) {
+        return std::any_of(Worker->Messages.begin(), Worker->Messages.end(), [&Line](const auto& Message) { return Message.Text.ToString() == Line; });
+    };
+    GS->BalanceCents = 4321;
+    GS->Day = 6;
+    const FString Path = ZorvSaveSlot::SaveFilePath("Mine");
+
+    // A write on the writer's worker waits until the command has returned; one on the game
+    // thread is only noted (waiting there would never end).
+    std::promise<void> Release;
+    std::atomic<bool> bWrittenOnGameThread = false;
+    ZorvSaveWriter::SetStepHookForTests([&bWrittenOnGameThread, Held = Release.get_future().share()](ZorvSaveWriter::EZorvSaveStep Step) {
+        if (Step == ZorvSaveWriter::EZorvSaveStep::Started && IsInGameThread())
+        {
+            bWrittenOnGameThread = true;
+        }
+        else if (Step == ZorvSaveWriter::EZorvSaveStep::Started)
+        {
+            Held.wait();
+        }
+        return true;
+    });
+    Host->ConsoleCommand("ZorvSave Mine");
+    const bool bThereAtOnce = FFileManager::Get().FileExists(Path);
+    const bool bToldAtOnce = Told("Saved 'Mine'.");
+    Release.set_value();
+    ZorvSaveWriter::WaitForPendingWrite();
+    ZorvSaveWriter::SetStepHookForTests({});
+    EXPECT_FALSE(bWrittenOnGameThread) << "the game thread wrote the file";
+    EXPECT_FALSE(bThereAtOnce);
+    EXPECT_FALSE(bToldAtOnce) << "saved was said before the file was there";
+    RunPendingGameThreadTasks();
+    EXPECT_TRUE(Told("Saved 'Mine'."));
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, Path));
+    int64 PayloadBytes = 0;
+    EXPECT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
+    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, Path);
+    ASSERT_NE(Record, nullptr);
+    EXPECT_TRUE(Record->bReadBackWhole);
+    EXPECT_EQ(Record->BalanceCents, 4321);
+    EXPECT_EQ(Record->Day, 6);
+    Record->MarkAsGarbage();
+
+    // A file the writer cannot put in place: the command was taken, the failure comes later.
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveFilePath("Stuck") + ".tmp"));
+    Host->ConsoleCommand("ZorvSave Stuck");
+    ZorvSaveWriter::WaitForPendingWrite();
+    RunPendingGameThreadTasks();
+    EXPECT_TRUE(Told("SAVE FAILED - see log."));
+    EXPECT_FALSE(Told("Saved 'Stuck'."));
+    EXPECT_TRUE(Heard(ZorvSiteSave::SaveFailedMessage(GameMode->Session.SiteName)));
 }
 
 TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)

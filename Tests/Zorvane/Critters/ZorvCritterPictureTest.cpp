@@ -1,6 +1,7 @@
-// Looking at the critters: with ZORV_CRITTER_SHOTS set to a folder, renders Kevin standing,
-// mid-stride and sitting up beside his dumpster with its lid open, and Frankie walking with
-// his stick and note, and his stick dam (offscreen only).
+// Looking at the critters: Kevin standing, mid-stride and sitting up beside his dumpster with its
+// lid open, Frankie walking with his stick and note, and his stick dam, each view judged by where
+// they stand in it, how much of it they fill and their colours (ZORV_CRITTER_SHOTS names a folder
+// to keep the pictures in).
 
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
@@ -19,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
+TEST(ZorvCritterPictures, KevinAndHisDumpsterStandInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_CRITTER_SHOTS", 1280, 720);
     if (!Pictures.Renderer)
@@ -29,6 +30,9 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
     FZorvTestSite Site;
     Site.World->BeginPlay();
     Site.World->SpawnActor<AZorvTestGroundSlab>(FVector(0, 0, -AZorvTestGroundSlab::HalfThicknessCm), FRotator::ZeroRotator);
+    FRenderScene Bare;
+    FGameViewport::SetSiteAtmosphere(Bare);
+    FWorldSceneGatherer::Gather(Site.World, Bare, false);
     AZorvKevinDumpster* Bin = Site.World->SpawnActor<AZorvKevinDumpster>(FVector(0, 0, 0), FRotator::ZeroRotator);
     Bin->LidOpenedAt = Site.World->GetTimeSeconds() - 0.5;
     Bin->Tick(0.01f);
@@ -81,20 +85,35 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{430.f, 760.f, 130.f}, -20.f, 180.f, 50.f);
-    Pictures.Shoot(Scene, "frankie_dam.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_dam.png"),
+                  {.MinCoverage = 0.0721, .MaxCoverage = 0.231, .CentreX = 0.51, .CentreY = 0.62, .Width = 0.652, .Height = 0.403, .Slack = 0.08,
+                   .R = 92, .G = 85, .B = 75},
+                  "Frankie's dam");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 0.f, 160.f}, -14.f, 180.f, 60.f);
-    Pictures.Shoot(Scene, "kevin_dumpster.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_dumpster.png"),
+                  {.MinCoverage = 0.1211, .MaxCoverage = 0.387, .CentreX = 0.54, .CentreY = 0.4, .Slack = 0.08,
+                   .R = 57, .G = 86, .B = 74},
+                  "Kevin and his dumpster");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{170.f, -420.f, 60.f}, -6.f, 90.f, 40.f);
-    Pictures.Shoot(Scene, "kevin_side.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_side.png"),
+                  {.MinCoverage = 0.0991, .MaxCoverage = 0.317, .CentreX = 0.64, .CentreY = 0.44, .Slack = 0.08,
+                   .R = 84, .G = 110, .B = 95},
+                  "Kevin from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, 0.f, 50.f}, -6.f, 180.f, 40.f);
-    Pictures.Shoot(Scene, "kevin_face.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "kevin_face.png"),
+                  {.MinCoverage = 0.3405, .MaxCoverage = 1, .CentreX = 0.53, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 68, .G = 103, .B = 86},
+                  "Kevin's face");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{560.f, 340.f, 70.f}, -8.f, 180.f, 40.f);
-    Pictures.Shoot(Scene, "frankie_props.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_props.png"),
+                  {.MinCoverage = 0.0306, .MaxCoverage = 0.098, .CentreX = 0.63, .CentreY = 0.47, .Slack = 0.08,
+                   .R = 95, .G = 70, .B = 54},
+                  "Frankie's stick and note");
 }
 
 // Frankie the actor as a machine with a screen draws him: walking in with his stick in his
 // mouth, and carrying a tool crosswise.
-TEST(ZorvCritterPictures, FrankieWalkingWithHisStickOnRequest)
+TEST(ZorvCritterPictures, FrankieWalksInWithHisStick)
 {
     FZorvPictureRenderer Pictures("ZORV_CRITTER_SHOTS", 1280, 720);
     if (!Pictures.Renderer)
@@ -104,6 +123,9 @@ TEST(ZorvCritterPictures, FrankieWalkingWithHisStickOnRequest)
     FZorvTestSite Site;
     Site.World->BeginPlay();
     Site.World->SpawnActor<AZorvTestGroundSlab>(FVector(0, 0, -AZorvTestGroundSlab::HalfThicknessCm), FRotator::ZeroRotator);
+    FRenderScene Bare;
+    FGameViewport::SetSiteAtmosphere(Bare);
+    FWorldSceneGatherer::Gather(Site.World, Bare, false);
     AZorvFrankie* Frankie = Site.World->SpawnActor<AZorvFrankie>(FVector(0, 0, 30), FRotator(0, 90, 0));
     Frankie->AppearAt(FVector(0, 0, 0), 90.f, EZorvFrankieMode::Arrive, 0.f);
     Frankie->bCarryingStick = true;
@@ -117,7 +139,13 @@ TEST(ZorvCritterPictures, FrankieWalkingWithHisStickOnRequest)
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 120.f, 80.f}, -10.f, 180.f, 40.f);
-    Pictures.Shoot(Scene, "frankie_actor_side.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_side.png"),
+                  {.MinCoverage = 0.0617, .MaxCoverage = 0.197, .CentreX = 0.73, .CentreY = 0.61, .Slack = 0.08,
+                   .R = 83, .G = 56, .B = 38},
+                  "Frankie from the side");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 60.f}, -6.f, -90.f, 40.f);
-    Pictures.Shoot(Scene, "frankie_actor_front.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "frankie_actor_front.png"),
+                  {.MinCoverage = 0.0336, .MaxCoverage = 0.108, .CentreX = 0.5, .CentreY = 0.61, .Width = 0.288, .Height = 0.489, .Slack = 0.08,
+                   .R = 95, .G = 72, .B = 52},
+                  "Frankie from the front");
 }

@@ -197,10 +197,10 @@ TEST_F(ZorvAccessKitMeshes, APlacedKitShowsTheLookItsActorHadAtFullSize)
     }
 }
 
-// Looking at the kits: with ZORV_KIT_SHOTS naming a folder, renders each kit's mesh from three
-// sides into "<folder>/SM_<id>.png", and a row of workers each holding one kit into
-// "<folder>/held_N.png" (offscreen rendering only).
-TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
+// Looking at the kits: each kit's mesh from three sides ("SM_<id>.png") and a row of workers each
+// holding one kit ("held_N.png"), each view judged by where they stand and how much of it they
+// fill (ZORV_KIT_SHOTS names a folder to keep the pictures in).
+TEST_F(ZorvAccessKitMeshes, TheAccessKitsShowInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_KIT_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -235,7 +235,8 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
-        Pictures.Shoot(Scene, Str::Printf("SM_%s.png", Id));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("SM_%s.png", Id)),
+                      {.MinCoverage = 0.0160, .MaxCoverage = 1.000, .CentreX = 0.50, .CentreY = 0.45, .Slack = 0.18}, Str::Printf("SM_%s.png", Id));
     }
 
     // Six workers a picture, each holding one kit in third person.
@@ -260,6 +261,9 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        Pictures.Shoot(Scene, Str::Printf("held_%d.png", int32(First / 6)));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("held_%d.png", int32(First / 6))),
+                      {.MinCoverage = 0.0565, .MaxCoverage = 0.221, .CentreX = 0.53, .CentreY = 0.75, .Slack = 0.11,
+                       .R = 133, .G = 116, .B = 84},
+                      Str::Printf("held_%d.png", int32(First / 6)));
     }
 }

@@ -1,5 +1,6 @@
-// With ZORV_BOT_SHOTS naming a folder: the collector bot at work and the drone with its rotors
-// on, each from three sides (their sizes are checked with the other processing props).
+// The collector bot at work and the drone with its rotors on, each from three sides, judged by
+// where they stand and how much of the view they fill (their sizes are checked with the other
+// processing props; ZORV_BOT_SHOTS names a folder to keep the pictures in).
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
@@ -27,7 +28,7 @@ double WidestSide(const UStaticMesh* Mesh)
 }
 } // namespace
 
-TEST_F(ZorvBotMeshes, PicturesOnRequest)
+TEST_F(ZorvBotMeshes, TheBotAndTheDroneShowFromThreeSides)
 {
     FZorvPictureRenderer Pictures("ZORV_BOT_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -62,6 +63,7 @@ TEST_F(ZorvBotMeshes, PicturesOnRequest)
             }
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(3.2 * Wide), float(1.2 * Wide)}, -20.f, -90.f, 80.f);
-        Pictures.Shoot(Scene, Str::Printf("%s.png", Name));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Name)),
+                      {.MinCoverage = 0.0184, .MaxCoverage = 0.146, .CentreX = 0.50, .CentreY = 0.43, .Slack = 0.09}, Str::Printf("%s.png", Name));
     }
 }

@@ -207,10 +207,11 @@ TEST_F(ZorvProcessingMeshes, AFurnaceMouthGlowsWithItsFire)
     }
 }
 
-// With ZORV_PROC_SHOTS naming a folder: each prop from three sides, a smelter's tray of 30
-// iron ingots (24 drawn) with the parts bin's first shelf, the status lamps of a running, an
-// idle and a jammed machine by their generator, and a stocked parts bin, into "<folder>/*.png".
-TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
+// Each prop from three sides, a smelter's tray of 30 iron ingots (24 drawn) with the parts bin's
+// first shelf, the status lamps of a running, an idle and a jammed machine by their generator,
+// and a stocked parts bin, each view judged by where they stand and how much of it they fill
+// (ZORV_PROC_SHOTS names a folder to keep the pictures in).
+TEST_F(ZorvProcessingMeshes, TheMachinesAndTheirLampsStandInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_PROC_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -233,7 +234,8 @@ TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(3.2 * Wide), float(0.8 * Wide)}, -14.f, -90.f, 80.f);
-        Pictures.Shoot(Scene, Str::Printf("%s.png", Case.Name));
+        ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), Str::Printf("%s.png", Case.Name)),
+                      {.MinCoverage = 0.0026, .MaxCoverage = 0.262, .CentreX = 0.47, .CentreY = 0.43, .Slack = 0.19}, Str::Printf("%s.png", Case.Name));
     }
     FZorvTestSite Site;
     Site.GS->ContentRegistry = Registry;
@@ -257,7 +259,10 @@ TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
         FRenderScene Row;
         FWorldSceneGatherer::Gather(Site.World, Row, false);
         Row.Camera = FRenderCamera::FromRotation(FRenderVec3{700.f, -100.f, 300.f}, -20.f, 180.f, 75.f);
-        Pictures.Shoot(Row, "machines.png");
+        ExpectSubject(Pictures.ShootSubject(Row, FRenderScene(), "machines.png"),
+                      {.MinCoverage = 0.0827, .MaxCoverage = 0.264, .CentreX = 0.42, .CentreY = 0.36, .Slack = 0.08,
+                       .R = 142, .G = 137, .B = 122},
+                      "machines.png");
     }
     AZorvSmelter* Smelter = Site.World->SpawnActor<AZorvSmelter>(nullptr, FVector(0, 1200, 0), FRotator());
     Smelter->OutputResource = Registry->FindResource("IronIngot");
@@ -268,7 +273,10 @@ TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{300.f, 1350.f, 160.f}, -23.f, -144.5f, 60.f);
-    Pictures.Shoot(Scene, "smelter_tray.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "smelter_tray.png"),
+                  {.MinCoverage = 0.2626, .MaxCoverage = 0.84, .CentreX = 0.51, .CentreY = 0.53, .Slack = 0.08,
+                   .R = 204, .G = 194, .B = 99},
+                  "smelter_tray.png");
 
     // The placed generator powering a running washer, an idle crusher and a jammed smelter, and
     // the parts bin with stock on its four bays, photographed while the flashing lamps are lit.
@@ -299,11 +307,20 @@ TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
     FRenderScene Yards;
     FWorldSceneGatherer::Gather(Site.World, Yards, false);
     Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 4000.f, 260.f}, -20.f, 180.f, 80.f);
-    Pictures.Shoot(Yards, "lamps.png");
+    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamps.png"),
+                  {.MinCoverage = 0.0882, .MaxCoverage = 0.282, .CentreX = 0.48, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 142, .G = 136, .B = 128},
+                  "lamps.png");
     Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 3550.f, 260.f}, -25.f, 160.f, 50.f);
-    Pictures.Shoot(Yards, "lamp_jammed.png");
+    ExpectSubject(Pictures.ShootSubject(Yards, FRenderScene(), "lamp_jammed.png"),
+                  {.MinCoverage = 0.1898, .MaxCoverage = 0.608, .CentreX = 0.32, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 144, .G = 120, .B = 115},
+                  "lamp_jammed.png");
     FRenderScene BinScene;
     FWorldSceneGatherer::Gather(Site.World, BinScene, false);
     BinScene.Camera = FRenderCamera::FromRotation(FRenderVec3{10.f, 3350.f + 170.f, 150.f}, -30.f, -90.f, 70.f);
-    Pictures.Shoot(BinScene, "parts_bin.png");
+    ExpectSubject(Pictures.ShootSubject(BinScene, FRenderScene(), "parts_bin.png"),
+                  {.MinCoverage = 0.2038, .MaxCoverage = 0.652, .CentreX = 0.49, .CentreY = 0.52, .Width = 0.576, .Height = 0.836, .Slack = 0.08,
+                   .R = 102, .G = 123, .B = 141},
+                  "parts_bin.png");
 }

@@ -1,5 +1,6 @@
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetTypes.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameInstance.h"
@@ -7,6 +8,7 @@
 #include "Zorvane/Online/ZorvLanSessions.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Online/ZorvSteamService.h"
+#include "Engine/World/EngineUtils.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 #include "Zorvane/UI/ZorvPalette.h"
@@ -292,10 +294,11 @@ TEST_F(ZorvMenuJoinTest, TheSitesPageArmsAFriendsInviteThatLeavingThePageDrops)
     EXPECT_FALSE(Sessions->bInviteWhenLobbyReady) << "another page drops it";
 }
 
-// "zorvane 127.0.0.1:7791" joins the way the join page joins a typed address: from the menu,
-// with the connecting telegraph and the join's own time-out and sentences; the address stays in
-// the field for a retry after the menu comes back; a bad one is refused on the page.
-TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsLikeATypedOneAndStaysForARetry)
+// "zorvane 127.0.0.1:7791" joins at once, before any menu: the connecting label and the join's
+// own time-out and sentences as for a typed address, and none of the menu's site or pages built
+// first. When the join fails the menu comes with the sentence and the address in the field for
+// a retry. A bad address is refused on the menu's join page.
+TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsAtOnceAndComesBackToTheMenuForARetry)
 {
     struct FCase
     {
@@ -313,24 +316,35 @@ TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsLikeATypedOneAndStaysForARetry)
         UEngine* Engine = NewObject<UEngine>(nullptr, "StartJoinEngine");
         Engine->Init();
         Engine->DefaultMap = "L_Menu";
+        TArray<FString> Connects;
+        Engine->ClientTravelHandler = [&Connects](UEngine*, const FURL& URL, FString&) {
+            Connects.push_back(Str::Printf("%s:%d", URL.Host.c_str(), URL.Port));
+            return true;
+        };
         UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(Engine->GetGameInstance());
         ASSERT_NE(Sessions, nullptr);
         Sessions->GetLanSessions()->BeaconPort = ZorvTest::TestPort(28543);
         FString Error;
         ASSERT_TRUE(Engine->LoadStartMap(C.Address, Error)) << Error;
         const auto MenuOf = [Engine]() { return Cast<AZorvMenuController>(Engine->GetGameInstance()->GetFirstLocalPlayerController()); };
-        AZorvMenuController* Menu = MenuOf();
-        ASSERT_NE(Menu, nullptr) << "the game waits on its menu";
-        Menu->TickMenu(0.016f, -1.f, -1.f);
-        EXPECT_EQ(Menu->JoinAddress, C.Address);
         EXPECT_EQ(Sessions->JoinLabel, C.Label);
-        EXPECT_TRUE(Sessions->PendingStartAddress.empty());
+        AZorvMenuController* Menu = nullptr;
         if (*C.Label)
         {
+            EXPECT_EQ(Connects, TArray<FString>{C.Address}) << "the engine connects at once";
+            EXPECT_TRUE(Sessions->PendingStartAddress.empty()) << "nothing left for a menu to join";
+            EXPECT_EQ(Engine->GetCurrentWorld(), nullptr) << "no menu map was opened before the join";
+            EXPECT_EQ(MenuOf(), nullptr);
             EXPECT_GT(Sessions->JoinStartTime, 0.0) << "the 45 s time-out runs";
-            EXPECT_TRUE(Engine->HasPendingTravel()) << "it travels at the end of the frame, as the join page's does";
-            EXPECT_EQ(Menu->Toast, "");
-            // Nobody answers.
+            // The frames wait for the host in a world of nothing, which shows whom it calls.
+            UWorld* Waiting = Engine->OpenEmptyWorld(FName("Joining"), NM_Client);
+            int32 Cards = 0;
+            for (AZorvMenuHUD* Card : TActorRange<AZorvMenuHUD>(Waiting))
+            {
+                Cards += Card ? 1 : 0;
+            }
+            EXPECT_EQ(Cards, 1) << "the join's telegraph shows while it waits";
+            // Nobody answers: the net layer opens the menu, which says why.
             Sessions->OnNetworkFailure(Engine->GetCurrentWorld(), ENetworkFailure::ConnectionTimeout, "the host did not answer");
             EXPECT_EQ(Sessions->StatusText, "No answer from 127.0.0.1:7791. Is the host's site open, and are you on the same network?");
             ASSERT_TRUE(Engine->LoadMap("L_Menu", Error)) << Error;
@@ -341,6 +355,12 @@ TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsLikeATypedOneAndStaysForARetry)
         }
         else
         {
+            EXPECT_TRUE(Connects.empty());
+            Menu = MenuOf();
+            ASSERT_NE(Menu, nullptr) << "a refused address is shown on the menu";
+            Menu->TickMenu(0.016f, -1.f, -1.f);
+            EXPECT_EQ(Menu->JoinAddress, C.Address);
+            EXPECT_TRUE(Sessions->PendingStartAddress.empty());
             EXPECT_FALSE(Engine->HasPendingTravel());
             EXPECT_EQ(Menu->Toast, C.Toast);
         }

@@ -11,6 +11,8 @@
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
 #include "Zorvane/Haulage/ZorvSkipBucket.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
+#include "Engine/Core/StringUtil.h"
 #include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Engine/Physics/CapsuleComponent.h"
 
@@ -368,4 +370,85 @@ TEST(ZorvHeadframe, TheSkipWaitsOverAWorkerOnTheShaftFloor)
     EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
     EXPECT_TRUE(Frame->IsSkipAtBottom());
     EXPECT_EQ(Below->Messages.size(), Told);
+}
+
+TEST(ZorvSkipBucket, TheSkipCardOfItsHoistsFamilyMakesTheSkipHoldMore)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bElectric;
+        const char* CardFamily; // null: no card bought
+        float Skip;
+        /// 500 L times the card.
+        float Holds;
+    };
+    const FCase Cases[] = {
+        {"a winch without a card", false, nullptr, 1.f, 500.f},
+        {"a winch with its Skip card", false, "Winch", 2.f, 1000.f},
+        {"a winch with the electric hoist's card", false, "Hoist", 2.f, 500.f},
+        {"an electric hoist with its Skip card", true, "Hoist", 1.5f, 750.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FHoist Site(C.bElectric);
+        if (C.CardFamily)
+        {
+            UZorvToolDef* Card = Site.AddCard(FName("SkipCard"), FName(C.CardFamily), FName("Upgrade.BigSkip"), {{FName("Skip"), C.Skip}});
+            Site.GS->Unlocks.push_back(Card->UpgradeId);
+        }
+        Site.Run(0.1f);
+        ASSERT_EQ(Site.Frame->State, EZorvHoistState::Idle);
+        EXPECT_FLOAT_EQ(Site.Skip->CapacityLitres, C.Holds);
+        // A crew filling it finds it full at that many litres.
+        EXPECT_FLOAT_EQ(Site.Skip->AddBulk(Site.Sand, 2000.f, nullptr), C.Holds);
+        EXPECT_FALSE(Site.Skip->CanAcceptBulk(Site.Sand));
+    }
+}
+
+TEST(ZorvHeadframe, AWorkersCrankAndStopCallsTouchOnlyAWinchWithinHisReach)
+{
+    FHoist Site;
+    AZorvHeadframe* Far = Site.World->SpawnActor<AZorvHeadframe>(FVector(3000, 0, 0), FRotator());
+    ASSERT_TRUE(Far && Far->Winch.Get());
+    AZorvCharacter* Worker = Site.Worker(FVector(-500, -150, 100));
+    UZorvBuilderComponent* Builder = Cast<UZorvBuilderComponent>(Worker->Builder.Get());
+    ASSERT_NE(Builder, nullptr);
+    Site.Frame->WinchInteract(Worker);
+    Far->WinchInteract(Site.Worker(FVector(2440, -150, 100)));
+    ASSERT_EQ(Site.Frame->State, EZorvHoistState::Lowering);
+    ASSERT_EQ(Far->State, EZorvHoistState::Lowering);
+    const auto State = [&] {
+        return Str::Printf("near %d %.2f %d %.2f | far %d %.2f %d %.2f", int32(Site.Frame->State), Site.Frame->DepthCm, int32(Site.Frame->NumCranking),
+                           Site.Frame->BottomCm, int32(Far->State), Far->DepthCm, int32(Far->NumCranking), Far->BottomCm);
+    };
+    struct FCase
+    {
+        const char* Name;
+        TFunction<void()> Send;
+    };
+    const FCase Cases[] = {
+        {"a crank of nothing", [&] { Builder->ServerCrank(nullptr); }},
+        {"a crank of the skip", [&] { Builder->ServerCrank(Site.Skip); }},
+        {"a crank of the headframe itself", [&] { Builder->ServerCrank(Site.Frame); }},
+        {"a crank of a winch 35 m away", [&] { Builder->ServerCrank(Far->Winch.Get()); }},
+        {"a stop of nothing", [&] { Builder->ServerWinchStop(nullptr); }},
+        {"a stop of a winch 35 m away", [&] { Builder->ServerWinchStop(Far->Winch.Get()); }},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        Site.Run(0.5f);
+        const FString Before = State();
+        C.Send();
+        Site.World->Tick(LEVELTICK_All, 0.01f);
+        EXPECT_EQ(State(), Before);
+    }
+    // The winch beside him answers.
+    Site.Run(0.5f);
+    Builder->ServerCrank(Site.Frame->Winch.Get());
+    Site.Run(0.1f);
+    EXPECT_EQ(Site.Frame->NumCranking, 1);
+    EXPECT_GT(Site.Frame->DepthCm, 0.f);
 }

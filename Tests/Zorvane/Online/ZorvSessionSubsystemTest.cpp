@@ -146,7 +146,7 @@ TEST_F(ZorvSessionSubsystemTest, ASlowJoinIsGivenUpOnceAfterFortyFiveSeconds)
     EXPECT_EQ(Sessions->StatusCounter, Before + 1);
     EXPECT_EQ(Sessions->StatusText, "Joining took too long. The host may have closed the site; try again.");
     EXPECT_TRUE(Sessions->JoinLabel.empty());
-    EXPECT_FALSE(Sessions->bStatusIsError);
+    EXPECT_TRUE(Sessions->bStatusIsError) << "a failed join: a menu opened after it shows the sentence";
     Sessions->TickCheck(300);
     EXPECT_EQ(Sessions->StatusCounter, Before + 1) << "said once";
 }

@@ -1,5 +1,6 @@
-// Pictures of the breakable props on request (ZORV_BREAKABLE_SHOTS names a folder): the crate,
-// the barrel and the boulder side by side.
+// The breakable props in a picture: the crate, the barrel and the boulder side by side, each in
+// its third of the view, of about one size, in its own colours (ZORV_BREAKABLE_SHOTS names a
+// folder to keep the picture in).
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvBreakableLooks, PicturesOnRequest)
+TEST(ZorvBreakableLooks, TheCrateTheBarrelAndTheBoulderStandSideBySide)
 {
     FZorvPictureRenderer Pictures("ZORV_BREAKABLE_SHOTS", 900, 420);
     if (!Pictures.Renderer)
@@ -31,5 +32,9 @@ TEST(ZorvBreakableLooks, PicturesOnRequest)
         X += 130.0;
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 160.f}, -20.f, -90.f, 70.f);
-    Pictures.Shoot(Scene, "Breakables.png");
+    const FRenderScene Bare;
+    ExpectSubject(Pictures.ShootSubject(Scene, Bare, "Breakables.png"),
+                  {.MinCoverage = 0.1118, .MaxCoverage = 0.358, .CentreX = 0.53, .CentreY = 0.51, .Width = 0.808, .Height = 0.519, .Slack = 0.08,
+                   .R = 172, .G = 163, .B = 138},
+                  "the three props");
 }

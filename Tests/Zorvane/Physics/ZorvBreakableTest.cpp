@@ -200,3 +200,55 @@ TEST(ZorvBreakable, ABlastBreaksInsideMostOfItsRadiusAndScratchesAtTheRim)
     EXPECT_DOUBLE_EQ(ZorvPhysics::BlastSpeed(2000.0, 900.0, 1.0), 45.0);
     EXPECT_EQ(ZorvPhysics::ApplyRadialBlast(nullptr, FVector::ZeroVector, 100.f, 900.f, nullptr), 0);
 }
+
+TEST(ZorvBreakable, KnocksWithinAQuarterSecondOfTheLastDamageCountOnce)
+{
+    struct FCase
+    {
+        const char* Name;
+        /// A pickaxe blow lands first instead of a knock.
+        bool bToolFirst;
+        float GapSeconds;
+        float HitsTaken;
+    };
+    const FCase Cases[] = {
+        {"two knocks in one frame", false, 0.f, 1.f},
+        {"two knocks 0.2 s apart", false, 0.2f, 1.f},
+        {"two knocks 0.3 s apart", false, 0.3f, 2.f},
+        {"a pickaxe blow, then a knock 0.1 s later", true, 0.1f, 1.f},
+        {"a pickaxe blow, then a knock 0.3 s later", true, 0.3f, 2.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FBreakSite S;
+        UZorvToolDef* Pickaxe = S.Site.AddTool(FName("Pickaxe"));
+        Pickaxe->ToolClass = EZorvToolClass::Pickaxe;
+        AZorvTestDigger* Digger = S.Site.World->SpawnActor<AZorvTestDigger>(nullptr, FVector(-150, 0, 90), FRotator());
+        AZorvBreakable* Barrel = S.Spawn(EZorvBreakableKind::Barrel);
+        S.Run(0.5f);
+        const float Before = Barrel->Health;
+        ASSERT_GE(Before, 3.f);
+        // A hard knock: well over 1100 cm/s of change for the barrel's mass.
+        const FVector Impulse(2000.0 * Barrel->GetKnockMassKg(), 0, 0);
+        FHitResult Hit;
+        Hit.ImpactPoint = Barrel->GetActorLocation();
+        const auto Knock = [&] { Barrel->Body->OnComponentHit.Broadcast(Barrel->Body.Get(), Digger, nullptr, Impulse, Hit); };
+        if (C.bToolFirst)
+        {
+            ASSERT_TRUE(Barrel->TakeToolHit(Barrel->GetActorLocation(), Digger, Pickaxe));
+        }
+        else
+        {
+            Knock();
+        }
+        ASSERT_FLOAT_EQ(Barrel->Health, Before - 1.f);
+        if (C.GapSeconds > 0.f)
+        {
+            S.Run(C.GapSeconds);
+        }
+        Knock();
+        EXPECT_FLOAT_EQ(Before - Barrel->Health, C.HitsTaken);
+        EXPECT_FALSE(Barrel->bBroken);
+    }
+}

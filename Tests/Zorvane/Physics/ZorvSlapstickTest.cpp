@@ -3,6 +3,7 @@
 
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/World/PawnMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -218,6 +219,39 @@ TEST(ZorvSlapstick, ADriverKnocksDownFrom300ByTheModesRules)
         {
             EXPECT_TRUE(S.Site.Messages.empty()) << C.Name;
         }
+    }
+}
+
+TEST(ZorvSlapstick, AVehicleHitsOnlyWhatItClosesOnAtHalfItsLeastSpeed)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector Mover;
+        /// Dave's own velocity; the dumper comes at him from -X.
+        FVector Dave;
+        bool bHit;
+    };
+    // The dumper's least speed is 300 cm/s: it must close on him at 150 cm/s or more.
+    const FCase Cases[] = {
+        {"standing in its way", FVector(400, 0, 0), FVector::ZeroVector, true},
+        {"it goes past beside him", FVector(0, 400, 0), FVector::ZeroVector, false},
+        {"running ahead of it nearly as fast", FVector(400, 0, 0), FVector(380, 0, 0), false},
+        {"running ahead of it at half its speed", FVector(400, 0, 0), FVector(200, 0, 0), true},
+        {"running into it", FVector(400, 0, 0), FVector(-100, 0, 0), true},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FSlapSite S;
+        S.Site.GS->SlapstickMode = EZorvSlapstickMode::Full;
+        AZorvTestMover* Mover = S.MoverAtDave(300.0, S.Ann);
+        Mover->Velocity = C.Mover;
+        // Off his feet for the moment, so nothing brakes him.
+        S.Dave->GetCharacterMovement()->Launch(C.Dave);
+        S.Run(1.f / 60.f);
+        EXPECT_EQ(S.Site.GS->Incidents, C.bHit ? 1 : 0);
+        EXPECT_EQ(S.Dave->Knock.bDown, C.bHit);
     }
 }
 

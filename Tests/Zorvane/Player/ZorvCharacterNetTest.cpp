@@ -7,7 +7,14 @@
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Engine/Core/StringUtil.h"
+#include "Zorvane/Automation/ZorvBotConfig.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Building/ZorvBlastingBox.h"
+#include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Zorvane/Physics/ZorvGrabComponent.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
@@ -26,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -112,6 +120,16 @@ protected:
     AZorvCharacter* CopyOn(int32 Client, const AZorvCharacter* HostWorker) const
     {
         return Net->CopyOf<AZorvCharacter>(*Net->Clients[size_t(Client)], HostWorker);
+    }
+    /// A blasting box the hostile table puts down, and Cy's copy of it.
+    AZorvBlastingBox* Box = nullptr;
+    AZorvBlastingBox* BoxOnCys() const { return Box ? Net->CopyOf<AZorvBlastingBox>(*Net->Clients[2], Box) : nullptr; }
+    /// Ann's worker as Cy's machine has it, and the name of her ragdoll's bodies there.
+    AZorvCharacter* AnnOnCys() const { return CopyOn(2, HostWorkers[0]); }
+    FName AnnsBodies() const
+    {
+        const AZorvCharacter* Ann = AnnOnCys();
+        return Ann && Ann->Ragdoll->GetBodies() ? Ann->Ragdoll->GetBodies()->GetFName() : FName("RagdollBodies");
     }
 
     /// Frames of host then clients; Walker (or none) pushes Input on its own machine.
@@ -462,4 +480,220 @@ TEST_F(ZorvCharacterNetTest, AWorkerWithoutAChosenLookWearsTheDefaultHardHatOnEv
     // Ann chose nothing either: the host and Bob see her in the same hat.
     EXPECT_EQ(HatOn(HostWorkers[0]), "SM_HardHat");
     EXPECT_EQ(HatOn(CopyOn(1, HostWorkers[0])), "SM_HardHat");
+}
+
+namespace
+{
+/// What a refused call must leave as it was: where the worker stands and looks, what he holds,
+/// and what stands on the site.
+struct FWorkerSnapshot
+{
+    FVector Location;
+    FRotator View;
+    int32 Active = 0;
+    TArray<FString> Slots;
+    size_t Actors = 0;
+    bool bGrabbing = false;
+
+    static FWorkerSnapshot Of(const AZorvCharacter& Worker)
+    {
+        FWorkerSnapshot S;
+        S.Location = Worker.GetActorLocation();
+        S.View = Worker.GetControlRotation();
+        S.Active = Worker.Inventory->ActiveSlot;
+        for (int32 Slot = 0; Slot < UZorvInventoryComponent::SlotCapacity; ++Slot)
+        {
+            const FZorvItemInstance& Item = Worker.Inventory->GetSlot(Slot);
+            S.Slots.push_back(Item.IsEmpty() ? FString("-") : Str::Printf("%s:%.3f:%d", Item.DisplayName().ToString().c_str(), Item.Amount, Item.Durability));
+        }
+        S.Actors = Worker.GetWorld()->GetActors().size();
+        S.bGrabbing = Worker.Grab->IsGrabbing();
+        return S;
+    }
+    void ExpectSame(const FWorkerSnapshot& Before) const
+    {
+        EXPECT_TRUE(Location.Equals(Before.Location, 0.5)) << Location.ToString() << " was " << Before.Location.ToString();
+        EXPECT_TRUE(View.Equals(Before.View, 1e-3)) << View.ToString() << " was " << Before.View.ToString();
+        EXPECT_EQ(Active, Before.Active);
+        EXPECT_EQ(Slots, Before.Slots);
+        EXPECT_EQ(Actors, Before.Actors) << "nothing was spawned or removed";
+        EXPECT_EQ(bGrabbing, Before.bGrabbing);
+    }
+};
+} // namespace
+
+TEST_F(ZorvCharacterNetTest, EachOfTheWorkersServerCallsRefusesHostileArgumentsAndChangesNothing)
+{
+    const float NanF = std::numeric_limits<float>::quiet_NaN();
+    const float InfF = std::numeric_limits<float>::infinity();
+    const double Nan = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    struct FHostile
+    {
+        const char* Name;
+        TFunction<void(AZorvCharacter& Own, const FVector& Eye)> Send;
+        /// Dropped by the host's check of its numbers: a strike against the caller's connection.
+        bool bStrike = true;
+        /// Refused by the call's body: what the host writes down (its start).
+        const char* Refusal = nullptr;
+    };
+    struct FCallTable
+    {
+        const char* Call;
+        /// The client whose own worker sends it; the strikes are spread so none is closed.
+        int32 Client;
+        TArray<FHostile> Cases;
+        /// What the site needs before this call's cases.
+        TFunction<void()> Before = nullptr;
+    };
+    // The hostile views every aiming call gets: numbers out of range and directions not of unit
+    // length, then a view start the worker's camera is nowhere near.
+    const auto ViewCases = [&](TFunction<void(AZorvCharacter&, const FVector&, const FVector&)> Aim, bool bEmptyHandedChecksTheStart) {
+        TArray<FHostile> Cases = {
+            {"start NaN", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, FVector(Nan, Eye.Y, Eye.Z), FVector(1, 0, 0)); }},
+            {"start minus infinity", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, FVector(Eye.X, -Inf, Eye.Z), FVector(1, 0, 0)); }},
+            {"start 1e30", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, FVector(Eye.X, Eye.Y, 1e30), FVector(1, 0, 0)); }},
+            {"direction zero", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, Eye, FVector::ZeroVector); }},
+            {"direction twice unit length", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, Eye, FVector(2, 0, 0)); }},
+            {"direction half unit length", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, Eye, FVector(0, 0.5, 0)); }},
+            {"direction NaN", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, Eye, FVector(Nan, 0, 0)); }},
+            {"start 9 m from the camera", [=](AZorvCharacter& W, const FVector& Eye) { Aim(W, Eye + FVector(900, 0, 0), FVector(0, 0, -1)); }, false,
+             bEmptyHandedChecksTheStart ? "view: view start too far" : nullptr},
+        };
+        return Cases;
+    };
+    const FCallTable Tables[] = {
+        {"ServerThrow",
+         0,
+         {
+             {"charge NaN", [=](AZorvCharacter& W, const FVector&) { W.ServerThrow(NanF); }},
+             {"charge infinite", [=](AZorvCharacter& W, const FVector&) { W.ServerThrow(InfF); }},
+             {"charge minus infinity", [=](AZorvCharacter& W, const FVector&) { W.ServerThrow(-InfF); }},
+             {"charge 1e30", [](AZorvCharacter& W, const FVector&) { W.ServerThrow(1e30f); }},
+             {"charge below 0", [](AZorvCharacter& W, const FVector&) { W.ServerThrow(-0.01f); }},
+             {"charge above 1", [](AZorvCharacter& W, const FVector&) { W.ServerThrow(1.01f); }},
+         }},
+        {"ServerSetSlot",
+         0,
+         {
+             {"slot -1", [](AZorvCharacter& W, const FVector&) { W.ServerSetSlot(-1); }},
+             {"slot one past the last", [](AZorvCharacter& W, const FVector&) { W.ServerSetSlot(UZorvInventoryComponent::SlotCapacity); }},
+             {"slot the largest number", [](AZorvCharacter& W, const FVector&) { W.ServerSetSlot(std::numeric_limits<int32>::max()); }},
+             {"slot the smallest number", [](AZorvCharacter& W, const FVector&) { W.ServerSetSlot(std::numeric_limits<int32>::min()); }},
+         }},
+        {"ServerSetView",
+         0,
+         {
+             {"pitch NaN", [=](AZorvCharacter& W, const FVector&) { W.ServerSetView(FRotator(Nan, 0, 0)); }},
+             {"yaw infinite", [=](AZorvCharacter& W, const FVector&) { W.ServerSetView(FRotator(0, Inf, 0)); }},
+             {"yaw 1e30", [](AZorvCharacter& W, const FVector&) { W.ServerSetView(FRotator(0, 1e30, 0)); }},
+             {"roll 1e9", [](AZorvCharacter& W, const FVector&) { W.ServerSetView(FRotator(0, 0, 1e9)); }},
+             {"pitch 1e4", [](AZorvCharacter& W, const FVector&) { W.ServerSetView(FRotator(1e4, 0, 0)); }},
+         }},
+        {"ServerPrimary", 0, ViewCases([](AZorvCharacter& W, const FVector& S, const FVector& D) { W.ServerPrimary(S, D); }, true)},
+        {"ServerSecondary", 1, ViewCases([](AZorvCharacter& W, const FVector& S, const FVector& D) { W.ServerSecondary(S, D); }, false)},
+        {"ServerGroundwork", 1, ViewCases([](AZorvCharacter& W, const FVector& S, const FVector& D) { W.ServerGroundwork(S, D, true); }, true)},
+        {"ServerBackfill", 1, ViewCases([](AZorvCharacter& W, const FVector& S, const FVector& D) { W.ServerBackfill(S, D); }, false)},
+        {"ServerSackAction",
+         2,
+         {
+             {"at NaN", [=](AZorvCharacter& W, const FVector& Eye) { W.ServerSackAction(nullptr, FVector(Eye.X, Nan, Eye.Z)); }},
+             {"at infinity", [=](AZorvCharacter& W, const FVector& Eye) { W.ServerSackAction(nullptr, FVector(Inf, Eye.Y, Eye.Z)); }},
+             {"at 1e30", [](AZorvCharacter& W, const FVector&) { W.ServerSackAction(nullptr, FVector(0, 0, -1e30)); }},
+         }},
+        {"ServerPryNode",
+         2,
+         {
+             {"point NaN", [=](AZorvCharacter& W, const FVector& Eye) { W.ServerPryNode(FVector(Eye.X, Eye.Y, Nan)); }},
+             {"point infinite", [=](AZorvCharacter& W, const FVector&) { W.ServerPryNode(FVector(Inf, Inf, Inf)); }},
+             {"point 1e30", [](AZorvCharacter& W, const FVector&) { W.ServerPryNode(FVector(1e30, 0, 0)); }},
+             {"point 8 m away", [](AZorvCharacter& W, const FVector& Eye) { W.ServerPryNode(Eye + FVector(0, 800, 0)); }, false,
+              "ServerPryNode: out of reach"},
+         }},
+        {"ServerConfigureBot",
+         2,
+         {
+             {"an action past the last", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, uint8(IZorvBotConfig::MaxConfigAction + 1)); }},
+             {"an action of 255", [](AZorvCharacter& W, const FVector&) { W.ServerConfigureBot(nullptr, 255); }},
+         }},
+        // A blasting box 10 m from Cy, wired to a charge beside it.
+        {"ServerInteract",
+         2,
+         {
+             {"a blasting box 10 m away", [this](AZorvCharacter& W, const FVector&) { W.ServerInteract(BoxOnCys()); }, false, "ServerInteract: out of reach"},
+             {"nothing at all", [](AZorvCharacter& W, const FVector&) { W.ServerInteract(nullptr); }, false},
+         },
+         [this] {
+             Box = Host.World->SpawnActor<AZorvBlastingBox>(nullptr, HostWorkers[2]->GetActorLocation() + FVector(1000, 0, -80), FRotator());
+             UZorvToolDef* Shaped = NewObject<UZorvToolDef>();
+             Shaped->ToolClass = EZorvToolClass::Explosive;
+             Shaped->UseEffect = FName("Shaped");
+             ZorvBlast::SpawnCharge(Host.World, Shaped, FTransform(Box->GetActorLocation() + FVector(200, 0, 0)), true, FVector(0, 0, 1), FVector::ZeroVector,
+                                    nullptr);
+             Pump(20);
+             ASSERT_NE(BoxOnCys(), nullptr);
+         }},
+        // Ann lies knocked down 12 m from Cy.
+        {"ServerGrab",
+         2,
+         {
+             {"a point NaN", [=, this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), FVector(Nan, 0, 0)); }},
+             {"a point infinite", [=, this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), FVector(0, 0, Inf)); }},
+             {"a crewmate 12 m away", [this](AZorvCharacter& W, const FVector&) { W.Grab->ServerGrab(AnnOnCys(), AnnsBodies(), FName("pelvis"), AnnOnCys()->GetActorLocation()); },
+              false},
+             {"a part she has not", [this](AZorvCharacter& W, const FVector& Eye) { W.Grab->ServerGrab(AnnOnCys(), FName("NoSuchPart"), FName("pelvis"), Eye); }, false},
+             {"nothing at all", [](AZorvCharacter& W, const FVector& Eye) { W.Grab->ServerGrab(nullptr, FName("RagdollBodies"), FName("pelvis"), Eye); }, false},
+             {"letting go of nothing", [](AZorvCharacter& W, const FVector&) { W.Grab->ServerRelease(true); }, false},
+         },
+         [this] {
+             HostWorkers[0]->KnockDown(FVector::ZeroVector, 6.f, false);
+             Pump(10);
+             ASSERT_TRUE(AnnOnCys() && AnnOnCys()->Ragdoll->GetBodies());
+         }},
+    };
+    const uint64 StrikesAtStart = Net->Server->GetStats().RefusedCalls;
+    uint64 Expected = StrikesAtStart;
+    for (const FCallTable& Table : Tables)
+    {
+        AZorvCharacter* Host = HostWorkers[Table.Client];
+        AZorvCharacter* Own = CopyOn(Table.Client, Host);
+        ASSERT_TRUE(Host && Own) << Table.Call;
+        if (Table.Before)
+        {
+            Table.Before();
+        }
+        for (const FHostile& C : Table.Cases)
+        {
+            SCOPED_TRACE(Str::Printf("%s: %s", Table.Call, C.Name));
+            Host->LastRefusal.clear();
+            const FWorkerSnapshot Before = FWorkerSnapshot::Of(*Host);
+            C.Send(*Own, Host->GetServerCameraLocation());
+            Pump(3);
+            Expected += C.bStrike ? 1u : 0u;
+            EXPECT_EQ(Net->Server->GetStats().RefusedCalls, Expected) << (C.bStrike ? "not counted as refused" : "counted against the caller");
+            FWorkerSnapshot::Of(*Host).ExpectSame(Before);
+            if (C.Refusal)
+            {
+                EXPECT_EQ(Host->LastRefusal.rfind(C.Refusal, 0), 0u) << Host->LastRefusal;
+            }
+        }
+    }
+    EXPECT_GT(Expected, StrikesAtStart + 40u);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->GetFireAt(), 0.0) << "the far box was not fired";
+    // Every caller is still connected, and his honest calls go through.
+    for (int32 Client = 0; Client < 3; ++Client)
+    {
+        AZorvCharacter* Own = CopyOn(Client, HostWorkers[Client]);
+        ASSERT_NE(Own, nullptr);
+        Own->ServerSetSlot(1);
+        Own->ServerSetView(FRotator(-10, 25, 0));
+    }
+    Pump(4);
+    for (int32 Client = 0; Client < 3; ++Client)
+    {
+        EXPECT_EQ(HostWorkers[Client]->Inventory->ActiveSlot, 1) << Names[Client];
+        EXPECT_NEAR(HostWorkers[Client]->GetControlRotation().Yaw, 25.0, 1e-3) << Names[Client];
+    }
+    EXPECT_EQ(Net->Server->GetStats().RefusedCalls, Expected);
 }

@@ -2,6 +2,7 @@
 // belt's cleats riding with it, the splitter's own housing and its mode lamp.
 #include "../../Engine/Render/OffscreenTestRenderer.h"
 #include "../ZorvPictureRenderer.h"
+#include "../Rails/ZorvStraightLine.h"
 
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -46,15 +47,7 @@ struct FBeltWorld
     template <class TBelt = AZorvConveyor>
     TBelt* Belt(const FVector& A, const FVector& B)
     {
-        TBelt* Made = World->SpawnActor<TBelt>(TBelt::StaticClass(), FTransform((B - A).Rotation(), A));
-        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-        TArray<FVector> Points, Tangents;
-        for (int32 K = 0; K <= Spans; ++K)
-        {
-            Points.push_back(A + (B - A) * (double(K) / Spans));
-            Tangents.push_back((B - A) / double(Spans));
-        }
-        Made->SetKnotsWorld(Points, Tangents);
+        TBelt* Made = LayStraightLine<TBelt>(World, A, B);
         Made->PowerDemandKW = 0.f;
         Made->bPowered = true;
         return Made;
@@ -168,7 +161,10 @@ TEST(ZorvBeltLooks, TheSplitterShowsItsOwnHousingAndALampInItsFiltersColour)
     }
 }
 
-TEST(ZorvBeltLooks, PicturesOnRequest)
+// The factory's belts, the incline beside a splitter and the splitter up close, each view judged
+// by where they stand and how much of it they fill (ZORV_BELT_PICTURES names a folder to keep the
+// pictures in).
+TEST(ZorvBeltLooks, TheFactoryBeltsAndTheSplitterStandInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_BELT_PICTURES", 960, 540);
     if (!Pictures.Renderer)
@@ -184,8 +180,17 @@ TEST(ZorvBeltLooks, PicturesOnRequest)
     {
         W.World->Tick(LEVELTICK_All, 1.f / 60.f);
     }
-    Pictures.Shoot(W.Scene(FRenderCamera::FromRotation({-1700, -3400, 700}, -25.f, 50.f, 70.f)), "belts_factory.png");
-    Pictures.Shoot(W.Scene(FRenderCamera::FromRotation({-1500, 2700, 450}, -22.f, 40.f, 60.f)), "belts_incline_splitter.png");
-    Pictures.Shoot(W.Scene(FRenderCamera::FromRotation({-1330, 3570, 230}, -22.f, 45.f, 50.f)), "belts_splitter_near.png");
+    ExpectSubject(Pictures.ShootSubject(W.Scene(FRenderCamera::FromRotation({-1700, -3400, 700}, -25.f, 50.f, 70.f)), FRenderScene(), "belts_factory.png"),
+                  {.MinCoverage = 0.1946, .MaxCoverage = 0.623, .CentreX = 0.5, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 103, .G = 46, .B = 41},
+                  "belts_factory.png");
+    ExpectSubject(Pictures.ShootSubject(W.Scene(FRenderCamera::FromRotation({-1500, 2700, 450}, -22.f, 40.f, 60.f)), FRenderScene(), "belts_incline_splitter.png"),
+                  {.MinCoverage = 0.067, .MaxCoverage = 0.214, .CentreX = 0.49, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 96, .G = 45, .B = 41},
+                  "belts_incline_splitter.png");
+    ExpectSubject(Pictures.ShootSubject(W.Scene(FRenderCamera::FromRotation({-1330, 3570, 230}, -22.f, 45.f, 50.f)), FRenderScene(), "belts_splitter_near.png"),
+                  {.MinCoverage = 0.0571, .MaxCoverage = 0.183, .CentreX = 0.46, .CentreY = 0.44, .Width = 0.41, .Height = 0.66, .Slack = 0.08,
+                   .R = 114, .G = 35, .B = 31},
+                  "belts_splitter_near.png");
 }
 } // namespace

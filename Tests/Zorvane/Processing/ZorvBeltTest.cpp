@@ -1,6 +1,7 @@
 #include "ZorvProcessingTestSite.h"
 #include "../Save/ZorvSaveTestSupport.h"
 #include "../Save/ZorvSiteTestSite.h"
+#include "../Rails/ZorvStraightLine.h"
 
 #include "Engine/Object/SoftObjectPath.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -58,15 +59,7 @@ struct FBeltSite
     /// A straight belt from A to B with a knot every 2 m at most, as the planner lays them.
     AZorvConveyor* Belt(const FVector& A, const FVector& B, UZorvToolDef* WithKit = nullptr, UClass* Class = AZorvConveyor::StaticClass())
     {
-        AZorvConveyor* Made = Cast<AZorvConveyor>(S.World()->SpawnActor<AActor>(Class, FTransform((B - A).Rotation(), A)));
-        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-        TArray<FVector> Points, Tangents;
-        for (int32 K = 0; K <= Spans; ++K)
-        {
-            Points.push_back(A + (B - A) * (double(K) / Spans));
-            Tangents.push_back((B - A) / double(Spans));
-        }
-        Made->SetKnotsWorld(Points, Tangents);
+        AZorvConveyor* Made = LayStraightLine<AZorvConveyor>(S.World(), A, B, Class);
         if (WithKit)
         {
             Made->SetSourceKit(WithKit, WithKit->PriceCents / 2);
@@ -490,4 +483,200 @@ TEST_F(ZorvBeltSaveTest, ADamagedFilesParcelsComeBackSpacedAndNoMoreThanTheBeltH
     }
     EXPECT_GE(Belt->Parcels.back().Pos, -50.f);
     EXPECT_NEAR(Belt->LitresOnBelt(), 28 * 15.f, 1e-3f);
+}
+
+namespace
+{
+/// An unpowered splitter standing as a plain container: its intake fills and is never sent on,
+/// so the litres it holds are what reached it. It holds Room litres; Full starts it brim-full.
+AZorvBeltSplitter* CatchAt(FBeltSite& B, const FVector& At, float Room, bool bFull)
+{
+    AZorvBeltSplitter* Catch = B.S.Spawn<AZorvBeltSplitter>(At);
+    Catch->PowerDemandKW = 1e6f;
+    Catch->BufferLitres = Room;
+    if (bFull)
+    {
+        Catch->AddBulk(B.Sand, Room, nullptr);
+    }
+    return Catch;
+}
+} // namespace
+
+TEST(ZorvBelt, AnAlternatingSplitterSendsWhatOneOutletRefusesOutOfTheOtherAndAlternatesFromTheOutletUsed)
+{
+    enum class EOutlet : uint8
+    {
+        Open,
+        Full,
+        Ground
+    };
+    struct FLoad
+    {
+        bool bClay;
+        float Litres;
+        /// The left catch is emptied before this load comes.
+        bool bFreeLeftFirst = false;
+    };
+    struct FCase
+    {
+        const char* Name;
+        EOutlet Left, Right;
+        TArray<FLoad> Loads;
+        float SentLeft, SentRight, Waiting, OnTheGround;
+    };
+    const FCase Cases[] = {
+        {"both open: left, right, left", EOutlet::Open, EOutlet::Open, {{false, 12.f}, {true, 12.f}, {false, 6.f}}, 18.f, 12.f, 0.f, 0.f},
+        {"the left full: everything leaves right", EOutlet::Full, EOutlet::Open, {{false, 12.f}, {true, 12.f}, {false, 6.f}}, 0.f, 30.f, 0.f, 0.f},
+        {"the right full: everything leaves left", EOutlet::Open, EOutlet::Full, {{false, 12.f}, {true, 12.f}, {false, 6.f}}, 30.f, 0.f, 0.f, 0.f},
+        // The first load was meant for the left but left right, so the next tries the left
+        // again, and the one after it the right.
+        {"a refused load counts as sent where it went",
+         EOutlet::Full,
+         EOutlet::Open,
+         {{false, 12.f}, {true, 12.f, true}, {false, 6.f}},
+         12.f,
+         18.f,
+         0.f,
+         0.f},
+        {"no container on the right: its turns go on the ground", EOutlet::Open, EOutlet::Ground, {{false, 12.f}, {true, 12.f}, {false, 6.f}}, 18.f,
+         12.f, 0.f, 12.f},
+        {"both full: the load waits", EOutlet::Full, EOutlet::Full, {{false, 12.f}}, 0.f, 0.f, 12.f, 0.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FBeltSite B;
+        AZorvBeltSplitter* Splitter = B.S.Spawn<AZorvBeltSplitter>(FVector(0, 1500, 0));
+        ASSERT_EQ(Splitter->FilterMode, 0);
+        // The catches stand where each outlet looks for its container, 60 cm ahead of it.
+        const FVector Ahead = Splitter->GetActorForwardVector() * 60.0 - FVector(0, 0, 90);
+        AZorvBeltSplitter* LeftCatch = CatchAt(B, Splitter->GetOutletPoint(true) + Ahead, 60.f, C.Left == EOutlet::Full);
+        AZorvBeltSplitter* RightCatch =
+            C.Right == EOutlet::Ground ? nullptr : CatchAt(B, Splitter->GetOutletPoint(false) + Ahead, 60.f, C.Right == EOutlet::Full);
+        const float LeftBefore = LeftCatch->HeldLitres();
+        const float RightBefore = RightCatch ? RightCatch->HeldLitres() : 0.f;
+        float LeftFreed = 0.f;
+        for (const FLoad& Load : C.Loads)
+        {
+            if (Load.bFreeLeftFirst)
+            {
+                LeftFreed += LeftCatch->HeldLitres();
+                LeftCatch->Held.clear();
+            }
+            ASSERT_FLOAT_EQ(Splitter->AddBulk(Load.bClay ? B.Clay : B.Sand, Load.Litres, nullptr), Load.Litres);
+            B.S.Run(1.5f, 1.f / 60.f);
+        }
+        EXPECT_NEAR(Splitter->LitresLeft, C.SentLeft, 1e-3f);
+        EXPECT_NEAR(Splitter->LitresRight, C.SentRight, 1e-3f);
+        EXPECT_NEAR(Splitter->HeldLitres(), C.Waiting, 1e-3f);
+        // What the counters say is what reached each side.
+        EXPECT_NEAR(LeftCatch->HeldLitres() + LeftFreed - LeftBefore, C.SentLeft, 1e-3f);
+        if (RightCatch)
+        {
+            EXPECT_NEAR(RightCatch->HeldLitres() - RightBefore, C.SentRight, 1e-3f);
+        }
+        float Piled = 0.f;
+        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(B.S.World()))
+        {
+            Piled += Pile->Litres;
+        }
+        EXPECT_NEAR(Piled, C.OnTheGround, 1e-3f);
+    }
+}
+
+TEST(ZorvBelt, AJunctionInAFilterModeHoldsAMatchingLoadWhileItsBranchIsFull)
+{
+    struct FCase
+    {
+        const char* Name;
+        uint8 Mode;
+        bool bOre;
+        /// After the wait: where the load is, as the belt's own counters tell.
+        bool bWaitsAtTheJunction;
+        float DeliveredAtTheEnd;
+    };
+    const FCase Cases[] = {
+        {"ore left: the ore waits for the branch", 1, true, true, 0.f},
+        {"ore left: sand carries on", 1, false, false, 15.f},
+        {"one material (sand) left: the sand waits", 3, false, true, 0.f},
+        {"alternating: the load carries on past a full branch", 0, false, false, 15.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FBeltSite B;
+        AZorvConveyor* Main = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+        AZorvConveyor* Out = B.Belt(FVector(500, 65, 90), FVector(500, 665, 90));
+        AZorvBeltJunction* Split = AZorvBeltJunction::SpawnJunction(B.S.World(), Main, 500.f, Out, false, nullptr);
+        ASSERT_NE(Split, nullptr);
+        Split->FilterMode = C.Mode;
+        Split->FilterResource = C.Mode == 3 ? B.Sand : nullptr;
+        // What reaches the main belt's end is caught there.
+        AZorvBeltSplitter* End = CatchAt(B, FVector(1060, 0, 0), 60.f, false);
+        // The branch stands still with a full parcel at its start: it takes nothing.
+        const float BranchDemand = Out->PowerDemandKW;
+        Out->PowerDemandKW = 1e6f;
+        ASSERT_FLOAT_EQ(Out->AddBulk(B.Clay, 15.f, nullptr), 15.f);
+        B.S.Run(0.2f, 1.f / 60.f);
+        ASSERT_FALSE(Out->bPowered);
+        ASSERT_FALSE(Out->CanAcceptBulk(C.bOre ? B.Ore : B.Sand));
+        ASSERT_FLOAT_EQ(Main->AcceptAt(C.bOre ? B.Ore : B.Sand, 15.f, 300.f), 15.f);
+        B.S.Run(10.f, 1.f / 60.f);
+        EXPECT_FLOAT_EQ(Main->DeliveredLitres, C.DeliveredAtTheEnd);
+        EXPECT_FLOAT_EQ(End->HeldLitres(), C.DeliveredAtTheEnd);
+        EXPECT_FLOAT_EQ(Split->LitresLeft, 0.f) << "nothing went down the full branch";
+        if (C.bWaitsAtTheJunction)
+        {
+            ASSERT_EQ(Main->Parcels.size(), 1u);
+            EXPECT_NEAR(Main->Parcels[0].Pos, 500.f, 0.05f);
+            EXPECT_FLOAT_EQ(Main->Parcels[0].Litres, 15.f);
+            // The branch runs again: the load goes down it.
+            Out->PowerDemandKW = BranchDemand;
+            B.S.Run(3.f, 1.f / 60.f);
+            EXPECT_FLOAT_EQ(Split->LitresLeft, 15.f);
+            EXPECT_TRUE(Main->Parcels.empty());
+            EXPECT_FLOAT_EQ(Main->DeliveredLitres, 0.f);
+        }
+        else
+        {
+            EXPECT_TRUE(Main->Parcels.empty());
+            EXPECT_FLOAT_EQ(Split->LitresRight, 15.f);
+        }
+    }
+}
+
+TEST(ZorvBelt, AnUnpoweredBeltStillHandsOverTheParcelAtItsEndButMovesNothing)
+{
+    struct FCase
+    {
+        bool bPowered;
+        float Handed;
+        float RearPos;
+    };
+    // A parcel at the end and one at 100 cm; the catch takes what reaches it.
+    const FCase Cases[] = {{false, 15.f, 100.f}, {true, 30.f, -1.f}};
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.bPowered ? "powered" : "unpowered");
+        FBeltSite B;
+        AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(300, 0, 90));
+        AZorvBeltSplitter* Catch = CatchAt(B, FVector(360, 0, 0), 30.f, false);
+        if (!C.bPowered)
+        {
+            Belt->PowerDemandKW = 1e6f;
+        }
+        ASSERT_FLOAT_EQ(Belt->AcceptAt(B.Clay, 15.f, 300.f), 15.f);
+        ASSERT_FLOAT_EQ(Belt->AcceptAt(B.Sand, 15.f, 100.f), 15.f);
+        B.S.Run(0.6f, 1.f / 60.f);
+        EXPECT_EQ(Belt->bPowered, C.bPowered);
+        if (!C.bPowered)
+        {
+            EXPECT_FLOAT_EQ(Belt->DeliveredLitres, 15.f) << "the front parcel lay at the end";
+            ASSERT_EQ(Belt->Parcels.size(), 1u);
+            EXPECT_FLOAT_EQ(Belt->Parcels[0].Pos, C.RearPos) << "the one behind it does not move";
+        }
+        B.S.Run(3.f, 1.f / 60.f);
+        EXPECT_FLOAT_EQ(Belt->DeliveredLitres, C.Handed);
+        EXPECT_FLOAT_EQ(Catch->HeldLitres(), C.Handed);
+    }
 }

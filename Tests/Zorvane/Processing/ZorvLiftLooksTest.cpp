@@ -85,9 +85,10 @@ TEST_F(ZorvLiftLooks, ThePlacedElevatorIsAStackOfSectionsWithCupsOnItsChain)
     EXPECT_EQ(Winch->Drum->GetStaticMesh(), AZorvPlaceable::LoadPropMesh("SM_Winch_Electric_Drum"));
 }
 
-// With ZORV_LIFT_SHOTS naming a folder: the elevator of four sections with material in its
-// buckets, a cage in a 6 m shaft frame and a winch, into "<folder>/lifts_*.png".
-TEST_F(ZorvLiftLooks, PicturesOnRequest)
+// The elevator of four sections with material in its buckets, a cage in a 6 m shaft frame and a
+// winch, each view judged by where they stand and how much of it they fill (ZORV_LIFT_SHOTS names
+// a folder to keep "lifts_*.png" in).
+TEST_F(ZorvLiftLooks, TheElevatorTheCageAndTheWinchStandInTheirViews)
 {
     FZorvPictureRenderer Pictures("ZORV_LIFT_SHOTS", 900, 600);
     if (!Pictures.Renderer)
@@ -117,9 +118,18 @@ TEST_F(ZorvLiftLooks, PicturesOnRequest)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-900.f, -300.f, 450.f}, -15.f, 15.f, 75.f);
-    Pictures.Shoot(Scene, "lifts_all.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_all.png"),
+                  {.MinCoverage = 0.0561, .MaxCoverage = 0.18, .CentreX = 0.59, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 129, .G = 126, .B = 81},
+                  "lifts_all.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -120.f, 260.f}, -12.f, 22.f, 60.f);
-    Pictures.Shoot(Scene, "lifts_elevator.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_elevator.png"),
+                  {.MinCoverage = 0.1265, .MaxCoverage = 0.405, .CentreX = 0.69, .CentreY = 0.5, .Slack = 0.08,
+                   .R = 137, .G = 130, .B = 42},
+                  "lifts_elevator.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -900.f, 300.f}, -22.f, 70.f, 60.f);
-    Pictures.Shoot(Scene, "lifts_winch.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "lifts_winch.png"),
+                  {.MinCoverage = 0.0683, .MaxCoverage = 0.219, .CentreX = 0.6, .CentreY = 0.44, .Slack = 0.08,
+                   .R = 119, .G = 116, .B = 81},
+                  "lifts_winch.png");
 }

@@ -95,3 +95,48 @@ TEST(ZorvGenerator, TakesFuelByTheOneFuelRuleUpToAFullFirebox)
     EXPECT_FALSE(Generator->CanAcceptBulk(Coal));
     EXPECT_FLOAT_EQ(Generator->AddBulk(Coal, 5.f, nullptr), 0.f);
 }
+
+TEST(ZorvGenerator, ItsFamilysPowerCardRaisesWhatItFeeds)
+{
+    struct FCase
+    {
+        const char* Name;
+        FName CardFamily;
+        float Power;
+        bool bUnlocked;
+        /// 6 kW times the card: the third machine (4 kW after 5.5) runs only on 9.5 kW or more.
+        float CapacityKW;
+        bool bThirdRuns;
+    };
+    const FCase Cases[] = {
+        {"no card", FName(), 1.f, false, 6.f, false},
+        {"a power card of its own family", FName("Generator"), 2.f, true, 12.f, true},
+        {"a card that is not yet bought", FName("Generator"), 2.f, false, 6.f, false},
+        {"a card of another family", FName("Drill"), 2.f, true, 6.f, false},
+        {"a weaker card", FName("Generator"), 1.5f, true, 9.f, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FZorvProcessingTestSite S;
+        UZorvToolDef* Kit = S.Site.AddTool(FName("CoalGenerator"), FName("Generator"));
+        if (!C.CardFamily.IsNone())
+        {
+            UZorvToolDef* Card = S.Site.AddCard(FName("Card"), C.CardFamily, FName("Upgrade.GeneratorPower"), {{FName("Power"), C.Power}});
+            if (C.bUnlocked)
+            {
+                S.Site.GS->Unlocks.push_back(Card->UpgradeId);
+            }
+        }
+        AZorvGenerator* Generator = S.FuelledGenerator(FVector::ZeroVector);
+        Generator->SourceTool = Kit;
+        AZorvPoweredPlaceable* A = Machine(S, 2.5f, 5);
+        AZorvPoweredPlaceable* B = Machine(S, 3.f, 10);
+        AZorvPoweredPlaceable* Third = Machine(S, 4.f, 15);
+        S.World()->GetSubsystem<UZorvPowerSubsystem>()->Allocate(0.5f);
+        EXPECT_FLOAT_EQ(Generator->CapacityKW, C.CapacityKW);
+        EXPECT_TRUE(A->bPowered && B->bPowered);
+        EXPECT_EQ(Third->bPowered, C.bThirdRuns);
+        EXPECT_FLOAT_EQ(Generator->LoadKW, C.bThirdRuns ? 9.5f : 5.5f);
+    }
+}

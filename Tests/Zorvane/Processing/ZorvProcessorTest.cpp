@@ -1,11 +1,18 @@
 #include "ZorvProcessingTestSite.h"
 
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Processing/ZorvBeltSplitter.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Processing/ZorvCrusher.h"
 #include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Processing/ZorvProcessor.h"
 #include "Zorvane/Processing/ZorvSmelter.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -114,4 +121,83 @@ TEST(ZorvProcessor, TheSettingsTextOfAMachineHoldingOnlyInputIsOneEntry)
     // Nothing without a recipe for the machine, and nothing of a second resource.
     EXPECT_FALSE(Washer->CanAcceptBulk(C.Ingot));
     EXPECT_FLOAT_EQ(Washer->AddBulk(C.Conc, 5.f, nullptr), 0.f);
+}
+
+TEST(ZorvProcessor, TheShippedIronChainYieldsWhatItsContentSays)
+{
+    struct FCase
+    {
+        const char* Name;
+        TArray<FName> Stages;
+        /// Concentrate from 40 L of ore: washing keeps half of ore, 0.7 of crushed ore (which
+        /// the crusher gives litre for litre); a smelter makes an ingot of every 10 L.
+        float Concentrate;
+        float Ingots;
+    };
+    const FCase Cases[] = {
+        {"washed", {"Washer"}, 20.f, 2.f},
+        {"crushed, then washed", {"Crusher", "Washer"}, 28.f, 2.8f},
+    };
+    UZorvContentRegistry* Shipped = NewObject<UZorvContentRegistry>();
+    Shipped->EnsureLoaded();
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FZorvProcessingTestSite S;
+        S.Site.GS->ContentRegistry = Shipped;
+        S.FuelledGenerator(FVector(0, -600, 0));
+        UZorvResourceDef* Load = Shipped->FindResource("IronOre");
+        UZorvResourceDef* Coal = Shipped->FindResource("Coal");
+        ASSERT_TRUE(Load && Coal);
+        float Litres = 40.f;
+        double X = 0.0;
+        for (const FName& Stage : C.Stages)
+        {
+            AZorvProcessor* Machine = Stage == FName("Crusher") ? S.Spawn<AZorvCrusher>(FVector(X, 0, 0)) : S.Spawn<AZorvProcessor>(FVector(X, 0, 0));
+            ASSERT_EQ(Machine->MachineTag, Stage);
+            // An unpowered splitter under the chute catches what comes out: its intake only fills.
+            AZorvBeltSplitter* Catch = S.Spawn<AZorvBeltSplitter>(Machine->GetOutputPoint() - FVector(0, 0, 60));
+            Catch->PowerDemandKW = 1e6f;
+            Catch->BufferLitres = 100.f;
+            S.Run(0.6f);
+            ASSERT_FLOAT_EQ(Machine->AddBulk(Load, Litres, nullptr), Litres);
+            S.Run(20.f);
+            ASSERT_EQ(Machine->State, EZorvMachineState::Idle);
+            ASSERT_FALSE(Catch->Held.empty()) << Stage.ToString();
+            Load = Catch->Held[0].Resource.Get();
+            Litres = Catch->HeldLitres();
+            for (const FZorvParcel& Part : Catch->Held)
+            {
+                EXPECT_EQ(Part.Resource.Get(), Load) << "one product";
+            }
+            // The load moves on to the next machine; this one is taken up (one generator
+            // feeds the chain a machine at a time).
+            Catch->Held.clear();
+            Catch->Destroy();
+            Machine->Destroy();
+            X += 700.0;
+        }
+        EXPECT_EQ(Load->ResourceId, FName("IronConc"));
+        EXPECT_NEAR(Litres, C.Concentrate, 0.01f);
+        AZorvSmelter* Smelter = S.Spawn<AZorvSmelter>(FVector(X, 0, 0));
+        S.Run(0.6f);
+        ASSERT_FLOAT_EQ(Smelter->AddBulk(Coal, 20.f, nullptr), 20.f);
+        ASSERT_NEAR(Smelter->AddBulk(Load, Litres, nullptr), Litres, 1e-4f);
+        S.Run(20.f);
+        // Whole ingots wait in the tray or have gone to a parts bin beside the furnace.
+        int32 Binned = 0;
+        for (AZorvPartsBin* Bin : TActorRange<AZorvPartsBin>(S.World()))
+        {
+            for (const FZorvPartStock& Entry : Bin->Stock)
+            {
+                EXPECT_EQ(Entry.Resource->ResourceId, FName("IronIngot"));
+                Binned += Entry.Count;
+            }
+        }
+        EXPECT_NEAR(Smelter->LitresProcessed, C.Concentrate, 0.01f) << Smelter->GetStatusText().ToString();
+        EXPECT_FLOAT_EQ(Smelter->OutputAmount + float(Binned), std::floor(C.Ingots));
+        EXPECT_NEAR(Smelter->OutputCarry, C.Ingots - std::floor(C.Ingots), 0.01f) << "the part-made ingot";
+    }
+    Shipped->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
 }

@@ -1,6 +1,6 @@
 // The mine cart's tipped looks: the tub turned over one end, reaching out past that end's coupler
-// with its far end standing up off the bogie; and on request a picture of an upright loaded cart
-// beside one that has just tipped its load into a bin at the end of its line.
+// with its far end standing up off the bogie; and a picture of an upright loaded cart beside one
+// that has just tipped its load into a bin at the end of its line.
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/WorldSceneGatherer.h"
@@ -56,9 +56,10 @@ TEST_F(ZorvMineCartLooks, TheTippedTubReachesOutPastItsEndAndStandsUpOffTheBogie
         << "the same parts, the tub turned";
 }
 
-// With ZORV_CART_SHOTS naming a folder: a loaded cart parked on a line beside one that has just
-// tipped its soil into a bin at the end of its own, into "<folder>/cart_tipped.png".
-TEST_F(ZorvMineCartLooks, PictureOnRequest)
+// A loaded cart parked on a line beside one that has just tipped its soil into a bin at the end of
+// its own, judged by where they stand and how much of the view they fill (ZORV_CART_SHOTS names a
+// folder to keep "cart_tipped.png" in).
+TEST_F(ZorvMineCartLooks, ALoadedCartAndATippedOneShowOnTheirLines)
 {
     FZorvPictureRenderer Pictures("ZORV_CART_SHOTS", 900, 600);
     if (!Pictures.Renderer)
@@ -84,5 +85,8 @@ TEST_F(ZorvMineCartLooks, PictureOnRequest)
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, -520.f, 280.f}, -18.f, 80.f, 60.f);
-    Pictures.Shoot(Scene, "cart_tipped.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "cart_tipped.png"),
+                  {.MinCoverage = 0.0903, .MaxCoverage = 0.289, .CentreX = 0.53, .CentreY = 0.58, .Slack = 0.08,
+                   .R = 107, .G = 95, .B = 86},
+                  "cart_tipped.png");
 }

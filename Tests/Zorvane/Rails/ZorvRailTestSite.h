@@ -5,6 +5,7 @@
 
 #include "../Core/ZorvTestGroundSlab.h"
 #include "../Core/ZorvTestSite.h"
+#include "ZorvStraightLine.h"
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -48,16 +49,7 @@ struct FRailSite : FZorvTestSite
     /// A straight rail from A to B with a knot at least every 2 m, as the planner lays them.
     AZorvRail* Rail(const FVector& A, const FVector& B)
     {
-        AZorvRail* R = World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform((B - A).Rotation(), A));
-        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
-        TArray<FVector> Points, Tangents;
-        for (int32 K = 0; K <= Spans; ++K)
-        {
-            Points.push_back(A + (B - A) * (double(K) / Spans));
-            Tangents.push_back((B - A) / double(Spans));
-        }
-        R->SetKnotsWorld(Points, Tangents);
-        return R;
+        return LayStraightLine<AZorvRail>(World, A, B);
     }
 
     /// A cart put down on Rail at DistanceCm (it finds the rail under it itself).

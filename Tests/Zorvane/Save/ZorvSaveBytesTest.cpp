@@ -7,6 +7,7 @@
 #include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteTestSite.h"
@@ -68,6 +69,12 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     EXPECT_EQ(PayloadBytes, 22735);
     EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2582911771u) << "the save file's bytes changed";
     EXPECT_EQ(Bytes.size(), 22747u);
+
+    // A save whose record is serialised and written by the save writer (the autosave's, the
+    // exit save's, a named slot's) gives the very same file.
+    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinnedqueued"), F, false, true));
+    ZorvSaveWriter::WaitForPendingWrite();
+    EXPECT_EQ(ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinnedqueued"))), Bytes);
 }
 } // namespace
 

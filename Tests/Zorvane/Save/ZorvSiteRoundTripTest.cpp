@@ -1,6 +1,7 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
 #include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "../Rails/ZorvStraightLine.h"
 #include "Engine/Object/Archive.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
@@ -15,8 +16,20 @@
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvTrackSwitch.h"
+#include "Engine/Core/StringUtil.h"
+#include "Zorvane/Processing/ZorvBeltJunction.h"
+#include "Zorvane/Processing/ZorvBeltSplitter.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
+#include "Zorvane/Processing/ZorvCollectorBot.h"
+#include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Processing/ZorvPartsBin.h"
+#include "Zorvane/Vehicles/ZorvBucketCart.h"
+#include "Zorvane/Vehicles/ZorvExcavator.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/Processing/ZorvSmelter.h"
 
 #include <algorithm>
+#include <future>
 #include <regex>
 
 namespace
@@ -87,6 +100,44 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
         EXPECT_EQ(Item->Item.Tool, Fresh.Shovel);
     }
     EXPECT_GT(Fields.DugChunks["trip"], 0);
+}
+
+// A queued save holds the dug ground as it stood when the save was made: digging on while its
+// file waits for the writer changes neither that file nor what the next save holds.
+TEST_F(ZorvSiteRoundTripTest, AQueuedSaveHoldsTheGroundOfItsMoment)
+{
+    FZorvSaveTestSite Site;
+    Site.Dig(FVector(0, 0, 0));
+    Site.Dig(FVector(900, 0, -100));
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    const uint32 FirstHash = Site.Terrain->GetTerrainHash();
+
+    // The writer is kept busy, so both files are written after all the digging below.
+    std::promise<void> Release;
+    ZorvSaveWriter::QueueTask([Held = Release.get_future().share()] { Held.wait(); });
+    const bool bFirst = ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("before"), F, false, true);
+    Site.Dig(FVector(60, 40, -40)); // the same chunk as the first dig, dug deeper
+    const uint32 SecondHash = Site.Terrain->GetTerrainHash();
+    const bool bSecond = ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("after"), F, false, true);
+    Site.Dig(FVector(900, 0, -200));
+    const bool bWaited = !FFileManager::Get().FileExists(ZorvSaveSlot::SaveFilePath("before"));
+    Release.set_value();
+    ZorvSaveWriter::WaitForPendingWrite();
+    EXPECT_TRUE(bFirst && bSecond);
+    EXPECT_TRUE(bWaited) << "the file was written before the writer got to it";
+    EXPECT_NE(FirstHash, SecondHash);
+
+    for (const auto& [Slot, Hash] : TArray<TPair<FString, uint32>>{{"before", FirstHash}, {"after", SecondHash}})
+    {
+        SCOPED_TRACE(Slot);
+        UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot);
+        ASSERT_NE(Record, nullptr);
+        TUniquePtr<FZorvVoxelWorld> Ground = ZorvGroundFixtures::MakeWorld(ZorvGroundFixtures::MakeFlatTestConfig());
+        EXPECT_TRUE(Ground->LoadBlob(Record->TerrainBytes));
+        EXPECT_EQ(Ground->ComputeHash(), Hash);
+        Record->MarkAsGarbage();
+    }
 }
 
 TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
@@ -785,5 +836,242 @@ TEST_F(ZorvSiteRoundTripTest, ARecordThatWouldLoseMostOfWhatItHoldsIsRefusedForT
         EXPECT_EQ(Fresh.Count<AZorvItemActor>(), C.DayLoaded == 4 ? 3 : 3 - C.ItemsLost) << C.Name;
         EXPECT_EQ(Log.Matching("piles, items, placeables and lines saved can be brought back; the record is refused").size(), C.DayLoaded == 4 ? 1u : 0u)
             << C.Name;
+    }
+}
+
+namespace
+{
+/// One machine of the reload table: what it is, how a crew left it, and what of it a reload
+/// must give back, pinned as the crew set it.
+struct FReloadRow
+{
+    const char* Name;
+    UClass* Class;
+    FName Kit;
+    TFunction<void(AActor&, FZorvSaveTestSite&)> Leave;
+    TFunction<FString(const AActor&)> Describe;
+    const char* Expected;
+    /// How the machine is put down at a point, when it takes more than spawning its class.
+    TFunction<AActor*(FZorvSaveTestSite&, const FVector&)> Make = nullptr;
+};
+
+/// A straight belt of the "Belt" kit from A to B, knotted every 2 m at most.
+AZorvConveyor* LayBelt(FZorvSaveTestSite& S, const FVector& A, const FVector& B)
+{
+    AZorvConveyor* Belt = LayStraightLine<AZorvConveyor>(S.World, A, B);
+    Belt->SourceTool = S.Registry->FindTool("Belt");
+    return Belt;
+}
+
+FString ResourceName(const UZorvResourceDef* Resource) { return Resource ? Resource->ResourceId.ToString() : FString("-"); }
+
+/// The kit a placed machine or a vehicle was made from: what the save keys it by.
+TObjectPtr<UZorvToolDef>& KitOf(AActor& Machine)
+{
+    if (AZorvVehicle* Vehicle = Cast<AZorvVehicle>(&Machine))
+    {
+        return Vehicle->SourceTool;
+    }
+    return CastChecked<AZorvPlaceable>(&Machine)->SourceTool;
+}
+} // namespace
+
+TEST_F(ZorvSiteRoundTripTest, EveryMachineComesBackFromARealSaveWithEverythingItsCrewLeftInIt)
+{
+    const FReloadRow Rows[] = {
+        {"a generator's fuel", AZorvGenerator::StaticClass(), "CoalGenerator",
+         [](AActor& M, FZorvSaveTestSite&) { static_cast<AZorvGenerator&>(M).FuelKWh = 87.25f; },
+         [](const AActor& M) { return Str::Printf("fuel %.2f", static_cast<const AZorvGenerator&>(M).FuelKWh); }, "fuel 87.25"},
+        {"a smelter's ore, fuel, ingots and the part-made one", AZorvSmelter::StaticClass(), "Smelter",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvSmelter& Smelter = static_cast<AZorvSmelter&>(M);
+             Smelter.InputResource = S.Registry->FindResource("IronOre");
+             Smelter.InputLitres = 40.f;
+             Smelter.FuelResource = S.Registry->FindResource("Coal");
+             Smelter.FuelLitres = 25.f;
+             Smelter.OutputResource = S.Registry->FindResource("IronIngot");
+             Smelter.OutputAmount = 3.f;
+             Smelter.OutputCarry = 0.25f;
+         },
+         [](const AActor& M) {
+             const AZorvSmelter& Smelter = static_cast<const AZorvSmelter&>(M);
+             return Str::Printf("in %s %.2f fuel %s %.2f out %s %.2f carry %.2f", ResourceName(Smelter.InputResource.Get()).c_str(),
+                                Smelter.InputLitres, ResourceName(Smelter.FuelResource.Get()).c_str(), Smelter.FuelLitres,
+                                ResourceName(Smelter.OutputResource.Get()).c_str(), Smelter.OutputAmount, Smelter.OutputCarry);
+         },
+         "in IronOre 40.00 fuel Coal 25.00 out IronIngot 3.00 carry 0.25"},
+        {"a splitter's filter, intake and counts", AZorvBeltSplitter::StaticClass(), "Splitter",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvBeltSplitter& Splitter = static_cast<AZorvBeltSplitter&>(M);
+             Splitter.FilterMode = 3;
+             Splitter.FilterResource = S.Dirt;
+             Splitter.AddBulk(S.Dirt, 12.f, nullptr);
+             Splitter.AddBulk(S.Registry->FindResource("Coal"), 9.f, nullptr);
+             Splitter.LitresLeft = 120.f;
+             Splitter.LitresRight = 36.f;
+         },
+         [](const AActor& M) {
+             const AZorvBeltSplitter& Splitter = static_cast<const AZorvBeltSplitter&>(M);
+             FString Held;
+             for (const FZorvParcel& Load : Splitter.Held)
+             {
+                 Held += Str::Printf("%s%s:%.2f", Held.empty() ? "" : "|", ResourceName(Load.Resource.Get()).c_str(), Load.Litres);
+             }
+             return Str::Printf("mode %d filter %s held %s left %.2f right %.2f", int32(Splitter.FilterMode),
+                                ResourceName(Splitter.FilterResource.Get()).c_str(), Held.c_str(), Splitter.LitresLeft, Splitter.LitresRight);
+         },
+         "mode 3 filter Dirt held Dirt:12.00|Coal:9.00 left 120.00 right 36.00"},
+        {"a collector bot's area, filter and home", AZorvCollectorBot::StaticClass(), "CollectorBot",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvCollectorBot& Bot = static_cast<AZorvCollectorBot&>(M);
+             Bot.RadiusScale = 0.5f;
+             Bot.FilterResource = S.Dirt;
+             Bot.HomeLocation = M.GetActorLocation() + FVector(120, -340, 15);
+         },
+         [](const AActor& M) {
+             const AZorvCollectorBot& Bot = static_cast<const AZorvCollectorBot&>(M);
+             // Home as seen from where the bot stands (its place is saved too).
+             const FVector Home = Bot.HomeLocation - Bot.GetActorLocation();
+             return Str::Printf("radius %.2f filter %s home %.1f,%.1f,%.1f", Bot.RadiusScale, ResourceName(Bot.FilterResource.Get()).c_str(), Home.X,
+                                Home.Y, Home.Z);
+         },
+         "radius 0.50 filter Dirt home 120.0,-340.0,15.0"},
+        {"a parts bin's stock", AZorvPartsBin::StaticClass(), "PartsBin",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvPartsBin& Bin = static_cast<AZorvPartsBin&>(M);
+             Bin.AddStock(S.Registry->FindResource("Gear"), 7);
+             Bin.AddStock(S.Registry->FindResource("Bolt"), 2);
+         },
+         [](const AActor& M) {
+             FString Text;
+             for (const FZorvPartStock& Entry : static_cast<const AZorvPartsBin&>(M).Stock)
+             {
+                 Text += Str::Printf("%s%s x%d", Text.empty() ? "" : ", ", ResourceName(Entry.Resource.Get()).c_str(), Entry.Count);
+             }
+             return Text;
+         },
+         "Gear x7, Bolt x2"},
+        {"a dumper's load", AZorvVehicle::StaticClass(), "Dumper",
+         [](AActor& M, FZorvSaveTestSite& S) { static_cast<AZorvVehicle&>(M).AddBulk(S.Dirt, 640.f, nullptr); },
+         [](const AActor& M) {
+             const AZorvVehicle& Dumper = static_cast<const AZorvVehicle&>(M);
+             return Str::Printf("bed %s %.2f", ResourceName(Dumper.CargoResource.Get()).c_str(), Dumper.CargoLitres);
+         },
+         "bed Dirt 640.00"},
+        {"an excavator's bucket", AZorvExcavator::StaticClass(), "Excavator",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvExcavator& Digger = static_cast<AZorvExcavator&>(M);
+             Digger.CargoResource = S.Registry->FindResource("Coal");
+             Digger.CargoLitres = 120.f;
+         },
+         [](const AActor& M) {
+             const AZorvExcavator& Digger = static_cast<const AZorvExcavator&>(M);
+             return Str::Printf("bucket %s %.2f", ResourceName(Digger.CargoResource.Get()).c_str(), Digger.CargoLitres);
+         },
+         "bucket Coal 120.00"},
+        {"a bucket cart's racked buckets", AZorvBucketCart::StaticClass(), "BucketCart",
+         [](AActor& M, FZorvSaveTestSite& S) {
+             AZorvBucketCart& Cart = static_cast<AZorvBucketCart&>(M);
+             FZorvItemInstance Full = FZorvItemInstance::MakeTool(S.Registry->FindTool("Bucket"));
+             Full.Resource = S.Dirt;
+             Full.Amount = 12.f;
+             Full.Durability = 37;
+             Cart.Racks[0] = Full;
+             Cart.Racks[3] = FZorvItemInstance::MakeTool(S.Registry->FindTool("Bucket"));
+         },
+         [](const AActor& M) {
+             FString Text;
+             const AZorvBucketCart& Cart = static_cast<const AZorvBucketCart&>(M);
+             for (size_t I = 0; I < Cart.Racks.size(); ++I)
+             {
+                 const FZorvItemInstance& Rack = Cart.Racks[I];
+                 if (!Rack.IsEmpty())
+                 {
+                     Text += Str::Printf("%s%zu: %s %s %.2f wear %d", Text.empty() ? "" : ", ", I, Rack.Tool->ToolId.ToString().c_str(),
+                                         ResourceName(Rack.Resource.Get()).c_str(), Rack.Amount, Rack.Durability);
+                 }
+             }
+             return Text;
+         },
+         "0: Bucket Dirt 12.00 wear 37, 3: Bucket - 0.00 wear 100"},
+        {"a merging junction's filter and counts", AZorvBeltJunction::StaticClass(), "Junction",
+         [](AActor& M, FZorvSaveTestSite&) {
+             AZorvBeltJunction& Junction = static_cast<AZorvBeltJunction&>(M);
+             Junction.FilterMode = 2;
+             Junction.LitresLeft = 45.f;
+             Junction.LitresRight = 15.f;
+         },
+         [](const AActor& M) {
+             const AZorvBeltJunction& Junction = static_cast<const AZorvBeltJunction&>(M);
+             return Str::Printf("merge %d mode %d left %.2f right %.2f", int32(Junction.bMerge), int32(Junction.FilterMode), Junction.LitresLeft,
+                                Junction.LitresRight);
+         },
+         "merge 1 mode 2 left 45.00 right 15.00",
+         [](FZorvSaveTestSite& S, const FVector& At) -> AActor* {
+             AZorvConveyor* Main = LayBelt(S, At - FVector(500, 0, 0), At + FVector(500, 0, 0));
+             AZorvConveyor* Branch = LayBelt(S, At - FVector(0, 665, 0), At - FVector(0, 65, 0));
+             return AZorvBeltJunction::SpawnJunction(S.World, Main, 500.f, Branch, true, S.Registry->FindTool("Junction"));
+         }},
+    };
+    const auto AddContent = [](FZorvSaveTestSite& S) {
+        for (const char* Id : {"IronOre", "Coal", "IronIngot"})
+        {
+            S.AddResource(FName(Id));
+        }
+        for (const char* Id : {"Gear", "Bolt"})
+        {
+            S.AddResource(FName(Id), EZorvResourceCategory::Processed)->Form = EZorvResourceForm::Discrete;
+        }
+        for (const char* Id : {"CoalGenerator", "Smelter", "Splitter", "CollectorBot", "PartsBin", "Dumper", "Excavator", "BucketCart", "Belt", "Junction"})
+        {
+            S.AddTool(FName(Id));
+        }
+        UZorvToolDef* Bucket = S.AddTool("Bucket");
+        Bucket->ToolClass = EZorvToolClass::Container;
+        Bucket->CapacityLitres = 20.f;
+        Bucket->MaxDurability = 100;
+    };
+    {
+        FZorvSaveTestSite Site(false);
+        AddContent(Site);
+        Site.World->BeginPlay();
+        double X = 0.0;
+        for (const FReloadRow& Row : Rows)
+        {
+            const FVector At(X, 0, 100);
+            AActor* Machine = Row.Make ? Row.Make(Site, At) : Site.World->SpawnActor<AActor>(Row.Class, FTransform(At));
+            ASSERT_NE(Machine, nullptr) << Row.Name;
+            KitOf(*Machine) = Site.Registry->FindTool(Row.Kit);
+            Row.Leave(*Machine, Site);
+            ASSERT_EQ(Row.Describe(*Machine), Row.Expected) << Row.Name << ": as the crew left it";
+            X += 800.0;
+        }
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("machines"), Fields.Get(), false, false));
+    }
+
+    FZorvSaveTestSite Fresh(false);
+    AddContent(Fresh);
+    Fresh.World->BeginPlay();
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("machines"), Fields.Get()));
+    // Each machine is found where it was left (a furnace without a parts bin beside it may
+    // have been sent a new one elsewhere).
+    double X = 0.0;
+    for (const FReloadRow& Row : Rows)
+    {
+        SCOPED_TRACE(Row.Name);
+        TArray<AActor*> Found;
+        for (AActor* Machine : TActorRange<AActor>(Fresh.World))
+        {
+            if (Machine->GetClass() == Row.Class && FVector::Dist(Machine->GetActorLocation(), FVector(X, 0, 100)) < 1.0)
+            {
+                Found.push_back(Machine);
+            }
+        }
+        X += 800.0;
+        ASSERT_EQ(Found.size(), 1u);
+        EXPECT_EQ(KitOf(*Found[0]).Get(), Fresh.Registry->FindTool(Row.Kit));
+        EXPECT_EQ(Row.Describe(*Found[0]), Row.Expected);
     }
 }

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 /// A track kind that takes the kit named "TestTrack", so that the line branch can be driven.
@@ -341,8 +342,26 @@ TEST(ZorvBuilderRig, LineKitsGoToThePlannerAndTheHostRechecksTheirCalls)
     EXPECT_FALSE(B.SplineCommit(Root, FVector(1, 0, 0), FVector(0, NaN, 0), false));
     // The start point must be within reach as well as the aim.
     EXPECT_FALSE(B.SplineCommit(Root + FVector(4801, 0, 0), FVector(1, 0, 0), Root + FVector(400, 0, 0), false));
+    // The rest of a hostile client's numbers, each refused and answered the same way.
+    const double Inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* What;
+        FVector Start, Dir, Aim;
+    } Hostile[] = {
+        {"a start at infinity", FVector(Inf, 0, 0), FVector(1, 0, 0), Root + FVector(400, 0, 0)},
+        {"a direction NaN", Root, FVector(NaN, 0, 0), Root + FVector(400, 0, 0)},
+        {"a direction at minus infinity", Root, FVector(0, -Inf, 0), Root + FVector(400, 0, 0)},
+        {"an aim 1e30 away", Root, FVector(1, 0, 0), FVector(1e30, 0, 0)},
+        {"an aim 1e30 below", Root, FVector(1, 0, 0), Root - FVector(0, 0, 1e30)},
+        {"a start 1e30 away", FVector(0, 1e30, 0), FVector(1, 0, 0), Root + FVector(400, 0, 0)},
+    };
+    for (const auto& Case : Hostile)
+    {
+        EXPECT_FALSE(B.SplineCommit(Case.Start, Case.Dir, Case.Aim, false)) << Case.What;
+    }
     EXPECT_EQ(Planner->Commits, 0);
-    EXPECT_EQ(Planner->Refusals, 5) << "every refused commit is answered, so the client steps back";
+    EXPECT_EQ(Planner->Refusals, 5 + int32(std::size(Hostile))) << "every refused commit is answered, so the client steps back";
     EXPECT_FALSE(B.SplineCommit(Root, FVector(1, 0, 0), Root + FVector(4799, 0, 0), false));
     EXPECT_EQ(Planner->Commits, 1);
     // The buttons, the interact key and R go to the planner.

@@ -1,6 +1,7 @@
 // The backdrop's far and distant stand-ins beside the meshes they stand in for: each has a
-// fraction of the triangles and about the same size. With ZORV_STANDIN_SHOTS set to a folder, renders each pair
-// side by side from near and from the distance it is drawn at (offscreen only).
+// fraction of the triangles and about the same size; each pair side by side from near and from the
+// distance it is drawn at fills the middle of the view (ZORV_STANDIN_SHOTS names a folder to keep
+// the pictures in).
 
 #include "Zorvane/Core/ZorvTestSite.h"
 
@@ -73,7 +74,7 @@ TEST(ZorvBackdropStandIns, AFractionOfTheTrianglesAtAboutTheSameSize)
     }
 }
 
-TEST(ZorvBackdropStandIns, PicturesOnRequest)
+TEST(ZorvBackdropStandIns, TheStandInsShowNearAndFar)
 {
     FZorvTestSite Site;
     FZorvPictureRenderer Pictures("ZORV_STANDIN_SHOTS", 1280, 720);
@@ -96,9 +97,15 @@ TEST(ZorvBackdropStandIns, PicturesOnRequest)
         }
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-1400.f, 0.f, 400.f}, -10.f, 0.f, 80.f);
-    Pictures.Shoot(Scene, "standins_near.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_near.png"),
+                  {.MinCoverage = 0.0119, .MaxCoverage = 0.038, .CentreX = 0.5, .CentreY = 0.48, .Width = 0.922, .Height = 0.28, .Slack = 0.08,
+                   .R = 156, .G = 178, .B = 143},
+                  "standins_near.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-2600.f, 0.f, 400.f}, -6.f, 0.f, 60.f);
-    Pictures.Shoot(Scene, "standins_far.png");
+    ExpectSubject(Pictures.ShootSubject(Scene, FRenderScene(), "standins_far.png"),
+                  {.MinCoverage = 0.0062, .MaxCoverage = 0.02, .CentreX = 0.57, .CentreY = 0.47, .Slack = 0.08,
+                   .R = 147, .G = 171, .B = 134},
+                  "standins_far.png");
 }
 
 // The rocks, the far bushes and the pines (whole and as far spires) say they are closed, so

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 
 namespace
 {
@@ -89,6 +92,12 @@ protected:
             Site->Pump(1, 1.f / 30.f);
         }
         Site->Pump(10, 1.f / 30.f);
+        // A client's own signature comes from a worker after its ground is built.
+        for (int32 Wait = 0; Wait < 5000 && Terrain->PendingSignature; ++Wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Site->Pump(1, 1.f / 30.f);
+        }
         return Terrain;
     }
 

@@ -226,11 +226,11 @@ set_tests_properties(Scenario.pt1feel.dent PROPERTIES TIMEOUT 600 ENVIRONMENT "Z
                      PASS_REGULAR_EXPRESSION "AUTOTEST feel: tool table Shovel: .*RunScenario pt1feel: passed")
 # The held bucket's poses: nine in first person, a crewmate's arm frozen at six points of four
 # strokes (shot at three of them, -ZorvFeelEveryShot shoots all six), and the crewmate's bucket held
-# out, tipped and carried. Shots only, no checks.
+# out, tipped and carried; each picture judged by where the bucket or the crewmate shows in it.
 zorv_high_port(_port 54001)
 add_test(NAME Scenario.pt1pose
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1pose ${_port} pt1pose
-                 "pass=0 fail=0" fp_carry_empty fp_carry_full fp_carry_full_down fp_reach fp_reach_half fp_tip_a fp_tip_b fp_tip_c
+                 "pass=24 fail=0" fp_carry_empty fp_carry_full fp_carry_full_down fp_reach fp_reach_half fp_tip_a fp_tip_b fp_tip_c
                  fp_tip_d tp_arm_MM_Attack_01_10 tp_arm_MM_Attack_02_45 tp_arm_MM_Attack_03_60 tp_arm_MM_ChargedAttack_60 tp_vac
                  tp_tip tp_carry)
 set_tests_properties(Scenario.pt1pose PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
@@ -239,7 +239,7 @@ set_tests_properties(Scenario.pt1pose PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_S
 zorv_high_port(_port 54002)
 add_test(NAME Scenario.pt1pose.candidates
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1pose_candidates ${_port} pt1pose
-                 "pass=0 fail=0" cand_00 cand_01)
+                 "pass=2 fail=0" cand_00 cand_01)
 set_tests_properties(Scenario.pt1pose.candidates PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvPoseList=78,21,-47,35,-10,0,60\\;\\;70,24,-40,30,-10,0,45 -ZorvPoseWhich=0 -ZorvPoseOnly")
 

@@ -1,26 +1,11 @@
 #include "Zorvane/Test/ZorvBlastFrameLook.h"
 
 #include "Engine/Image/Image.h"
+#include "Engine/Render/PictureJudge.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-// Paints the rectangle [X0, X1) x [Y0, Y1) of an RGBA picture in one colour.
-void Paint(FImage& Picture, int32 X0, int32 Y0, int32 X1, int32 Y1, uint8 R, uint8 G, uint8 B)
-{
-    for (int32 Y = Y0; Y < Y1; ++Y)
-    {
-        for (int32 X = X0; X < X1; ++X)
-        {
-            uint8* P = Picture.At(X, Y);
-            P[0] = R;
-            P[1] = G;
-            P[2] = B;
-        }
-    }
-}
-} // namespace
+using PictureJudge::Paint;
 
 // A washed-out frame is a sheet of near-white ground with no fire in it; a blast that reads as
 // one keeps its ground's colours and shows a warm fireball; the ground is the lower three fifths.

@@ -1,4 +1,5 @@
 #include "Engine/Net/NetTestSite.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameModeBase.h"
@@ -15,6 +16,8 @@
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -273,4 +276,92 @@ TEST_F(ZorvExcavatorNetTest, TheLastDriversCallsAreRefusedOnceHeIsOut)
     EXPECT_EQ(Digger->NextBiteAt, NextBite) << "no bite";
     EXPECT_FLOAT_EQ(Digger->CargoLitres, Loaded) << "the bucket is not emptied";
     EXPECT_EQ(Digger->RefusedDriverlessCalls, 3);
+}
+
+TEST_F(ZorvExcavatorNetTest, TheMachinesServerCallsRefuseHostileNumbersAndMachinesTheCallerDoesNotDrive)
+{
+    const float NanF = std::numeric_limits<float>::quiet_NaN();
+    const float InfF = std::numeric_limits<float>::infinity();
+    const double Nan = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    AZorvVehicle* DumperCopy = CopyOf(Dumper);
+    ASSERT_NE(DumperCopy, nullptr);
+    // What a refused call must leave as it was, on both machines.
+    const auto State = [this] {
+        return Str::Printf("aim %s load %.3f bite %.3f | dumper %s throttle %.3f steer %.3f brake %d tip %d lights %d",
+                           Digger->AimTarget.ToString().c_str(), Digger->CargoLitres, Digger->NextBiteAt,
+                           Dumper->Driver.Get() ? Dumper->Driver->GetName().c_str() : "-", Dumper->Throttle, Dumper->Steer, int32(Dumper->bBrake),
+                           int32(Dumper->bDumpHeld), int32(Dumper->bLightsOn));
+    };
+    struct FCase
+    {
+        const char* Name;
+        TFunction<void()> Send;
+        /// Refused by the host's network layer (an object she does not drive): a strike.
+        bool bStrike;
+    };
+    const auto Tables = [&](bool bInTheDumper) {
+        TArray<FCase> Cases;
+        if (!bInTheDumper)
+        {
+            Cases = {
+                {"excavator aim NaN", [&] { Copy->ServerSetAim(FVector(Nan, 1500, 0)); }, false},
+                {"excavator aim infinite", [&] { Copy->ServerSetAim(FVector(0, Inf, 0)); }, false},
+                {"excavator aim minus infinity", [&] { Copy->ServerSetAim(FVector(0, 1500, -Inf)); }, false},
+                {"excavator aim 1e30 away", [&] { Copy->ServerSetAim(FVector(1e30, 1500, 0)); }, false},
+                {"excavator aim 1e30 below", [&] { Copy->ServerSetAim(FVector(300, 1600, -1e30)); }, false},
+                {"the dumper's pedals while driving the excavator", [&] { DumperCopy->ServerSetInput(1.f, 1.f, true); }, true},
+                {"the dumper's tip lever", [&] { DumperCopy->ServerDump(true); }, true},
+                {"the dumper's lights", [&] { DumperCopy->ServerSetLights(true); }, true},
+                {"leaving the dumper", [&] { DumperCopy->ServerExit(); }, true},
+            };
+        }
+        else
+        {
+            Cases = {
+                {"throttle NaN", [&] { DumperCopy->ServerSetInput(NanF, 0.f, true); }, false},
+                {"steer infinite", [&] { DumperCopy->ServerSetInput(0.5f, InfF, true); }, false},
+                {"throttle minus infinity", [&] { DumperCopy->ServerSetInput(-InfF, 0.f, false); }, false},
+                {"the excavator's aim once out of it", [&] { Copy->ServerSetAim(FVector(300, 1600, -100)); }, false},
+                {"the excavator's dig once out of it", [&] { Copy->ServerDig(); }, false},
+                {"the excavator's tip once out of it", [&] { Copy->ServerEmpty(); }, false},
+            };
+        }
+        return Cases;
+    };
+    Digger->CargoResource = Registry->FindResource(FName("Clay"));
+    Digger->CargoLitres = 120.f;
+    uint64 Strikes = Net->Server->GetStats().RefusedCalls;
+    for (const bool bInTheDumper : {false, true})
+    {
+        if (bInTheDumper)
+        {
+            Copy->ServerExit();
+            Pump(20);
+            ASSERT_EQ(Digger->Driver.Get(), nullptr);
+            Dumper->Interact(Worker);
+            Pump(20);
+            ASSERT_EQ(Dumper->Driver.Get(), Worker);
+            // Her pedals reach the host; then she lets go of them.
+            DumperCopy->LocalThrottle = 0.25f;
+            Pump(6);
+            ASSERT_FLOAT_EQ(Dumper->Throttle, 0.25f) << "an honest input goes through";
+            DumperCopy->LocalThrottle = 0.f;
+            Pump(6);
+            Strikes = Net->Server->GetStats().RefusedCalls;
+        }
+        for (const FCase& C : Tables(bInTheDumper))
+        {
+            SCOPED_TRACE(C.Name);
+            const FString Before = State();
+            C.Send();
+            Pump(4);
+            EXPECT_EQ(State(), Before);
+            Strikes += C.bStrike ? 1u : 0u;
+            EXPECT_EQ(Net->Server->GetStats().RefusedCalls, Strikes);
+        }
+    }
+    EXPECT_EQ(Digger->RefusedAims, 5) << "each aim off the site counted";
+    EXPECT_EQ(Digger->RefusedDriverlessCalls, 3);
+    EXPECT_FLOAT_EQ(Digger->CargoLitres, 120.f);
 }

@@ -25,6 +25,21 @@ constexpr float Frame = FZorvVehicleTestSite::Frame;
 struct FVehicleSite : FZorvVehicleTestSite
 {
     FVehicleSite() { Site.World->BeginPlay(); }
+
+    /// An excavator with a worker in its seat, his own controller driving it.
+    AZorvExcavator* DrivenExcavator()
+    {
+        AZorvExcavator* Digger = Spawn<AZorvExcavator>(FVector(0, 0, 110));
+        AZorvCharacter* Worker = Spawn<AZorvCharacter>(FVector(0, 400, 100));
+        APlayerController* PC = Spawn<APlayerController>(FVector::ZeroVector);
+        if (!Digger || !Worker || !PC)
+        {
+            return nullptr;
+        }
+        PC->Possess(Worker);
+        Digger->Interact(Worker);
+        return Digger->Driver.Get() == Worker ? Digger : nullptr;
+    }
 };
 } // namespace
 
@@ -114,6 +129,43 @@ TEST(ZorvVehicle, TheBedTakesOneMaterialOnlyWhileItIsDown)
     EXPECT_EQ(Dumper->GetBulkDescription().ToString(), "Site Dumper: 125/125 clods of Sand");
 }
 
+TEST(ZorvVehicle, ABedBeingRaisedRefusesLoadFromATenthOfItsTiltUntilItIsDownAgain)
+{
+    struct FCase
+    {
+        /// The tip key held this long: the bed rises 0.6 of its travel a second.
+        float HeldSeconds;
+        float Taken;
+    };
+    const FCase Cases[] = {{0.f, 50.f}, {0.1f, 50.f}, {0.15f, 50.f}, {0.2f, 0.f}, {0.5f, 0.f}};
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.HeldSeconds);
+        FVehicleSite S;
+        AZorvVehicle* Dumper = S.Spawn<AZorvVehicle>(FVector(0, 0, 110));
+        ASSERT_NE(Dumper, nullptr);
+        Dumper->Body->SetSimulatePhysics(false);
+        ASSERT_FLOAT_EQ(Dumper->AddBulk(S.Sand, 100.f, nullptr), 100.f);
+        Dumper->bDumpHeld = true;
+        for (int32 I = 0; I < int32(std::lround(C.HeldSeconds / Frame)); ++I)
+        {
+            Dumper->UpdateBed(Frame);
+        }
+        Dumper->bDumpHeld = false;
+        EXPECT_NEAR(Dumper->BedTilt, 0.6f * C.HeldSeconds, 1e-3f);
+        EXPECT_EQ(Dumper->CanAcceptBulk(S.Sand), C.Taken > 0.f);
+        EXPECT_FLOAT_EQ(Dumper->AddBulk(S.Sand, 50.f, nullptr), C.Taken);
+        EXPECT_FLOAT_EQ(Dumper->CargoLitres, 100.f + C.Taken);
+        // Let go, the bed comes down and takes load again.
+        for (int32 I = 0; I < 60; ++I)
+        {
+            Dumper->UpdateBed(Frame);
+        }
+        EXPECT_FLOAT_EQ(Dumper->BedTilt, 0.f);
+        EXPECT_FLOAT_EQ(Dumper->AddBulk(S.Sand, 50.f, nullptr), 50.f);
+    }
+}
+
 TEST(ZorvVehicle, LeavingClearsThePedalsTheBrakeAndTheTipLever)
 {
     FVehicleSite S;
@@ -169,6 +221,26 @@ TEST(ZorvExcavator, TheAimKeepsToTheReachAndTheDepthOfTheArm)
     {
         const FVector Got = AZorvExcavator::LimitAim(House, C.Target, 460.f);
         EXPECT_NEAR(FVector::Dist(Got, C.Expected), 0.0, 1e-6) << C.Target.ToString();
+    }
+}
+
+TEST(ZorvExcavator, ADriverAimingFarOffGetsTheMachinesOwnReach)
+{
+    FVehicleSite S;
+    AZorvExcavator* Digger = S.DrivenExcavator();
+    ASSERT_NE(Digger, nullptr);
+    S.Tick(1.f);
+    Digger->Body->SetSimulatePhysics(false);
+    const FVector House = Digger->House->GetComponentLocation();
+    // Ten metres off in any direction, a little below the house: the arm stops 460 cm out.
+    for (const FVector& Way : {FVector(1, 0, 0), FVector(0, -1, 0), FVector(-0.6, 0.8, 0)})
+    {
+        SCOPED_TRACE(Way.ToString());
+        Digger->ServerSetAim(House + Way * 1000.0 - FVector(0, 0, 60));
+        const FVector Aim = Digger->AimTarget;
+        EXPECT_NEAR(FVector::Dist2D(Aim, House), 460.0, 1e-3);
+        EXPECT_NEAR(FVector::DotProduct((Aim - House).GetSafeNormal2D(), Way), 1.0, 1e-9);
+        EXPECT_NEAR(Aim.Z, House.Z - 60.0, 1e-6);
     }
 }
 
@@ -239,13 +311,8 @@ TEST(ZorvExcavator, EmptyingOverADumperFillsItsRoomAndPilesTheRest)
 TEST(ZorvExcavator, TheHostDropsDigRequestsThatComeFasterThanAnyDriverSends)
 {
     FVehicleSite S;
-    AZorvExcavator* Digger = S.Spawn<AZorvExcavator>(FVector(0, 0, 110));
-    AZorvCharacter* Worker = S.Spawn<AZorvCharacter>(FVector(0, 400, 100));
-    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
-    ASSERT_TRUE(Digger && Worker && PC);
-    PC->Possess(Worker);
-    Digger->Interact(Worker);
-    ASSERT_EQ(Digger->Driver.Get(), Worker);
+    AZorvExcavator* Digger = S.DrivenExcavator();
+    ASSERT_NE(Digger, nullptr);
     S.Tick(0.5f);
     for (int32 I = 0; I < 5; ++I)
     {

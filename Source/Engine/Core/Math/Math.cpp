@@ -1,5 +1,6 @@
 #include "Engine/Core/Math/Math.h"
 
+#include "Engine/Core/Math/NoiseOnBlocks.h"
 #include "Engine/Core/Math/Vector.h"
 
 #include <algorithm>
@@ -1139,6 +1140,38 @@ ZORV_WIDE inline void LaneGradients(__m256i Xi, __m256i Yi, __m256i Zi, __m256* 
     }
 }
 
+// The corner gradients of cell (Xi, Yi, Zi) in every lane, unless they are the ones held already
+// (HeldCell, updated).
+ZORV_WIDE inline void HoldCellGradients(int32 Xi, int32 Yi, int32 Zi, int32* HeldCell, __m256* GX, __m256* GY, __m256* GZ)
+{
+    if (Xi == HeldCell[0] && Yi == HeldCell[1] && Zi == HeldCell[2])
+    {
+        return;
+    }
+    HeldCell[0] = Xi;
+    HeldCell[1] = Yi;
+    HeldCell[2] = Zi;
+    int32 Corner[8];
+    CornerHashes(Xi, Yi, Zi, Corner);
+    for (int32 K = 0; K < 8; ++K)
+    {
+        const int32 H = Corner[K] & 15;
+        GX[K] = _mm256_set1_ps(G3.X[H]);
+        GY[K] = _mm256_set1_ps(G3.Y[H]);
+        GZ[K] = _mm256_set1_ps(G3.Z[H]);
+    }
+}
+
+// The noise of eight lanes from their corner gradients, offsets into their cells and fades, as
+// the single call blends its corners.
+ZORV_WIDE inline __m256 Blend8(const __m256* GX, const __m256* GY, const __m256* GZ, __m256 Xf, __m256 Xf1, __m256 U, __m256 Yf, __m256 Yf1, __m256 V, __m256 Zf,
+                               __m256 Zf1, __m256 W)
+{
+    return Lerp8(W,
+                 Lerp8(V, Lerp8(U, Grad8(GX[0], GY[0], GZ[0], Xf, Yf, Zf), Grad8(GX[1], GY[1], GZ[1], Xf1, Yf, Zf)), Lerp8(U, Grad8(GX[2], GY[2], GZ[2], Xf, Yf1, Zf), Grad8(GX[3], GY[3], GZ[3], Xf1, Yf1, Zf))),
+                 Lerp8(V, Lerp8(U, Grad8(GX[4], GY[4], GZ[4], Xf, Yf, Zf1), Grad8(GX[5], GY[5], GZ[5], Xf1, Yf, Zf1)), Lerp8(U, Grad8(GX[6], GY[6], GZ[6], Xf, Yf1, Zf1), Grad8(GX[7], GY[7], GZ[7], Xf1, Yf1, Zf1))));
+}
+
 // PerlinNoise3DMany over the first groups of eight points; returns how many points it did (it
 // stops at the first group with a lane outside the range of the integer floor). A group in one
 // lattice cell shares that cell's gradients; the others look up each lane's.
@@ -1161,36 +1194,85 @@ ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const floa
         }
         else
         {
-            const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
-            const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
-            const int32 Zi = _mm256_cvtsi256_si32(AZ.Cell);
-            if (Xi != HeldCell[0] || Yi != HeldCell[1] || Zi != HeldCell[2])
-            {
-                HeldCell[0] = Xi;
-                HeldCell[1] = Yi;
-                HeldCell[2] = Zi;
-                int32 Corner[8];
-                CornerHashes(Xi, Yi, Zi, Corner);
-                for (int32 K = 0; K < 8; ++K)
-                {
-                    const int32 H = Corner[K] & 15;
-                    GX[K] = _mm256_set1_ps(G3.X[H]);
-                    GY[K] = _mm256_set1_ps(G3.Y[H]);
-                    GZ[K] = _mm256_set1_ps(G3.Z[H]);
-                }
-            }
+            HoldCellGradients(_mm256_cvtsi256_si32(AX.Cell), _mm256_cvtsi256_si32(AY.Cell), _mm256_cvtsi256_si32(AZ.Cell), HeldCell, GX, GY, GZ);
         }
-        const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
-        const __m256 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
-        const __m256 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
-        const __m256 R = Lerp8(W,
-                               Lerp8(V, Lerp8(U, Grad8(GX[0], GY[0], GZ[0], Xf, Yf, Zf), Grad8(GX[1], GY[1], GZ[1], Xf1, Yf, Zf)), Lerp8(U, Grad8(GX[2], GY[2], GZ[2], Xf, Yf1, Zf), Grad8(GX[3], GY[3], GZ[3], Xf1, Yf1, Zf))),
-                               Lerp8(V, Lerp8(U, Grad8(GX[4], GY[4], GZ[4], Xf, Yf, Zf1), Grad8(GX[5], GY[5], GZ[5], Xf1, Yf, Zf1)), Lerp8(U, Grad8(GX[6], GY[6], GZ[6], Xf, Yf1, Zf1), Grad8(GX[7], GY[7], GZ[7], Xf1, Yf1, Zf1))));
-        _mm256_storeu_ps(Out + I, R);
+        _mm256_storeu_ps(Out + I, Blend8(GX, GY, GZ, AX.F, AX.F1, AX.Fade, AY.F, AY.F1, AY.Fade, AZ.F, AZ.F1, AZ.Fade));
     }
     return I;
 }
 
+
+// One axis of a grid's lines as Axis8 takes each value: cell, offsets and fade; false where a
+// line lies outside the range of the integer floor.
+struct FGridLines
+{
+    static constexpr int32 MaxLines = 64;
+    alignas(32) int32 Cell[MaxLines + 8];
+    alignas(32) float F[MaxLines + 8];
+    alignas(32) float F1[MaxLines + 8];
+    alignas(32) float Fade[MaxLines + 8];
+};
+
+ZORV_WIDE bool FillGridLines(const float* Line, int32 NumLines, FGridLines& Out)
+{
+    for (int32 L = 0; L < NumLines; L += 8)
+    {
+        alignas(32) float Eight[8];
+        for (int32 J = 0; J < 8; ++J)
+        {
+            Eight[J] = Line[std::min(L + J, NumLines - 1)];
+        }
+        FAxis8 A;
+        if (!Axis8(Eight, A))
+        {
+            return false;
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(Out.Cell + L), A.Cell);
+        _mm256_store_ps(Out.F + L, A.F);
+        _mm256_store_ps(Out.F1 + L, A.F1);
+        _mm256_store_ps(Out.Fade + L, A.Fade);
+    }
+    return true;
+}
+
+// Lines X0 and X0 + 1 as a block's corners take them (X0, X0 + 1 four times over); Y0 and
+// Y0 + 1 (Y0, Y0, Y0 + 1, Y0 + 1, twice over); Z0 and Z0 + 1 (Z0 four times, then Z0 + 1).
+ZORV_WIDE inline __m256 BlockX(const float* Line) { return _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(Line))); }
+ZORV_WIDE inline __m256 BlockY(const float* Line)
+{
+    const __m128 Pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(Line)));
+    const __m128 Doubled = _mm_unpacklo_ps(Pair, Pair);
+    return _mm256_set_m128(Doubled, Doubled);
+}
+ZORV_WIDE inline __m256 BlockZ(const float* Line) { return _mm256_set_m128(_mm_set1_ps(Line[1]), _mm_set1_ps(Line[0])); }
+ZORV_WIDE inline __m256i BlockX(const int32* Line) { return _mm256_castps_si256(BlockX(reinterpret_cast<const float*>(Line))); }
+ZORV_WIDE inline __m256i BlockY(const int32* Line) { return _mm256_castps_si256(BlockY(reinterpret_cast<const float*>(Line))); }
+ZORV_WIDE inline __m256i BlockZ(const int32* Line) { return _mm256_castps_si256(BlockZ(reinterpret_cast<const float*>(Line))); }
+
+// PerlinNoise3DOnBlocks from the lines' axes, eight corners at a time as PerlinNoise3DManyWide
+// takes eight points.
+ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines& AY, const FGridLines& AZ, const int32* X, const int32* Y, const int32* Z,
+                                         int32 NumBlocks, float* Out)
+{
+    int32 HeldCell[3] = {-1, -1, -1};
+    __m256 GX[8], GY[8], GZ[8];
+    for (int32 B = 0; B < NumBlocks; ++B)
+    {
+        const int32 X0 = X[B], Y0 = Y[B], Z0 = Z[B];
+        const int32 Xi = AX.Cell[X0], Yi = AY.Cell[Y0], Zi = AZ.Cell[Z0];
+        if (AX.Cell[X0 + 1] != Xi || AY.Cell[Y0 + 1] != Yi || AZ.Cell[Z0 + 1] != Zi)
+        {
+            HeldCell[0] = -1;
+            LaneGradients(BlockX(AX.Cell + X0), BlockY(AY.Cell + Y0), BlockZ(AZ.Cell + Z0), GX, GY, GZ);
+        }
+        else
+        {
+            HoldCellGradients(Xi, Yi, Zi, HeldCell, GX, GY, GZ);
+        }
+        _mm256_storeu_ps(Out + 8 * B, Blend8(GX, GY, GZ, BlockX(AX.F + X0), BlockX(AX.F1 + X0), BlockX(AX.Fade + X0), BlockY(AY.F + Y0), BlockY(AY.F1 + Y0),
+                                             BlockY(AY.Fade + Y0), BlockZ(AZ.F + Z0), BlockZ(AZ.F1 + Z0), BlockZ(AZ.Fade + Z0)));
+    }
+}
 #undef ZORV_WIDE
 
 bool HasWideNoise()
@@ -1381,6 +1463,33 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
     PerlinNoise3DManyNarrow(X + Done, Y + Done, Z + Done, Count - Done, Out + Done);
 }
 
+
+void NoiseOnBlocks::PerlinNoise3D(const float* LineX, const float* LineY, const float* LineZ, int32 NumLines, const int32* X, const int32* Y, const int32* Z,
+                                  int32 NumBlocks, float* Out)
+{
+    if (NumBlocks <= 0)
+    {
+        return;
+    }
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise() && NumLines <= FGridLines::MaxLines)
+    {
+        FGridLines AX, AY, AZ;
+        if (FillGridLines(LineX, NumLines, AX) && FillGridLines(LineY, NumLines, AY) && FillGridLines(LineZ, NumLines, AZ))
+        {
+            PerlinNoise3DOnBlocksWide(AX, AY, AZ, X, Y, Z, NumBlocks, Out);
+            return;
+        }
+    }
+#endif
+    for (int32 B = 0; B < NumBlocks; ++B)
+    {
+        for (int32 K = 0; K < 8; ++K)
+        {
+            Out[8 * B + K] = FMath::PerlinNoise3D(LineX[X[B] + (K & 1)], LineY[Y[B] + ((K >> 1) & 1)], LineZ[Z[B] + (K >> 2)]);
+        }
+    }
+}
 
 float FMath::PerlinNoise2D(const FVector2D& Location)
 {

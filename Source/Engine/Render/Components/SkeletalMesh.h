@@ -28,6 +28,16 @@ struct FSkeletalSection
     TArray<int32> VertexBones;
 };
 
+/// A clothing asset: the part of one section that hangs as cloth instead of riding its bone
+/// alone. Each vertex of the section has a max distance, how far (cm) the cloth may carry it
+/// from where the skin puts it: 0 pins it to its bone (a collar sewn to the shoulders).
+struct FSkeletalClothingAsset
+{
+    FName Name;
+    int32 Section = 0;
+    TArray<float> MaxDistances;
+};
+
 class UAnimSequence;
 
 class USkeletalMesh : public UObject
@@ -43,12 +53,15 @@ public:
     TArray<FName> MaterialSlotNames;
     /// The "Color" each slot starts with on a component that shows the mesh (white when absent).
     TArray<FLinearColor> SlotColors;
+    /// The clothing assets of the mesh (none for a figure that is skinned only).
+    TArray<FSkeletalClothingAsset> ClothingAssets;
     /// Animations made for this skeleton, by name ("Idle", "Walk", "Swing", "Carry").
     TMap<FName, TObjectPtr<UAnimSequence>> Animations;
 
     /// Adds a bone under Parent (-1: root); returns its index.
     int32 AddBone(FName Name, int32 Parent, const FTransform& RefLocal);
     int32 FindBone(FName Name) const;
+    bool HasClothingAssets() const { return !ClothingAssets.empty(); }
     /// Component-space reference pose of every bone.
     TArray<FTransform> ComputeRefPose() const;
     UAnimSequence* FindAnimation(FName Name) const;

@@ -6,6 +6,7 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 
 #include <algorithm>
+#include <cmath>
 
 ZCLASS_IMPL(USkeletalMeshComponent)
 
@@ -42,6 +43,7 @@ bool USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh)
             SetMaterial(Slot, Instance);
         }
     }
+    RecreateClothingActors();
     return true;
 }
 
@@ -150,17 +152,198 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick, FActorCo
     {
         return;
     }
-    if (HasPhysicsPose())
+    // A follower takes its leader's pose; otherwise the physics pose or the animation.
+    if (LeaderPose.IsValid())
+    {
+        CopyLeaderPose();
+    }
+    else if (HasPhysicsPose())
     {
         // Whoever drives the physics pose re-poses the mesh with it every frame: only the
         // animation's clock moves here, so the mesh is skinned once a frame, not twice.
         BaseTime += DeltaTime * BasePlayRate;
-        return;
     }
-    if (BaseAnimation.Get() || Montage.Get())
+    else if (BaseAnimation.Get() || Montage.Get())
     {
         TickAnimation(DeltaTime);
     }
+    TickClothing(DeltaTime);
+}
+
+void USkeletalMeshComponent::SetLeaderPoseComponent(USkeletalMeshComponent* Leader)
+{
+    LeaderPose = Leader == this ? nullptr : Leader;
+    CopyLeaderPose();
+}
+
+bool USkeletalMeshComponent::CopyLeaderPose()
+{
+    const USkeletalMeshComponent* Leader = LeaderPose.Get();
+    const USkeletalMesh* Mesh = SkeletalMesh.Get();
+    if (!Leader || !Mesh)
+    {
+        return false;
+    }
+    ComponentPose.resize(Mesh->Bones.size());
+    for (size_t Index = 0; Index < Mesh->Bones.size(); ++Index)
+    {
+        const FSkeletalBone& Bone = Mesh->Bones[Index];
+        if (const int32 From = Leader->GetBoneIndex(Bone.Name); From >= 0)
+        {
+            ComponentPose[Index] = Leader->GetBoneTransformComponentSpace(From);
+        }
+        else
+        {
+            ComponentPose[Index] = Bone.Parent >= 0 ? Bone.RefLocal * ComponentPose[size_t(Bone.Parent)] : Bone.RefLocal;
+        }
+    }
+    AnimatedPose = ComponentPose;
+    ApplyPose();
+    return true;
+}
+
+void USkeletalMeshComponent::RecreateClothingActors()
+{
+    Cloth.clear();
+    ClothBank = 0.f;
+    const USkeletalMesh* Mesh = SkeletalMesh.Get();
+    if (Mesh && !bDisableClothSimulation)
+    {
+        const TArray<FTransform> Deltas = SkinDeltas();
+        const FTransform& ToWorld = GetComponentTransform();
+        for (const FSkeletalClothingAsset& Asset : Mesh->ClothingAssets)
+        {
+            if (Asset.Section < 0 || Asset.Section >= int32(Mesh->Sections.size()))
+            {
+                continue;
+            }
+            FClothingActor Actor;
+            Actor.Section = Asset.Section;
+            const size_t NumVertices = std::min(Mesh->Sections[size_t(Asset.Section)].Mesh.Positions.size(), Asset.MaxDistances.size());
+            for (size_t V = 0; V < NumVertices; ++V)
+            {
+                if (Asset.MaxDistances[V] > 0.f)
+                {
+                    const FVector At = ToWorld.TransformPosition(SkinnedPosition(Deltas, Asset.Section, int32(V)));
+                    Actor.Vertices.push_back(int32(V));
+                    Actor.MaxDistances.push_back(Asset.MaxDistances[V]);
+                    Actor.Positions.push_back(At);
+                    Actor.Previous.push_back(At);
+                }
+            }
+            if (!Actor.Vertices.empty())
+            {
+                Cloth.push_back(std::move(Actor));
+            }
+        }
+    }
+    Skin();
+}
+
+void USkeletalMeshComponent::TickClothing(float DeltaSeconds)
+{
+    if (Cloth.empty() || bDisableClothSimulation || !(DeltaSeconds > 0.f))
+    {
+        return;
+    }
+    // Fixed steps out of a bank; a long frame runs the most steps and drops the rest.
+    ClothBank = std::min(ClothBank + DeltaSeconds, MaxClothStepsPerFrame * ClothStepSeconds);
+    const int32 Steps = int32(std::floor(ClothBank / ClothStepSeconds + 1e-4f));
+    if (Steps < 1)
+    {
+        return;
+    }
+    ClothBank = std::max(ClothBank - Steps * ClothStepSeconds, 0.f);
+    // Each cloth vertex is a particle under gravity, sprung to where the skin puts it and never
+    // farther from there than its max distance: it hangs a little below its place, lags behind
+    // when the body moves and swings back.
+    constexpr double Spring = 650.0;  // 1/s^2: sags 1.5 cm under gravity
+    constexpr double Damping = 0.97;  // of the speed kept per step
+    const double Dt2 = double(ClothStepSeconds) * double(ClothStepSeconds);
+    const FVector Gravity(0, 0, -980.0);
+    const TArray<FTransform> Deltas = SkinDeltas();
+    const FTransform& ToWorld = GetComponentTransform();
+    for (FClothingActor& Actor : Cloth)
+    {
+        for (size_t I = 0; I < Actor.Vertices.size(); ++I)
+        {
+            const FVector Target = ToWorld.TransformPosition(SkinnedPosition(Deltas, Actor.Section, Actor.Vertices[I]));
+            const double MaxDistance = Actor.MaxDistances[I];
+            FVector& P = Actor.Positions[I];
+            FVector& Prev = Actor.Previous[I];
+            // Far from its place (a teleport, the first frame in the world): start there at rest.
+            if ((P - Target).Size() > 2.0 * MaxDistance + 100.0)
+            {
+                P = Target;
+                Prev = Target;
+            }
+            for (int32 Step = 0; Step < Steps; ++Step)
+            {
+                const FVector Velocity = (P - Prev) * Damping;
+                Prev = P;
+                P = P + Velocity + (Gravity + (Target - P) * Spring) * Dt2;
+                const FVector Off = P - Target;
+                if (const double Distance = Off.Size(); Distance > MaxDistance)
+                {
+                    P = Target + Off * (MaxDistance / Distance);
+                }
+            }
+            if (P.ContainsNaN() || Prev.ContainsNaN())
+            {
+                P = Target;
+                Prev = Target;
+            }
+        }
+    }
+    Skin();
+}
+
+FVector USkeletalMeshComponent::GetVertexWorldPosition(int32 Section, int32 Vertex) const
+{
+    const USkeletalMesh* Mesh = SkeletalMesh.Get();
+    if (!Mesh || Section < 0 || Section >= int32(Mesh->Sections.size()) || Vertex < 0 ||
+        Vertex >= int32(Mesh->Sections[size_t(Section)].Mesh.Positions.size()))
+    {
+        return FVector::ZeroVector;
+    }
+    if (!bDisableClothSimulation)
+    {
+        for (const FClothingActor& Actor : Cloth)
+        {
+            const auto Found = std::find(Actor.Vertices.begin(), Actor.Vertices.end(), Vertex);
+            if (Actor.Section == Section && Found != Actor.Vertices.end())
+            {
+                return Actor.Positions[size_t(Found - Actor.Vertices.begin())];
+            }
+        }
+    }
+    return GetComponentTransform().TransformPosition(SkinnedPosition(SkinDeltas(), Section, Vertex));
+}
+
+TArray<FTransform> USkeletalMeshComponent::SkinDeltas() const
+{
+    const USkeletalMesh* Mesh = SkeletalMesh.Get();
+    if (!Mesh)
+    {
+        return {};
+    }
+    const TArray<FTransform> Ref = Mesh->ComputeRefPose();
+    // One matrix per bone takes a reference-pose vertex to where the bone has moved it.
+    TArray<FTransform> Delta(Ref.size());
+    for (size_t Bone = 0; Bone < Ref.size(); ++Bone)
+    {
+        Delta[Bone] = Bone < ComponentPose.size() ? Ref[Bone].Inverse() * ComponentPose[Bone] : FTransform::Identity;
+    }
+    return Delta;
+}
+
+FVector USkeletalMeshComponent::SkinnedPosition(const TArray<FTransform>& Deltas, int32 Section, int32 V) const
+{
+    const FSkeletalSection& Source = SkeletalMesh.Get()->Sections[size_t(Section)];
+    const int32 BoneIndex = size_t(V) < Source.VertexBones.size() ? Source.VertexBones[size_t(V)] : 0;
+    const FRenderVec3& P = Source.Mesh.Positions[size_t(V)];
+    const FVector Rest(P.X, P.Y, P.Z);
+    return Deltas.empty() ? Rest : Deltas[size_t(std::clamp(BoneIndex, 0, int32(Deltas.size()) - 1))].TransformPosition(Rest);
 }
 
 void USkeletalMeshComponent::SetPhysicsPose(const TArray<FTransform>& PoseCs, const TArray<float>& Weights)
@@ -279,12 +462,10 @@ void USkeletalMeshComponent::SkinPending() const
         return;
     }
     bSkinPending = false;
-    const TArray<FTransform> Ref = Mesh->ComputeRefPose();
-    // One matrix per bone takes a reference-pose vertex to where the bone has moved it.
-    TArray<FTransform> Delta(Ref.size());
-    for (size_t Bone = 0; Bone < Ref.size(); ++Bone)
+    const TArray<FTransform> Delta = SkinDeltas();
+    if (Delta.empty())
     {
-        Delta[Bone] = Ref[Bone].Inverse() * ComponentPose[Bone];
+        return;
     }
     for (size_t S = 0; S < Mesh->Sections.size() && S < Skinned->Sections.size(); ++S)
     {
@@ -302,6 +483,24 @@ void USkeletalMeshComponent::SkinPending() const
                 const FRenderVec3& N = Source.Mesh.Normals[V];
                 const FVector Turned = M.GetRotation().RotateVector(FVector(N.X, N.Y, N.Z));
                 Out.Normals[V] = FRenderVec3{float(Turned.X), float(Turned.Y), float(Turned.Z)};
+            }
+        }
+    }
+    // The cloth draws where it hangs, not where the skin would put it.
+    if (!bDisableClothSimulation)
+    {
+        const FTransform& ToWorld = GetComponentTransform();
+        for (const FClothingActor& Actor : Cloth)
+        {
+            if (size_t(Actor.Section) >= Skinned->Sections.size())
+            {
+                continue;
+            }
+            FRenderMeshSection& Out = Skinned->Sections[size_t(Actor.Section)];
+            for (size_t I = 0; I < Actor.Vertices.size(); ++I)
+            {
+                const FVector Local = ToWorld.InverseTransformPosition(Actor.Positions[I]);
+                Out.Positions[size_t(Actor.Vertices[I])] = FRenderVec3{float(Local.X), float(Local.Y), float(Local.Z)};
             }
         }
     }

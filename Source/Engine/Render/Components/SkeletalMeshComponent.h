@@ -4,9 +4,12 @@
 // the mesh is asked for (GetRenderMesh), once per new pose: a machine that draws nothing (a
 // server without a renderer) never skins, while bones, sockets and bodies follow every pose. Bones serve as sockets:
 // anything attached to the component under a bone's name follows that bone. Materials are also
-// found by the slot names of the mesh ("M_Skin", "M_HiVis", ...). Game thread only.
+// found by the slot names of the mesh ("M_Skin", "M_HiVis", ...). A component can follow another's
+// pose instead of animating (a garment on a body), and the cloth vertices of a mesh that
+// carries clothing assets swing about their skinned places. Game thread only.
 
 #include "Engine/Render/Components/MeshComponent.h"
+#include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Render/Components/SkeletalMesh.h"
 
 class UAnimMontage;
@@ -59,6 +62,34 @@ public:
     FTransform GetBoneTransformComponentSpace(int32 BoneIndex) const;
     int32 GetBoneIndex(FName BoneName) const;
 
+    // --- Leader pose ---
+    /// Follows Leader's pose instead of its own animation: every tick each bone of this mesh
+    /// takes the component-space transform of the leader's bone of the same name (a bone the
+    /// leader lacks rides on its parent in the reference pose). Attach the follower to the
+    /// leader with no offset so that their component spaces agree. Null: back to the own pose.
+    void SetLeaderPoseComponent(USkeletalMeshComponent* Leader);
+    USkeletalMeshComponent* GetLeaderPoseComponent() const { return LeaderPose.Get(); }
+    /// Copies the leader's pose now (the tick does it every frame); false without a leader.
+    bool CopyLeaderPose();
+
+    // --- Cloth ---
+    /// True: the cloth vertices are skinned like the rest and the simulation stands still.
+    bool bDisableClothSimulation = false;
+    /// Rebuilds the clothing simulation: drops what it had and, when the mesh carries clothing
+    /// assets and cloth simulation is not switched off, starts every cloth vertex at rest where
+    /// the skin puts it.
+    void RecreateClothingActors();
+    /// A clothing simulation exists (built by RecreateClothingActors or a new mesh).
+    bool HasClothingSimulation() const { return !Cloth.empty(); }
+    /// Where vertex Vertex of section Section is drawn in world space: the cloth's place for a
+    /// simulated vertex, the skin's otherwise (zero for a vertex the mesh lacks).
+    FVector GetVertexWorldPosition(int32 Section, int32 Vertex) const;
+    /// Advances the cloth by DeltaSeconds in fixed steps (the tick does it after the pose).
+    void TickClothing(float DeltaSeconds);
+    /// The cloth's fixed step and the most steps a frame runs (a long frame drops the rest).
+    static constexpr float ClothStepSeconds = 1.f / 90.f;
+    static constexpr int32 MaxClothStepsPerFrame = 12;
+
     bool DoesSocketExist(FName SocketName) const override;
     FTransform GetSocketTransform(FName SocketName, ERelativeTransformSpace Space = RTS_World) const override;
     TSharedPtr<FRenderMesh> GetRenderMesh() const override;
@@ -73,6 +104,19 @@ protected:
     TArray<FTransform> ComponentPose;
 
 private:
+    /// One clothing asset's simulated vertices, in world space.
+    struct FClothingActor
+    {
+        int32 Section = 0;
+        TArray<int32> Vertices;
+        TArray<float> MaxDistances;
+        TArray<FVector> Positions;
+        TArray<FVector> Previous;
+    };
+    /// Per bone: the transform from the reference pose to the current one (component space).
+    TArray<FTransform> SkinDeltas() const;
+    /// Where the skin puts vertex V of Section (component space), with Deltas from SkinDeltas.
+    FVector SkinnedPosition(const TArray<FTransform>& Deltas, int32 Section, int32 V) const;
     void EvaluatePose();
     void BlendPhysicsPose();
     void RefreshChildren();
@@ -88,6 +132,9 @@ private:
     TArray<FTransform> AnimatedPose;
     TArray<FTransform> PhysicsPose;
     TArray<float> PhysicsWeights;
+    TWeakObjectPtr<USkeletalMeshComponent> LeaderPose;
+    TArray<FClothingActor> Cloth;
+    float ClothBank = 0.f;
     TSharedPtr<FRenderMesh> Skinned;
     mutable bool bSkinPending = false;
     /// Brings Skinned up to ComponentPose when a pose is pending.

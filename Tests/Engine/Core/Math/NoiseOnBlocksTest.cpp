@@ -1,0 +1,58 @@
+#include "Engine/Core/Math/NoiseOnBlocks.h"
+
+#include "Engine/Core/Math/Math.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// The noise at the corners of a grid's blocks is the single call's bit for bit: lines within one
+// lattice cell and across cell edges, negative coordinates, blocks sharing a cell one after the
+// other and blocks whose corners lie in different cells, and lines too far out for the integer
+// floor (taken one corner at a time).
+TEST(NoiseOnBlocks, CornersAreTheSingleNoiseBitForBit)
+{
+    struct FCase
+    {
+        float Start[3];
+        float Step;
+    };
+    const FCase Cases[] = {
+        {{-12.31f, 7.77f, 902.5f}, 25.0f / 240.0f}, // a chunk's wall noise: ten lines a cell
+        {{3.9f, -0.2f, -4.05f}, 0.33f},             // a cell edge every few lines
+        {{0.0f, -1.0f, 255.5f}, 1.0f},              // every line in its own cell, on the edges
+        {{2.0e9f, 1.0f, 1.0f}, 0.5f},               // beyond the integer floor
+    };
+    for (const FCase& Case : Cases)
+    {
+        constexpr int32 Lines = 32;
+        float Line[3][Lines];
+        for (int32 A = 0; A < 3; ++A)
+        {
+            for (int32 I = 0; I < Lines; ++I)
+            {
+                Line[A][I] = Case.Start[A] + Case.Step * static_cast<float>(I) * (A == 1 ? -1.0f : 1.0f);
+            }
+        }
+        TArray<int32> X, Y, Z;
+        for (int32 B = 0; B < 61; ++B)
+        {
+            X.push_back((B * 7) % 31);
+            Y.push_back((B * 3 + B / 5) % 31);
+            Z.push_back(B < 20 ? 4 : (B * 11) % 31);
+        }
+        TArray<float> Out(8 * X.size() + 1, 7.0f);
+        NoiseOnBlocks::PerlinNoise3D(Line[0], Line[1], Line[2], Lines, X.data(), Y.data(), Z.data(), static_cast<int32>(X.size()), Out.data());
+        int32 Mismatches = 0;
+        for (size_t B = 0; B < X.size(); ++B)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const float Single = FMath::PerlinNoise3D(Line[0][X[B] + (K & 1)], Line[1][Y[B] + ((K >> 1) & 1)], Line[2][Z[B] + (K >> 2)]);
+                Mismatches += std::memcmp(&Single, &Out[8 * B + K], sizeof(float)) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(Mismatches, 0) << Case.Start[0] << " " << Case.Step;
+        EXPECT_EQ(Out.back(), 7.0f);
+    }
+}
