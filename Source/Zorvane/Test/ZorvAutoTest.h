@@ -114,12 +114,15 @@ public:
     bool StepFeel(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepHaul(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepOnline(AZorvCharacter* Character, AZorvPlayerController* Controller);
-    /// "ragdoll", "grab", "physprops" or "cloth" (any letter case).
+    /// "physprops" or "cloth" (any letter case); "ragdoll" and "grab" are built-in scenarios.
     bool IsPhysicsScenario() const;
     bool StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller);
     /// "cloth": a cape on the worker standing, walking, sprinting, jumping, knocked down, far
     /// away, switched off and on the Employee File preview (ZorvAutoTestCloth).
     void StepCloth(AZorvCharacter* Character, AZorvPlayerController* Controller);
+    /// "physprops": the lamp, the blast on crates and a barrel, the boulder and the cape, one
+    /// step each (ZorvScenarioPhysProps).
+    void StepPhysProps(AZorvCharacter* Character, AZorvPlayerController* Controller);
 
     // --- State ---
     /// The scenario name as typed after "ZorvAutoTest=".

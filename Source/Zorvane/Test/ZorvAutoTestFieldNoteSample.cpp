@@ -24,7 +24,12 @@ const FString SampleText = "SAMPLE NOTE from the dev (a test of the F8 system, p
 
 namespace
 {
-const bool GStartHookRegistered = (FCoreDelegates::OnPostEngineInit.AddStatic(&OnPostEngineInit), true);
+bool RegisterStartHook()
+{
+    FCoreDelegates::OnPostEngineInit.AddStatic(&OnPostEngineInit);
+    return true;
+}
+const bool GStartHookRegistered = RegisterStartHook();
 
 FZorvFieldNoteSampleState& GetState()
 {

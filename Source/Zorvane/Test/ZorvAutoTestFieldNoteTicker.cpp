@@ -34,7 +34,12 @@ constexpr const char* CrashHandledName = "ZorvHandled.txt";
 constexpr const char* MenuNoteText = "Menu note: the shift board needs a coffee ring [note menu]";
 
 // Installed before main: the hook waits for the engine, which reads the command line first.
-const bool GStartHookRegistered = (FCoreDelegates::OnPostEngineInit.AddStatic(&OnPostEngineInit), true);
+bool RegisterStartHook()
+{
+    FCoreDelegates::OnPostEngineInit.AddStatic(&OnPostEngineInit);
+    return true;
+}
+const bool GStartHookRegistered = RegisterStartHook();
 
 FString FileIn(const FString& Folder, FStringView Name) { return FPaths::Combine(Folder, FString(Name)); }
 

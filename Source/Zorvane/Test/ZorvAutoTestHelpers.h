@@ -86,6 +86,8 @@ namespace ZorvAutoTestCritters
 /// Hides the puppet's held item (without its children) while the component lives and clears
 /// the item-shown flag and the hold input in any case. Nothing for an empty pointer.
 void HidePuppetItem(const TSharedPtr<FZorvCritterPuppet>& Puppet);
+/// The same: the puppet puts its item away; the actor and the record stay.
+inline void DestroyPuppet(const TSharedPtr<FZorvCritterPuppet>& Puppet) { HidePuppetItem(Puppet); }
 } // namespace ZorvAutoTestCritters
 
 namespace ZorvAutoTestSigns

@@ -108,6 +108,12 @@ FQuietReport ReadHistory(const TArray<FZorvSoundRecord>& History)
 }
 
 bool IsLoopTooLoud(const FString& SoundName, float Level) { return Level > (Begins(SoundName, "AMB_") ? 0.5f : 0.2f); }
+
+const float* FindSoundEntry(const TMap<TWeakObjectPtr<UAudioComponent>, float>& Scales, UAudioComponent* Component)
+{
+    const auto Entry = Scales.find(TWeakObjectPtr<UAudioComponent>(Component));
+    return Entry == Scales.end() ? nullptr : &Entry->second;
+}
 } // namespace ZorvAutoTestMenuQuiet
 
 namespace
@@ -727,8 +733,8 @@ void StepMenuQuiet(FZorvMenuAutoTest& Run, float DeltaSeconds)
                 {
                     continue;
                 }
-                const auto Kept = FX->MenuLoopVolumes.find(TWeakObjectPtr<UAudioComponent>(Component));
-                const float Level = (Kept != FX->MenuLoopVolumes.end() ? Kept->second : 1.f) * Component->VolumeMultiplier;
+                const float* Kept = ZorvAutoTestMenuQuiet::FindSoundEntry(FX->MenuLoopVolumes, Component);
+                const float Level = (Kept ? *Kept : 1.f) * Component->VolumeMultiplier;
                 Loops.push_back(Str::Printf("%s %.2f", Sound->GetName().c_str(), Level));
                 Ambient += Str::StartsWith(Sound->GetName(), "AMB_", ESearchCase::IgnoreCase) ? 1 : 0;
                 if (IsLoopTooLoud(Sound->GetName(), Level))

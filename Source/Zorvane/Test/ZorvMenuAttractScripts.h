@@ -55,4 +55,6 @@ struct FQuietReport
 FQuietReport ReadHistory(const TArray<FZorvSoundRecord>& History);
 /// A playing loop is too loud above 0.5 when it is ambience ("AMB_"), above 0.2 otherwise.
 bool IsLoopTooLoud(const FString& SoundName, float Level);
+/// The volume scale the menu gave Component's loop, or none when it gave it none.
+const float* FindSoundEntry(const TMap<TWeakObjectPtr<UAudioComponent>, float>& Scales, UAudioComponent* Component);
 } // namespace ZorvAutoTestMenuQuiet

@@ -266,7 +266,7 @@ void CheckSiteZero(AZorvAutoTest& R, AZorvCharacter* Pawn, const FDepthWorld& W)
 }
 
 // The report checks of a shift end: the survey in the report, its 3D map and a picture of it.
-const FZorvDepthMapInfo* CheckReport(AZorvAutoTest& R, const FDepthWorld& W, const FString& Tag)
+const FZorvDepthMapInfo* CheckDailyReport(AZorvAutoTest& R, const FDepthWorld& W, const FString& Tag)
 {
     const FZorvShiftReport& Report = W.GameState->LastShiftReport;
     FZorvDepthSurvey Decoded;
@@ -459,7 +459,7 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
     case 5:
         if (ReportMapSettled(R, W))
         {
-            const FZorvDepthMapInfo* Info = CheckReport(R, W, "day 1");
+            const FZorvDepthMapInfo* Info = CheckDailyReport(R, W, "day 1");
             const FZorvShiftReport& Rep = GS->LastShiftReport;
             R.Check(std::fabs(Rep.DeepestTodayM - Rep.DeepestEverM) <= 0.05f && Rep.DeepestEverM > 3.9f && Rep.DeepestAtDayStartM < 0.01f &&
                         Rep.ClodsMoved > 0,
@@ -504,7 +504,7 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
     case 8:
         if (ReportMapSettled(R, W))
         {
-            const FZorvDepthMapInfo* Info = CheckReport(R, W, "day 2");
+            const FZorvDepthMapInfo* Info = CheckDailyReport(R, W, "day 2");
             const FZorvShiftReport& Rep = GS->LastShiftReport;
             R.Check(std::fabs(Rep.DeepestAtDayStartM - 4.2f) < 0.3f && Rep.DeepestEverM > 6.75f && Rep.DeepestEverM - Rep.DeepestAtDayStartM > 2.5f,
                     Str::Printf("day 2 figures: %.1f m yesterday, %.1f m now: +%.1f m since yesterday; deepest today %.1f m", Rep.DeepestAtDayStartM,
@@ -651,7 +651,7 @@ void StepSecondLaunch(AZorvAutoTest& R, AZorvPlayerController* Controller, const
     case 1:
         if (ReportMapSettled(R, W))
         {
-            const FZorvDepthMapInfo* Info = CheckReport(R, W, bMigrate ? "old save" : "loaded");
+            const FZorvDepthMapInfo* Info = CheckDailyReport(R, W, bMigrate ? "old save" : "loaded");
             R.Check(Info && Info->DugTodayCells == 0,
                     Str::Printf("nothing was dug this shift, so nothing is highlighted (%d)", Info ? Info->DugTodayCells : -1));
             R.Shot("report");

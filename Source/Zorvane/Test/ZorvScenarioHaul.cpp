@@ -28,6 +28,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestHaul.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 
@@ -58,32 +59,10 @@ FHaulRun& Run()
 
 double Flat(const FVector& A, const FVector& B) { return FVector2D(A.X - B.X, A.Y - B.Y).Size(); }
 
-FVector Ground(const UWorld* World, double X, double Y) { return ZorvAutoTest::SurfacePoint(World, X, Y); }
-
 /// Stops the worker, stands it 100 cm above Point and turns its view to Target.
 void PlaceAndFace(AZorvCharacter* Worker, const FVector& Point, const FVector& Target)
 {
     ZorvAutoTest::TeleportAndLook(Worker, Point + FVector(0, 0, 100.0), Target);
-}
-
-int32 PilesNear(const UWorld* World, const FVector& At, double Radius)
-{
-    int32 Count = 0;
-    for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
-    {
-        Count += Flat(Pile->GetActorLocation(), At) <= Radius ? 1 : 0;
-    }
-    return Count;
-}
-
-float LitresNear(const UWorld* World, const FVector& At, double Radius)
-{
-    float Sum = 0.f;
-    for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
-    {
-        Sum += Flat(Pile->GetActorLocation(), At) <= Radius ? Pile->Litres : 0.f;
-    }
-    return Sum;
 }
 
 /// The starter barrow as the kit would place it: spawned on its ground point and lifted clear.
@@ -136,7 +115,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         {
             return;
         }
-        Hopper = ZorvAutoTest::FindSellHopper(C.World);
+        Hopper = ZorvAutoTestHaul::FindHopperNear(C.World);
         UZorvToolDef* Tool = C.Registry->FindTool(FName("Wheelbarrow"));
         if (!Hopper || !Tool || !Soil)
         {
@@ -149,7 +128,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         R.Check(Capacity != Tool->Stats.end() && Capacity->second == 300.f && Tool->PriceCents == 6000 && Tool->RequiredUnlock.IsNone(),
                 Str::Printf("the Wheelbarrow is a starter buy: 25 clods, $%d, in the catalog from the first shift", int32(Tool->PriceCents / 100)));
         const FVector H = Hopper->GetActorLocation();
-        const FVector P0 = Ground(C.World, H.X + 900.0, H.Y - 260.0);
+        const FVector P0 = ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 900.0, H.Y - 260.0);
         Barrow = SpawnBarrow(C.World, Tool, P0, 180.0);
         if (!Barrow)
         {
@@ -162,8 +141,8 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         {
             Me->Inventory->SetActiveSlot(0);
         }
-        PlaceAndFace(Me, Ground(C.World, P0.X - 10.0, P0.Y + 170.0), FVector(P0.X - 20.0, P0.Y + 90.0, P0.Z - 15.0));
-        S.PileCount = PilesNear(C.World, P0, 400.0);
+        PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, P0.X - 10.0, P0.Y + 170.0), FVector(P0.X - 20.0, P0.Y + 90.0, P0.Z - 15.0));
+        S.PileCount = ZorvAutoTestHaul::CountPilesNear(C.World, P0, 400.0);
         R.NextStep();
         return;
     }
@@ -184,7 +163,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
             // The aim sweeps along the ground beside the barrow.
             const FVector B = Barrow->GetActorLocation();
             const double X = B.X - 20.0 + 40.0 * std::sin(2.1 * R.StepTime);
-            AZorvAutoTest::LookAt(Me, FVector(X, B.Y + 95.0, Ground(C.World, X, B.Y + 95.0).Z - 20.0));
+            AZorvAutoTest::LookAt(Me, FVector(X, B.Y + 95.0, ZorvAutoTestHaul::HaulGroundZ(C.World, X, B.Y + 95.0).Z - 20.0));
         }
         if (R.AtTime(1.6f))
         {
@@ -193,7 +172,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         if (R.After(6.f) || (R.After(1.7f) && Barrow->Litres >= Barrow->CapacityLitres - 0.5f))
         {
             Me->OnPrimaryCompleted();
-            const int32 N = PilesNear(C.World, Barrow->GetActorLocation(), 400.0);
+            const int32 N = ZorvAutoTestHaul::CountPilesNear(C.World, Barrow->GetActorLocation(), 400.0);
             R.Check(Barrow->Litres > 20.f && N - S.PileCount <= 2,
                     Str::Printf("digging beside the barrow threw the spoil in: %.0f L (%d clods) in the tub after %.1f s, %d loose heaps",
                                 double(Barrow->Litres), ClodsOf(Barrow->Litres), double(R.StepTime), N - S.PileCount));
@@ -213,7 +192,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
             Fill(Barrow, Soil, Me);
             const FVector Fwd = Barrow->GetActorForwardVector().GetSafeNormal2D();
             const FVector Behind = Barrow->GetActorLocation() - Fwd * 150.0;
-            PlaceAndFace(Me, Ground(C.World, Behind.X, Behind.Y), Behind + Fwd * 300.0);
+            PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, Behind.X, Behind.Y), Behind + Fwd * 300.0);
             S.FloatMarkA = WalkSpeed(Me);
         }
         if (R.AtTime(0.3f))
@@ -332,7 +311,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         if (bEntry)
         {
             Barrow->AddBulk(Soil, Barrow->CapacityLitres, Me);
-            S.FloatMarkB = LitresNear(C.World, Barrow->GetActorLocation(), 600.0);
+            S.FloatMarkB = ZorvAutoTestHaul::LitresInPilesNear(C.World, Barrow->GetActorLocation(), 600.0);
             Me->ServerInteract(Barrow);
             Me->OnSprintStarted();
             S.FloatMarkA = Control ? float(Control->GetControlRotation().Yaw) : 0.f;
@@ -367,7 +346,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         }
         if (S.MarkA.Y >= 0.0 && R.After(float(S.MarkA.Y) + 2.5f))
         {
-            const float Spilt = LitresNear(C.World, Barrow->GetActorLocation(), 600.0) - S.FloatMarkB;
+            const float Spilt = ZorvAutoTestHaul::LitresInPilesNear(C.World, Barrow->GetActorLocation(), 600.0) - S.FloatMarkB;
             R.Check(Barrow->IsOverturned() && Barrow->Litres <= 0.f && Spilt > 200.f,
                     Str::Printf("whipped round at a sprint with 25 clods in it, it went over (lean built for %.1f s): on its side, %.0f clods spilt",
                                 S.MarkA.Y, double(Spilt / 12.f)));
@@ -417,9 +396,9 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         if (bEntry)
         {
             Barrow->AddBulk(Soil, Barrow->CapacityLitres, Me);
-            Barrow->SetActorLocationAndRotation(Ground(C.World, H.X, H.Y - 900.0) + FVector(0, 0, 40.0), FRotator(0.0, 90.0, 0.0), false, nullptr,
+            Barrow->SetActorLocationAndRotation(ZorvAutoTestHaul::HaulGroundZ(C.World, H.X, H.Y - 900.0) + FVector(0, 0, 40.0), FRotator(0.0, 90.0, 0.0), false, nullptr,
                                                 ETeleportType::TeleportPhysics);
-            PlaceAndFace(Me, Ground(C.World, H.X, H.Y - 1060.0), H);
+            PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X, H.Y - 1060.0), H);
             S.MarkA = FVector(-1.0);
         }
         if (R.AtTime(0.4f))
@@ -477,9 +456,9 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         const FVector View(H.X, H.Y + 60.0, H.Z + 110.0);
         if (R.AtTime(0.05f))
         {
-            PlaceAndFace(Me, Ground(C.World, H.X - 520.0, H.Y - 330.0), View);
+            PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X - 520.0, H.Y - 330.0), View);
             Me->GetCharacterMovement()->SetMovementMode(MOVE_None);
-            const UStaticMeshComponent* Art = Hopper->TierParts.empty() ? nullptr : Hopper->TierParts[0].Get();
+            const UStaticMeshComponent* Art = ZorvAutoTestHaul::HopperTierArt(Hopper, 2);
             R.Check(Hopper->GetTier() == 1 && (!Art || !Art->IsVisible()), "tier 1: the hopper as it stands");
         }
         if (R.After(0.1f))
@@ -500,7 +479,7 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
             {
                 ++S.TiersChecked;
                 const int32 V = K + 2;
-                const UStaticMeshComponent* Art = size_t(K) < Hopper->TierParts.size() ? Hopper->TierParts[size_t(K)].Get() : nullptr;
+                const UStaticMeshComponent* Art = ZorvAutoTestHaul::HopperTierArt(Hopper, V);
                 const FString Pays = V == 5 ? Str::Printf(", pays x%.2f", double(Hopper->PriceMultiplier)) : FString();
                 R.Check(Hopper->GetTier() == V && std::fabs(Hopper->BufferCapacityLitres - Capacities[K]) < 1e-4f && Art && Art->IsVisible() &&
                             Art->GetStaticMesh(),
@@ -572,7 +551,7 @@ void HaulView(FZorvScenarioContext& C, UZorvResourceDef* Soil)
         {
             return;
         }
-        const AZorvSellHopper* Hopper = ZorvAutoTest::FindSellHopper(C.World);
+        const AZorvSellHopper* Hopper = ZorvAutoTestHaul::FindHopperNear(C.World);
         if (!Hopper)
         {
             R.Check(false, "camp hopper");
@@ -580,7 +559,7 @@ void HaulView(FZorvScenarioContext& C, UZorvResourceDef* Soil)
             return;
         }
         const FVector H = Hopper->GetActorLocation();
-        const FVector P = Ground(C.World, H.X + 900.0, H.Y - 600.0);
+        const FVector P = ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 900.0, H.Y - 600.0);
         Barrow = SpawnBarrow(C.World, C.Registry->FindTool(FName("Wheelbarrow")), P, 0.0);
         if (!Barrow)
         {
@@ -590,7 +569,7 @@ void HaulView(FZorvScenarioContext& C, UZorvResourceDef* Soil)
         }
         S.Barrow = Barrow;
         Barrow->AddBulk(Soil, Barrow->CapacityLitres, Me);
-        PlaceAndFace(Me, Ground(C.World, P.X - 150.0, P.Y), FVector(P.X + 300.0, P.Y, P.Z));
+        PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, P.X - 150.0, P.Y), FVector(P.X + 300.0, P.Y, P.Z));
         if (Me->Inventory)
         {
             Me->Inventory->SetActiveSlot(0);

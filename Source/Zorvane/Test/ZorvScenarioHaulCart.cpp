@@ -22,6 +22,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestHaul.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioHaul.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
@@ -48,15 +49,7 @@ FCartRun& Run()
     return State;
 }
 
-FVector Ground(const UWorld* World, double X, double Y) { return ZorvAutoTest::SurfacePoint(World, X, Y); }
-
 FVector CartPoint(const AActor* Cart, const FVector& Local) { return Cart->GetActorTransform().TransformPosition(Local); }
-
-/// Where a worker grabs: 40 cm ahead and 10 cm up in the cart's own frame.
-FVector HandlePoint(const AActor* Cart) { return CartPoint(Cart, FVector(40, 0, 10)); }
-
-/// Beside the cart: 40 cm ahead and 190 cm to its left.
-FVector SidePoint(const AActor* Cart) { return CartPoint(Cart, FVector(40, -190, 0)); }
 
 void PlaceAndFace(AZorvCharacter* Worker, const FVector& Point, const FVector& Target)
 {
@@ -150,12 +143,12 @@ void Racking(FZorvScenarioContext& C, AZorvBucketCart* Cart, UZorvToolDef* Bucke
     AZorvCharacter* Me = C.Character;
     if (C.bFirstTickOfStep)
     {
-        PlaceAndFace(Me, Ground(C.World, SidePoint(Cart).X, SidePoint(Cart).Y), HandlePoint(Cart));
+        PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, ZorvAutoTestHaul::BarrowSidePoint(Cart).X, ZorvAutoTestHaul::BarrowSidePoint(Cart).Y), ZorvAutoTestHaul::BarrowHandlePoint(Cart));
         PutInHands(Me, Bucket, Soil, 96.f);
     }
     if (R.After(0.2f))
     {
-        AZorvAutoTest::LookAt(Me, HandlePoint(Cart));
+        AZorvAutoTest::LookAt(Me, ZorvAutoTestHaul::BarrowHandlePoint(Cart));
     }
     if (R.AtTime(1.f))
     {
@@ -227,7 +220,7 @@ void DriveAndTip(FZorvScenarioContext& C, AZorvBucketCart* Cart)
     if (C.bFirstTickOfStep)
     {
         const FVector Stand = CartPoint(Cart, FVector(-80, -200, 0));
-        PlaceAndFace(Me, Ground(C.World, Stand.X, Stand.Y), CartPoint(Cart, FVector(-80, 0, 40)));
+        PlaceAndFace(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, Stand.X, Stand.Y), CartPoint(Cart, FVector(-80, 0, 40)));
         S.MoneyMark = C.GameState->BalanceCents;
     }
     if (R.AtTime(0.5f))
@@ -263,7 +256,7 @@ void Crash(FZorvScenarioContext& C, AZorvBucketCart* Cart, const AZorvSellHopper
     FCartRun& S = Run();
     AZorvCharacter* Dave = S.Dave.Get();
     const FVector H = Hopper->GetActorLocation();
-    const FVector Start = Ground(C.World, H.X + 1150.0, H.Y);
+    const FVector Start = ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 1150.0, H.Y);
     const float StepOnAt = bSlapstick ? 0.6f : 1.f;
     const float DriveFrom = bSlapstick ? 1.2f : 1.5f;
     if (C.bFirstTickOfStep)
@@ -275,8 +268,7 @@ void Crash(FZorvScenarioContext& C, AZorvBucketCart* Cart, const AZorvSellHopper
             if (!Dave)
             {
                 const FVector At = Cart->GetActorLocation() - FVector(0, 300, 0);
-                Dave = ZorvAutoTest::SpawnCrewWorker(C.World, Ground(C.World, At.X, At.Y) + FVector(0, 0, 95.0), 0.f);
-                ZorvAutoTest::DressCrewmate(Dave, "Dave", 0);
+                Dave = ZorvAutoTestHaul::SpawnDave(C.World, ZorvAutoTestHaul::HaulGroundZ(C.World, At.X, At.Y));
                 S.Dave = Dave;
             }
             ParkCart(Cart, Start);
@@ -364,10 +356,10 @@ void RunOver(FZorvScenarioContext& C, AZorvBucketCart* Cart, const AZorvSellHopp
     if (C.bFirstTickOfStep)
     {
         StepDaveOff(Cart, Dave);
-        ParkCart(Cart, Ground(C.World, H.X + 1300.0, H.Y - 600.0));
+        ParkCart(Cart, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 1300.0, H.Y - 600.0));
         if (Dave)
         {
-            ZorvAutoTest::StandCharacterAt(Dave, Ground(C.World, H.X + 600.0, H.Y - 600.0), 0.f);
+            ZorvAutoTest::StandCharacterAt(Dave, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 600.0, H.Y - 600.0), 0.f);
         }
         S.MarkA = FVector(-1.0);
     }
@@ -448,7 +440,7 @@ void HaulCart(FZorvScenarioContext& C)
         {
             return;
         }
-        AZorvSellHopper* Hopper = ZorvAutoTest::FindSellHopper(C.World);
+        AZorvSellHopper* Hopper = ZorvAutoTestHaul::FindHopperNear(C.World);
         UZorvToolDef* Tool = C.Registry->FindTool(FName("BucketCart"));
         if (!Hopper || !Tool)
         {
@@ -461,7 +453,7 @@ void HaulCart(FZorvScenarioContext& C)
                     UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass) == AZorvBucketCart::StaticClass(),
                 Str::Printf("the Bucket Cart is a catalog vehicle: $%d, unlocks with %s", int32(Tool->PriceCents / 100), Tool->UnlockQuest.ToString().c_str()));
         const FVector H = Hopper->GetActorLocation();
-        AZorvBucketCart* Cart = SpawnBucketCart(C.World, Tool, Ground(C.World, H.X, H.Y - 360.0), 90.0);
+        AZorvBucketCart* Cart = SpawnBucketCart(C.World, Tool, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X, H.Y - 360.0), 90.0);
         if (!Cart)
         {
             R.Check(false, "spawned a bucket cart");

@@ -17,6 +17,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestHaul.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioHaul.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
@@ -51,21 +52,6 @@ FHaulPairRun& Run()
 double Flat(const FVector& A, const FVector& B) { return FVector2D(A.X - B.X, A.Y - B.Y).Size(); }
 
 FString Where(const FVector& V) { return Str::Printf("X=%.0f Y=%.0f Z=%.0f", V.X, V.Y, V.Z); }
-
-FVector Ground(const UWorld* World, double X, double Y) { return ZorvAutoTest::SurfacePoint(World, X, Y); }
-
-/// The other player's worker: the first one that is not ours and has a controller.
-AZorvCharacter* OtherCrew(UWorld* World, const AZorvCharacter* Mine)
-{
-    for (AZorvCharacter* Character : TActorRange<AZorvCharacter>(World))
-    {
-        if (Character && Character != Mine && Character->GetController())
-        {
-            return Character;
-        }
-    }
-    return nullptr;
-}
 
 /// A kit's machine on a ground point, raised by Lift so that it settles onto the ground.
 template <typename T> T* SpawnKit(FZorvScenarioContext& C, const FVector& At, double Lift, const char* ToolId)
@@ -114,7 +100,7 @@ void StepHost(FZorvScenarioContext& C)
     FHaulPairRun& S = Run();
     AZorvWheelbarrow* Barrow = S.Barrow.Get();
     AZorvBucketCart* Cart = S.Cart.Get();
-    AZorvCharacter* Client = OtherCrew(C.World, Me);
+    AZorvCharacter* Client = ZorvAutoTestHaul::FindOtherCrewCharacter(C.World, Me);
     switch (R.Step)
     {
     case 0:
@@ -123,7 +109,7 @@ void StepHost(FZorvScenarioContext& C)
         {
             break;
         }
-        const AZorvSellHopper* Hopper = ZorvAutoTest::FindSellHopper(C.World);
+        const AZorvSellHopper* Hopper = ZorvAutoTestHaul::FindHopperNear(C.World);
         if (!Hopper)
         {
             R.Check(false, "host: camp hopper");
@@ -131,15 +117,15 @@ void StepHost(FZorvScenarioContext& C)
             break;
         }
         const FVector H = Hopper->GetActorLocation();
-        Barrow = SpawnKit<AZorvWheelbarrow>(C, Ground(C.World, H.X + 900.0, H.Y - 260.0), 5.0, "Wheelbarrow");
+        Barrow = SpawnKit<AZorvWheelbarrow>(C, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 900.0, H.Y - 260.0), 5.0, "Wheelbarrow");
         if (Barrow)
         {
             Barrow->AddBulk(C.Registry->FindResource(FName("Soil")), 120.f, nullptr);
         }
-        Cart = SpawnKit<AZorvBucketCart>(C, Ground(C.World, H.X + 1200.0, H.Y - 1500.0), 75.0, "BucketCart");
+        Cart = SpawnKit<AZorvBucketCart>(C, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 1200.0, H.Y - 1500.0), 75.0, "BucketCart");
         S.Barrow = Barrow;
         S.Cart = Cart;
-        ZorvAutoTest::PlacePawn(Me, Ground(C.World, H.X + 1200.0, H.Y - 1750.0) + FVector(0, 0, 100.0), H);
+        ZorvAutoTest::PlacePawn(Me, ZorvAutoTestHaul::HaulGroundZ(C.World, H.X + 1200.0, H.Y - 1750.0) + FVector(0, 0, 100.0), H);
         R.Check(Barrow && Cart, "host: a wheelbarrow and a bucket cart on the site");
         R.NextStep();
         break;
@@ -148,7 +134,7 @@ void StepHost(FZorvScenarioContext& C)
         if (Client && Barrow && Client->HasActorBegunPlay() && R.After(4.f))
         {
             const FVector Behind = Barrow->GetActorLocation() - Barrow->GetActorForwardVector() * 160.0;
-            ZorvAutoTest::PlacePawn(Client, Ground(C.World, Behind.X, Behind.Y) + FVector(0, 0, 100.0));
+            ZorvAutoTest::PlacePawn(Client, ZorvAutoTestHaul::HaulGroundZ(C.World, Behind.X, Behind.Y) + FVector(0, 0, 100.0));
             S.MarkA = Barrow->GetActorLocation();
             R.NextStep();
         }

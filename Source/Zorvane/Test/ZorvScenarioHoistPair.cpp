@@ -29,6 +29,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestHaul.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
@@ -75,19 +76,6 @@ template <typename T> T* FirstOf(UWorld* World)
     for (T* Actor : TActorRange<T>(World))
     {
         return Actor;
-    }
-    return nullptr;
-}
-
-/// The other player's worker: the first one that is not ours and has a controller.
-AZorvCharacter* OtherCrew(UWorld* World, const AZorvCharacter* Mine)
-{
-    for (AZorvCharacter* Character : TActorRange<AZorvCharacter>(World))
-    {
-        if (Character && Character != Mine && Character->GetController())
-        {
-            return Character;
-        }
     }
     return nullptr;
 }
@@ -139,7 +127,7 @@ void StepHost(FZorvScenarioContext& C)
     AZorvHangingStage* Stage = S.Stage.Get();
     AZorvCargoLift* Cage = S.Cage.Get();
     AZorvInclineWinch* Winch = S.Winch.Get();
-    AZorvCharacter* Client = OtherCrew(C.World, Me);
+    AZorvCharacter* Client = ZorvAutoTestHaul::FindOtherCrewCharacter(C.World, Me);
     switch (R.Step)
     {
     case 0:

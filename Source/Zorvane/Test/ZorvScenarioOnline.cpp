@@ -32,7 +32,7 @@ const UNetSubsystem* NetOf(const UWorld* World)
 
 // The class name of the world's game net driver; "none" without one. This build has one driver,
 // plain UDP, for LAN and address joins alike.
-FString DriverName(const UWorld* World)
+FString NetDriverClassName(const UWorld* World)
 {
     const UNetSubsystem* Net = NetOf(World);
     return Net && Net->GetDriver() ? FString("IpNetDriver") : FString("none");
@@ -59,7 +59,7 @@ FOnlineRun& Run()
 void StepZero(AZorvAutoTest& R, UWorld* World, const UZorvSessionSubsystem* Sessions, bool bSteam)
 {
     const FString Subsystem = ZorvAutoTestOnline::DefaultSubsystemName();
-    const FString Driver = DriverName(World);
+    const FString Driver = NetDriverClassName(World);
     R.Check(World->GetNetMode() == NM_ListenServer, "site is open for co-op (listen server)");
     R.Check(Sessions != nullptr, "co-op session subsystem present");
     UE_LOG(LogZorvane, Log, "AUTOTEST online: default subsystem %s, net driver %s, build %s", Subsystem.c_str(), Driver.c_str(),
@@ -145,7 +145,7 @@ void StepTwo(AZorvAutoTest& R, UWorld* World, AZorvPlayerController* Controller,
     // Joins by address and LAN joins share the one plain driver, so there is nothing to switch:
     // an address join reaches this site when the address the crew board gives names the port
     // that driver listens on.
-    const FString Driver = DriverName(World);
+    const FString Driver = NetDriverClassName(World);
     const FString Address = UZorvSessionSubsystem::GetJoinAddress(World);
     FString Host;
     int32 Port = 0;

@@ -44,7 +44,7 @@ TWeakObjectPtr<AActor> GCamera;
 float GApex = 0.f;
 
 /// The ground under (X, Y), breakables and workers left out.
-FVector PropsGround(const UWorld* World, double X, double Y)
+FVector PropsGroundZ(const UWorld* World, double X, double Y)
 {
     FCollisionQueryParams Params(FName("PropsTestGround"));
     for (AActor* Actor : TActorRange<AActor>(World))
@@ -63,13 +63,13 @@ FVector PropsGround(const UWorld* World, double X, double Y)
     return FVector(X, Y, 0);
 }
 
-void PlaceOnGround(const UWorld* World, AZorvCharacter* Character, double X, double Y, double Yaw)
+void PlaceOnPropsGround(const UWorld* World, AZorvCharacter* Character, double X, double Y, double Yaw)
 {
     if (!Character)
     {
         return;
     }
-    Character->SetActorLocationAndRotation(PropsGround(World, X, Y) + FVector(0, 0, 95), FRotator(0, Yaw, 0), false, nullptr,
+    Character->SetActorLocationAndRotation(PropsGroundZ(World, X, Y) + FVector(0, 0, 95), FRotator(0, Yaw, 0), false, nullptr,
                                            ETeleportType::TeleportPhysics);
     if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
     {
@@ -77,7 +77,7 @@ void PlaceOnGround(const UWorld* World, AZorvCharacter* Character, double X, dou
     }
 }
 
-AZorvBreakable* FindProp(const UWorld* World, const char* Tag)
+AZorvBreakable* FindBreakable(const UWorld* World, const char* Tag)
 {
     for (AZorvBreakable* Prop : TActorRange<AZorvBreakable>(World))
     {
@@ -89,9 +89,9 @@ AZorvBreakable* FindProp(const UWorld* World, const char* Tag)
     return nullptr;
 }
 
-void SpawnProp(UWorld* World, EZorvBreakableKind Kind, double Dx, double Dy, double Yaw, const char* Tag)
+void SpawnPropAt(UWorld* World, EZorvBreakableKind Kind, double Dx, double Dy, double Yaw, const char* Tag)
 {
-    const FVector G = PropsGround(World, GOrigin.X + Dx, GOrigin.Y + Dy);
+    const FVector G = PropsGroundZ(World, GOrigin.X + Dx, GOrigin.Y + Dy);
     if (AZorvBreakable* Prop = AZorvBreakable::SpawnBreakable(World, Kind, FTransform(FRotator(0, Yaw, 0), G + FVector(0, 0, 60))))
     {
         Prop->Tags.push_back(FName(Tag));
@@ -106,14 +106,14 @@ void StepSetUp(FZorvScenarioContext& C)
         return;
     }
     UWorld* World = C.World;
-    GOrigin = PropsGround(World, -5200, 1800);
-    SpawnProp(World, EZorvBreakableKind::Crate, 300, 0, 15, "CrateA");
-    SpawnProp(World, EZorvBreakableKind::Crate, 300, 110, -20, "CrateB");
-    SpawnProp(World, EZorvBreakableKind::Barrel, 390, 50, 0, "Barrel");
-    SpawnProp(World, EZorvBreakableKind::Boulder, 0, -400, 0, "Boulder");
+    GOrigin = PropsGroundZ(World, -5200, 1800);
+    SpawnPropAt(World, EZorvBreakableKind::Crate, 300, 0, 15, "CrateA");
+    SpawnPropAt(World, EZorvBreakableKind::Crate, 300, 110, -20, "CrateB");
+    SpawnPropAt(World, EZorvBreakableKind::Barrel, 390, 50, 0, "Barrel");
+    SpawnPropAt(World, EZorvBreakableKind::Boulder, 0, -400, 0, "Boulder");
     FActorSpawnParameters Params;
     Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-    const FVector Hook = PropsGround(World, GOrigin.X + 150, GOrigin.Y + 300) + FVector(0, 0, 380);
+    const FVector Hook = PropsGroundZ(World, GOrigin.X + 150, GOrigin.Y + 300) + FVector(0, 0, 380);
     if (AActor* Frame = World->SpawnActor<AActor>(AActor::StaticClass(), Hook, FRotator(), Params))
     {
         USceneComponent* Root = NewObject<USceneComponent>(Frame, nullptr, FName("Root"));
@@ -122,12 +122,12 @@ void StepSetUp(FZorvScenarioContext& C)
         Root->SetWorldLocation(Hook);
         GLamp = UZorvHangingLampComponent::AddHangingLamp(Frame, Root, FVector::ZeroVector, 220.f);
     }
-    PlaceOnGround(World, C.Character, GOrigin.X - 300, GOrigin.Y - 600, 60);
+    PlaceOnPropsGround(World, C.Character, GOrigin.X - 300, GOrigin.Y - 600, 60);
     int32 Count = 0;
     // Only the props this scenario set up: the site's own crates and boulders stand about too.
     for (const char* Tag : {"CrateA", "CrateB", "Barrel", "Boulder"})
     {
-        const AZorvBreakable* Prop = FindProp(World, Tag);
+        const AZorvBreakable* Prop = FindBreakable(World, Tag);
         Count += Prop && std::abs(Prop->GetActorLocation().X - GOrigin.X) < 2000.0 && std::abs(Prop->GetActorLocation().Y - GOrigin.Y) < 2000.0;
     }
     const bool bMeshes = AZorvBreakable::LoadKindMesh(EZorvBreakableKind::Crate) && AZorvBreakable::LoadKindMesh(EZorvBreakableKind::Barrel) &&
@@ -176,9 +176,9 @@ void StepLamp(FZorvScenarioContext& C)
 void StepBlast(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
-    AZorvBreakable* A = FindProp(C.World, "CrateA");
-    AZorvBreakable* B = FindProp(C.World, "CrateB");
-    AZorvBreakable* Barrel = FindProp(C.World, "Barrel");
+    AZorvBreakable* A = FindBreakable(C.World, "CrateA");
+    AZorvBreakable* B = FindBreakable(C.World, "CrateB");
+    AZorvBreakable* Barrel = FindBreakable(C.World, "Barrel");
     AZorvAutoTest::LookAt(C.Character, GOrigin + FVector(330, 60, 60));
     if (Runner.AtTime(0.5f))
     {
@@ -186,7 +186,7 @@ void StepBlast(FZorvScenarioContext& C)
     }
     if (Runner.AtTime(1.0f))
     {
-        const int32 N = ZorvPhysics::ApplyRadialBlast(C.World, PropsGround(C.World, GOrigin.X + 200, GOrigin.Y + 50), 450.f, 1100.f, C.Character);
+        const int32 N = ZorvPhysics::ApplyRadialBlast(C.World, PropsGroundZ(C.World, GOrigin.X + 200, GOrigin.Y + 50), 450.f, 1100.f, C.Character);
         Runner.Check(N >= 3, Str::Printf("the radial blast reached %d bodies", N));
         Runner.Check(A && B && Barrel && A->bBroken && B->bBroken && Barrel->bBroken, "the blast smashes both crates and the barrel");
     }
@@ -217,10 +217,10 @@ void StepBoulder(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     AZorvCharacter& Player = *C.Character;
-    AZorvBreakable* Boulder = FindProp(C.World, "Boulder");
+    AZorvBreakable* Boulder = FindBreakable(C.World, "Boulder");
     if (C.bFirstTickOfStep)
     {
-        PlaceOnGround(C.World, &Player, GOrigin.X, GOrigin.Y - 250, -90);
+        PlaceOnPropsGround(C.World, &Player, GOrigin.X, GOrigin.Y - 250, -90);
         if (UZorvToolDef* Pick = C.Registry->FindTool(FName("Pickaxe")); Pick && Player.Inventory)
         {
             Player.Inventory->SetSlot(3, FZorvItemInstance::MakeTool(Pick));
@@ -351,7 +351,7 @@ void StepCape(FZorvScenarioContext& C)
     UWorld* World = C.World;
     if (C.bFirstTickOfStep)
     {
-        const FVector At = PropsGround(World, GOrigin.X - 300, GOrigin.Y - 200) + FVector(0, 0, 95);
+        const FVector At = PropsGroundZ(World, GOrigin.X - 300, GOrigin.Y - 200) + FVector(0, 0, 95);
         if (AZorvCharacter* Mate = ZorvAutoTest::SpawnCrewWorker(World, At, 90.f))
         {
             if (Mate->NameTag)
@@ -370,7 +370,7 @@ void StepCape(FZorvScenarioContext& C)
         }
         ZorvAutoTest::ShowHud(C.Controller, false);
         // The player stands aside, behind the camera.
-        PlaceOnGround(World, C.Character, GOrigin.X - 800, GOrigin.Y - 800, 45);
+        PlaceOnPropsGround(World, C.Character, GOrigin.X - 800, GOrigin.Y - 800, 45);
     }
     AZorvCharacter* Mate = GMate.Get();
     if (Mate)
@@ -438,7 +438,7 @@ void StepCape(FZorvScenarioContext& C)
 }
 } // namespace
 
-/// The physics family: "cloth" has its own step function; "physprops" plays here.
+/// The physics family: "cloth" and "physprops", each through its own step function.
 bool AZorvAutoTest::StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
     if (Str::EqualsIgnoreCase(Scenario, "cloth") && Character)
@@ -450,6 +450,12 @@ bool AZorvAutoTest::StepPhysics(AZorvCharacter* Character, AZorvPlayerController
     {
         return false;
     }
+    StepPhysProps(Character, Controller);
+    return true;
+}
+
+void AZorvAutoTest::StepPhysProps(AZorvCharacter* Character, AZorvPlayerController* Controller)
+{
     static int32 LastStep = -1;
     FZorvScenarioContext C = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);
     C.bFirstTickOfStep = LastStep != Step;
@@ -463,5 +469,4 @@ bool AZorvAutoTest::StepPhysics(AZorvCharacter* Character, AZorvPlayerController
     case 4: StepCape(C); break;
     default: break;
     }
-    return true;
 }

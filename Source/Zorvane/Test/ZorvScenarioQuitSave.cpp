@@ -5,6 +5,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Ticker.h"
 #include "Engine/Physics/CollisionTypes.h"
@@ -70,24 +71,30 @@ FString QuitVia()
     return Str::ToLower(Str::Trim(Via));
 }
 
+FString ExpectFilePath() { return FPaths::Combine(FPaths::AutoTestDir(), FString(ExpectFile)); }
+
 // The terrain actor ends play before the rest of the world, as it did on a recorded exit, so
-// the exit save has to work with the terrain already ended. The game mode's own hooks are
-// bound again behind this one, so that it runs first.
+// the exit save has to work with the terrain already ended. Only the scenario's own world on
+// an exit counts: a map change tears worlds down too.
+void TerrainEndsPlayFirst(const TWeakObjectPtr<UWorld>& WeakWorld, UWorld* Tearing)
+{
+    if (!Tearing || Tearing != WeakWorld.Get() || !GEngine || !GEngine->IsExitRequested())
+    {
+        return;
+    }
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(Tearing))
+    {
+        Terrain->EndPlay(EEndPlayReason::Quit);
+    }
+    UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: teardown: the terrain ends play first (the order of a window closed mid-shift)");
+}
+
+// The game mode's own hooks are bound again behind the teardown hook, so that it runs first.
 void BindTeardownLog(UWorld* World, AZorvGameMode* GameMode)
 {
     TWeakObjectPtr<UWorld> WeakWorld(World);
     GameMode->UnbindExitHooks();
-    FWorldDelegates::OnWorldBeginTearDown.AddLambda([WeakWorld](UWorld* Tearing) {
-        if (!Tearing || Tearing != WeakWorld.Get() || !GEngine || !GEngine->IsExitRequested())
-        {
-            return;
-        }
-        if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(Tearing))
-        {
-            Terrain->EndPlay(EEndPlayReason::Quit);
-        }
-        UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: teardown: the terrain ends play first (the order of a window closed mid-shift)");
-    });
+    FWorldDelegates::OnWorldBeginTearDown.AddLambda([WeakWorld](UWorld* Tearing) { TerrainEndsPlayFirst(WeakWorld, Tearing); });
     GameMode->BindExitHooks();
 }
 
@@ -109,7 +116,13 @@ void ExitAfter(float Seconds, const char* Line, const char* Reason)
         0.f);
 }
 
-void QuitBy(const FString& Via, const TWeakObjectPtr<AZorvPlayerController>& WeakController)
+// Ends the game 40 s on when the quit path under test has not ended it by then.
+void QuitWatchdog() { ExitAfter(40.f, "AUTOTEST quitsave: the quit path did not end the game in time; exiting", "quitsave watchdog"); }
+
+// The "menu" route's closer: the main menu is up by then, and the game is closed from there.
+void CloseFromMenu() { ExitAfter(8.f, "AUTOTEST quitsave: closing the game from the main menu", "quitsave from the menu"); }
+
+void RunQuitPath(const FString& Via, const TWeakObjectPtr<AZorvPlayerController>& WeakController)
 {
     AZorvPlayerController* Controller = WeakController.Get();
     if (Via == "command")
@@ -131,7 +144,7 @@ void QuitBy(const FString& Via, const TWeakObjectPtr<AZorvPlayerController>& Wea
         {
             Controller->QuitToMenu();
         }
-        ExitAfter(8.f, "AUTOTEST quitsave: closing the game from the main menu", "quitsave from the menu");
+        CloseFromMenu();
         return;
     }
     // Our windows belong to the platform layer, which turns a closed window into the engine's
@@ -210,7 +223,7 @@ void StepQuitSave(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController*
         Entries.push_back("slot0=" + ToolIdIn(Pawn, 0));
         Entries.push_back("slot1=" + ToolIdIn(Pawn, 1));
         Entries.push_back("loc=" + VectorText(Pawn->GetRootComponent() ? Pawn->GetActorLocation() : FVector::ZeroVector));
-        const FString Path = R.ShotDir + "/" + ExpectFile;
+        const FString Path = ExpectFilePath();
         FFileManager::Get().Delete(Path);
         FFileManager::Get().MakeDirectory(R.ShotDir, true);
         const bool bWritten = FFileManager::Get().SaveStringToFile(Str::Join(Entries, "\n") + "\n", Path);
@@ -219,13 +232,13 @@ void StepQuitSave(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController*
         R.bAutoQuit = false;
         UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: quitting via %s", Via.c_str());
         R.Finish();
-        ExitAfter(40.f, "AUTOTEST quitsave: the quit path did not end the game in time; exiting", "quitsave watchdog");
+        QuitWatchdog();
         if (!FParse::Param(FCommandLine::Get(), "ZorvQuitAnyOrder"))
         {
             BindTeardownLog(World, GameMode);
         }
         const TWeakObjectPtr<AZorvPlayerController> WeakController(Controller);
-        World->GetTimerManager().SetTimer(S.QuitTimer, &R, [Via, WeakController] { QuitBy(Via, WeakController); }, 1.f, false);
+        World->GetTimerManager().SetTimer(S.QuitTimer, &R, [Via, WeakController] { RunQuitPath(Via, WeakController); }, 1.f, false);
         break;
     }
     default: break;
@@ -261,7 +274,7 @@ void StepQuitSaveCheck(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvGameMode* Ga
         {
             return;
         }
-        TMap<FString, FString> Values = ReadExpectations(R.ShotDir + "/" + ExpectFile);
+        TMap<FString, FString> Values = ReadExpectations(ExpectFilePath());
         const auto Value = [&Values](const char* Key) -> const FString* {
             const auto It = Values.find(Key);
             return It == Values.end() ? nullptr : &It->second;
