@@ -64,7 +64,8 @@ btScalar ToBtDamping(double Damping)
     return btScalar(D / (1.0 + D));
 }
 
-/// Sleeping after half a second below these speeds (m/s and rad/s) lets tumbling items settle.
+/// Sleeping after two seconds (the physics library's own wait) below these speeds (m/s and rad/s)
+/// lets tumbling items settle.
 constexpr btScalar SleepLinear = btScalar(0.05);
 constexpr btScalar SleepAngular = btScalar(0.08);
 /// A query shape counts as overlapping only this deep inside, cm: resting contact is not.
