@@ -2013,7 +2013,8 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // something moving, only the texels those pieces and the waiting ones cover are, when few.
     const size_t Waiting = Over.size() + OverInstanced.size();
     const bool bSameBox = bStillLayerValid[Cascade] && StillLayerView[Cascade] == LightViewHash;
-    bool bLayerStale = !bSameBox || LayerKept != Layer.size() || Waiting > MaxCastersOverLayer;
+    bool bLayerStale = !bSameBox || LayerKept != Layer.size() || Waiting > MaxCastersOverLayer ||
+                       CasterTriangles(Over, OverInstanced, Cascade) > MaxTrianglesOverLayer;
     if (bLayerStale && bSameBox && !(Moving.empty() && MovingInstanced.empty()))
     {
         bLayerStale = !PatchStillShadowLayer(Cascade, StillShown, LightViewProjection, Sweep, Camera.Location, Over, OverInstanced, Stats);
@@ -2058,6 +2059,28 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     DrawShadowCasters(ShadowFramebuffer[Cascade], Over, OverInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+}
+
+int64 FGLSceneRenderer::CasterTriangles(const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade)
+{
+    auto MeshTriangles = [](const FGpuMesh& Mesh) {
+        int64 Triangles = 0;
+        for (const FGpuSection& Section : Mesh.Sections)
+        {
+            Triangles += Section.NumIndices / 3;
+        }
+        return Triangles;
+    };
+    int64 Triangles = 0;
+    for (const FDrawItem* Item : Items)
+    {
+        Triangles += MeshTriangles(Item->Batch ? Item->Batch->Gpu : *Item->Mesh);
+    }
+    for (const FDrawItem* Item : Instanced)
+    {
+        Triangles += MeshTriangles(*Item->Mesh) * int64(Item->Instanced->CascadeCasters[Cascade].size());
+    }
+    return Triangles;
 }
 
 bool FGLSceneRenderer::PatchStillShadowLayer(int32 Cascade, const TArray<FStillCaster>& Still, const FRenderMatrix& LightViewProjection,
