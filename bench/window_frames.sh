@@ -9,7 +9,7 @@
 # windowed menu start's log (its start spans) as first_frame.out.
 #
 # Played frames: L_Site at each level in LEVELS (default "0 1"), 1280 x 720, the worker standing
-# at the spawn point, for SECONDS (default 20) after a few seconds to settle; prints the frame
+# at the spawn point, for PLAY_SECONDS (default 20) after a few seconds to settle; prints the frame
 # times the game logs every five seconds (mean, median, longest, and the whole process's
 # processor time a frame) and their medians.
 #
@@ -20,7 +20,7 @@ DIR="$2"
 WHAT="${3:-both}"
 RUNS="${RUNS:-7}"
 LEVELS="${LEVELS:-0 1}"
-SECONDS_PLAYED="${SECONDS:-20}"
+PLAYED="${PLAY_SECONDS:-20}"
 rm -rf "$DIR" && mkdir -p "$DIR"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
 
@@ -67,8 +67,8 @@ if [ "$WHAT" != first ]; then
         INI="$RUN/Saved/Config/GameUserSettings.ini"
         [ -f "$INI" ] || { echo "no settings were kept in $INI"; exit 1; }
         sed -i -e "s/^Quality=.*/Quality=$LEVEL/" -e "s/^QualityLevel=.*/QualityLevel=$LEVEL/" "$INI"
-        timeout $((SECONDS_PLAYED + 120)) xvfb-run -a -s "-screen 0 1280x720x24" "$GAME" L_Site -LogFrameTimes=5 \
-            -ExitAfterSeconds=$((SECONDS_PLAYED + 10)) "-ExecCmds=Screenshot played_q$LEVEL" -saved="$RUN/Saved" >"$RUN/run.out" 2>&1
+        timeout $((PLAYED + 120)) xvfb-run -a -s "-screen 0 1280x720x24" "$GAME" L_Site -LogFrameTimes=5 \
+            -ExitAfterSeconds=$((PLAYED + 10)) "-ExecCmds=Screenshot played_q$LEVEL" -saved="$RUN/Saved" >"$RUN/run.out" 2>&1
         # The first two windows hold the start and the ground's streaming.
         LINES="$(grep "Frame times:" "$RUN/run.out" | tail -n +3)"
         [ -n "$LINES" ] || { echo "level $LEVEL: no frame times were logged"; tail -5 "$RUN/run.out"; continue; }
