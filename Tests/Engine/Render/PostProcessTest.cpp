@@ -164,6 +164,36 @@ TEST(PostProcess, TheGradeReachesTheFinalPicture)
     EXPECT_LT(Vignetted.At(1, 1)[0] + 10, Plain.At(1, 1)[0]);
 }
 
+// Contrast works about mid grey and gamma after it: (C / 0.18)^2 * 0.18, then its square root,
+// is C / sqrt(0.18). So a contrast and a gamma of two make the picture a gain of 1 / sqrt(0.18)
+// makes, and a contrast of two alone another one.
+TEST(PostProcess, AContrastAndAGammaOfTwoMakeTheGainOfMidGreysRoot)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const FRenderColor Orange{0.30f, 0.15f, 0.05f, 1.f};
+    FPostProcessSettings Curved;
+    Curved.bOverride_ColorContrast = true;
+    Curved.ColorContrast = FLinearColor(1.f, 1.f, 1.f, 2.f);
+    Curved.bOverride_ColorGamma = true;
+    Curved.ColorGamma = FLinearColor(1.f, 1.f, 1.f, 2.f);
+    FPostProcessSettings Gained;
+    Gained.bOverride_ColorGain = true;
+    Gained.ColorGain = FLinearColor(1.f, 1.f, 1.f, 1.f / std::sqrt(0.18f));
+    FPostProcessSettings Contrast;
+    Contrast.bOverride_ColorContrast = true;
+    Contrast.ColorContrast = FLinearColor(1.f, 1.f, 1.f, 2.f);
+    const FImage Both = FlatFrame(*Renderer, Orange, {Volume("Curved", 0.f, 1.f, Curved)});
+    const FImage Gain = FlatFrame(*Renderer, Orange, {Volume("Gained", 0.f, 1.f, Gained)});
+    const FImage Plain = FlatFrame(*Renderer, Orange, {});
+    const FImage Steep = FlatFrame(*Renderer, Orange, {Volume("Contrast", 0.f, 1.f, Contrast)});
+    for (int32 K = 0; K < 3; ++K)
+    {
+        EXPECT_NEAR(Centre(Both)[K], Centre(Gain)[K], 1) << K;
+        EXPECT_GT(Centre(Gain)[K], Centre(Plain)[K]) << K;
+    }
+    EXPECT_GT(std::abs(int32(Centre(Steep)[0]) - int32(Centre(Both)[0])), 10) << "the gamma undoes part of the contrast";
+}
+
 TEST(PostProcess, FilmGrainSpecklesAFlatPicture)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);

@@ -424,6 +424,26 @@ TEST(SceneRenderer, ALampsPoolOnANearPillarInTheDarkKeepsItsShadingAndFallsOff)
     EXPECT_LT(PixelAt(Frame, 40, 90).Sum(), 15) << "beyond the pillar the mine is dark";
 }
 
+namespace
+{
+// Copies of a cube made by MakeCube (a metre across) at each of Places, as one instanced piece.
+FRenderPrimitive PlaceCubeCopies(TSharedPtr<FRenderMesh> Cube, TSharedPtr<FRenderMaterial> Material, const TArray<FRenderMatrix>& Places)
+{
+    FRenderPrimitive P;
+    P.Mesh = std::move(Cube);
+    P.Materials = {std::move(Material)};
+    auto Copies = std::make_shared<TArray<FRenderInstance>>();
+    for (const FRenderMatrix& Where : Places)
+    {
+        FRenderInstance& Copy = Copies->emplace_back();
+        Copy.LocalToWorld = Where;
+        Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+    }
+    P.Instances = std::move(Copies);
+    return P;
+}
+} // namespace
+
 // Looking along +X at a slab, the sun behind the camera and a little to its left: the light
 // travels +X, a little to the right (+Y), and down.
 struct FShadowReachScene
@@ -486,18 +506,12 @@ TEST(SceneRenderer, ShadowMapsLeaveOutInstancedCopiesWhoseShadowCannotReachTheVi
     const FRenderPrimitive& Ground = Reach.Ground;
     const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
     auto Blocks = [&](const TArray<FRenderVec3>& At) {
-        FRenderPrimitive P;
-        P.Mesh = Block;
-        P.Materials = {Lit};
-        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        TArray<FRenderMatrix> Places;
         for (const FRenderVec3& Where : At)
         {
-            FRenderInstance& Copy = Copies->emplace_back();
-            Copy.LocalToWorld = FRenderMatrix::Translation(Where);
-            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+            Places.push_back(FRenderMatrix::Translation(Where));
         }
-        P.Instances = std::move(Copies);
-        return P;
+        return PlaceCubeCopies(Block, Lit, Places);
     };
     auto Draw = [&](const TArray<FRenderVec3>& At) {
         Scene.Primitives = {Ground, Blocks(At)};
@@ -614,6 +628,52 @@ TEST(SceneRenderer, ACasterPutDownAmongStillOnesIsDrawnOverTheKeptLayer)
     }
     EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the three crates are kept";
     EXPECT_EQ(Last.ShadowTriangles, 24) << "the new crate and the sliding block are drawn over them";
+}
+
+// A group of four hundred small stones (4,800 triangles) that comes to rest on the slab while a
+// block slides, as a site's stones and finds settle after the map's first frames: it is too
+// much to draw over the kept layer every frame, so the layer takes it in at once, and from the
+// next frame only the block's twelve triangles are drawn again; the picture is the one a map
+// drawn whole gives.
+TEST(SceneRenderer, AHeavyGroupThatComesToRestIsTakenIntoTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    TArray<FRenderMatrix> StonePlaces;
+    for (int32 Row = 0; Row < 20; ++Row)
+    {
+        for (int32 Column = 0; Column < 20; ++Column)
+        {
+            StonePlaces.push_back(FRenderMatrix::Transform({-100.0f + 30.0f * Row, -300.0f + 30.0f * Column, 13}, 0, 0, 0, {0.25f, 0.25f, 0.25f}));
+        }
+    }
+    auto Draw = [&](const TSharedPtr<FRenderMesh>& Block, float BlockY, const TSharedPtr<FRenderMesh>& Stone) {
+        Scene.Primitives = {Reach.Ground, Place(Block, Lit, FRenderMatrix::Translation({150, BlockY, 60}))};
+        if (Stone)
+        {
+            Scene.Primitives.push_back(PlaceCubeCopies(Stone, Lit, StonePlaces));
+        }
+        Renderer->RenderFrame(Scene, nullptr);
+        return std::make_pair(Renderer->GetLastFrameStats(), *Renderer->ReadLastFrame());
+    };
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Stone = RenderTest::MakeCube({0.6f, 0.6f, 0.6f, 1});
+    for (int32 Frame = 0; Frame < 13; ++Frame)
+    {
+        Draw(Block, -300.0f + 10.0f * Frame, nullptr);
+    }
+    const auto [Settled, SettledFrame] = Draw(Block, -170, Stone);
+    EXPECT_EQ(Settled.ShadowMapsDrawn, 1);
+    EXPECT_GT(Settled.ShadowTriangles, 4096) << "the stones cast shadows";
+    const auto [Next, NextFrame] = Draw(Block, -160, Stone);
+    EXPECT_EQ(Next.ShadowLayersReused, 1) << "the slab and the stones are kept";
+    EXPECT_EQ(Next.ShadowTriangles, 12) << "only the sliding block is drawn again, not the stones' 4,800 triangles";
+    // New meshes in the same places have no history: the whole map is drawn afresh.
+    const auto [Whole, WholeFrame] = Draw(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), -160, RenderTest::MakeCube({0.6f, 0.6f, 0.6f, 1}));
+    EXPECT_EQ(Whole.ShadowLayersReused, 0);
+    EXPECT_EQ(NextFrame.Pixels, WholeFrame.Pixels) << "the kept layer and the block make the same shadows as the whole map";
 }
 
 // A block that slides, stands a second and slides on, as a machine at work does, while the

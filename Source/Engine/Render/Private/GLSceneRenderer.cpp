@@ -172,14 +172,17 @@ void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 
             {&Post.ColorSaturationMidtones, &Post.ColorContrastMidtones, &Post.ColorGammaMidtones, &Post.ColorGainMidtones},
             {&Post.ColorSaturationHighlights, &Post.ColorContrastHighlights, &Post.ColorGammaHighlights, &Post.ColorGainHighlights}};
         const FLinearColor* Global[4] = {&Post.ColorSaturation, &Post.ColorContrast, &Post.ColorGamma, &Post.ColorGain};
-        const char* Names[3][4] = {{"uSatS", "uConS", "uGamS", "uGainS"}, {"uSatM", "uConM", "uGamM", "uGainM"}, {"uSatH", "uConH", "uGamH", "uGainH"}};
+        const char* Names[3][3] = {{"uSatS", "uPowS", "uScaleS"}, {"uSatM", "uPowM", "uScaleM"}, {"uSatH", "uPowH", "uScaleH"}};
         for (int32 Range = 0; Range < 3; ++Range)
         {
-            for (int32 K = 0; K < 4; ++K)
-            {
-                // Contrast and gamma must stay above zero; saturation and gain may reach it.
-                Program.Set(Names[Range][K], Control(*Global[K], *Ranges[Range][K], K == 1 || K == 2 ? 0.01f : 0.0f));
-            }
+            // Contrast and gamma must stay above zero; saturation and gain may reach it. The
+            // shader takes contrast and gamma as one power and gamma's factor with the gain.
+            const FRenderVec3 Sat = Control(*Global[0], *Ranges[Range][0], 0.0f), Con = Control(*Global[1], *Ranges[Range][1], 0.01f);
+            const FRenderVec3 Gam = Control(*Global[2], *Ranges[Range][2], 0.01f), Gain = Control(*Global[3], *Ranges[Range][3], 0.0f);
+            const auto Scale = [](float G, float Gain) { return std::pow(0.18f, 1.0f / G) * Gain; };
+            Program.Set(Names[Range][0], Sat);
+            Program.Set(Names[Range][1], FRenderVec3{Con.X / Gam.X, Con.Y / Gam.Y, Con.Z / Gam.Z});
+            Program.Set(Names[Range][2], FRenderVec3{Scale(Gam.X, Gain.X), Scale(Gam.Y, Gain.Y), Scale(Gam.Z, Gain.Z)});
         }
     }
     Program.Set("uVignette", std::clamp(Post.VignetteIntensity, 0.0f, 1.0f));
@@ -2016,7 +2019,8 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // something moving, only the texels those pieces and the waiting ones cover are, when few.
     const size_t Waiting = Over.size() + OverInstanced.size();
     const bool bSameBox = bStillLayerValid[Cascade] && StillLayerView[Cascade] == LightViewHash;
-    bool bLayerStale = !bSameBox || LayerKept != Layer.size() || Waiting > MaxCastersOverLayer;
+    bool bLayerStale = !bSameBox || LayerKept != Layer.size() || Waiting > MaxCastersOverLayer ||
+                       CasterTriangles(Over, OverInstanced, Cascade) > MaxTrianglesOverLayer;
     if (bLayerStale && bSameBox && !(Moving.empty() && MovingInstanced.empty()))
     {
         bLayerStale = !PatchStillShadowLayer(Cascade, StillShown, LightViewProjection, Sweep, Camera.Location, Over, OverInstanced, Stats);
@@ -2061,6 +2065,28 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     DrawShadowCasters(ShadowFramebuffer[Cascade], Over, OverInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+}
+
+int64 FGLSceneRenderer::CasterTriangles(const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade)
+{
+    auto MeshTriangles = [](const FGpuMesh& Mesh) {
+        int64 Triangles = 0;
+        for (const FGpuSection& Section : Mesh.Sections)
+        {
+            Triangles += Section.NumIndices / 3;
+        }
+        return Triangles;
+    };
+    int64 Triangles = 0;
+    for (const FDrawItem* Item : Items)
+    {
+        Triangles += MeshTriangles(Item->Batch ? Item->Batch->Gpu : *Item->Mesh);
+    }
+    for (const FDrawItem* Item : Instanced)
+    {
+        Triangles += MeshTriangles(*Item->Mesh) * int64(Item->Instanced->CascadeCasters[Cascade].size());
+    }
+    return Triangles;
 }
 
 bool FGLSceneRenderer::PatchStillShadowLayer(int32 Cascade, const TArray<FStillCaster>& Still, const FRenderMatrix& LightViewProjection,

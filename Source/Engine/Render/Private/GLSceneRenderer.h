@@ -621,8 +621,14 @@ private:
     bool IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown, uint64 Place,
                         FCasterKey& OutKey) const;
     /// Still pieces not yet in the layer (new, or settled since it was drawn) are drawn over it
-    /// until it is drawn again anyway, or until more than this many wait.
+    /// until it is drawn again anyway, or until more than this many wait, or until they hold
+    /// more than this many triangles: a few instanced groups shown since the layer was drawn can be
+    /// tens of thousands (the site's, some twenty thousand a frame), paid every frame while the
+    /// sun's box stays put, where taking them into the layer costs one frame.
     static constexpr size_t MaxCastersOverLayer = 48;
+    static constexpr int64 MaxTrianglesOverLayer = 4096;
+    /// The triangles Items and the copies of Instanced (those kept for Cascade) draw into a map.
+    static int64 CasterTriangles(const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade);
     /// Each cascade's still casters alone, kept while only moving ones change: the map is then
     /// this copied with the moving casters drawn over it. Made on first need.
     GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};

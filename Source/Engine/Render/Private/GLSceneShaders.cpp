@@ -576,21 +576,23 @@ uniform int uFlipY;
 uniform vec2 uTexel;
 uniform vec2 uSourceSize;
 uniform mat3 uWhiteBalance;
-uniform vec3 uSatS, uConS, uGamS, uGainS;
-uniform vec3 uSatM, uConM, uGamM, uGainM;
-uniform vec3 uSatH, uConH, uGamH, uGainH;
+// Each tonal range's saturation, its contrast over its gamma, and 0.18 to the inverse of its
+// gamma times its gain (see GradeRange).
+uniform vec3 uSatS, uPowS, uScaleS;
+uniform vec3 uSatM, uPowM, uScaleM;
+uniform vec3 uSatH, uPowH, uScaleH;
 uniform float uVignette;
 uniform float uGrain;
 uniform float uGrainSeed;
 out vec4 oColor;
 // One tonal range's grade: saturation about the colour's own brightness, contrast about mid
-// grey, gamma, then gain.
-vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Con, vec3 Gam, vec3 Gain)
+// grey, gamma, then gain. Contrast and gamma are one power, ((C / 0.18)^Con * 0.18)^(1 / Gam)
+// being (C / 0.18)^(Con / Gam) * 0.18^(1 / Gam): on a software rasteriser each power is most of
+// a range's cost, paid for every pixel.
+vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Power, vec3 Scale)
 {
     C = max(vec3(Y) + Sat * (C - vec3(Y)), vec3(0.0));
-    C = pow(C * (1.0 / 0.18), Con) * 0.18;
-    C = pow(C, 1.0 / Gam);
-    return C * Gain;
+    return pow(C * (1.0 / 0.18), Power) * Scale;
 }
 // The colour grade on the exposed scene light: white balance, then the shadows' controls below
 // about 0.09, the highlights' above 0.5 and the midtones' between, each range fading into the next.
@@ -600,8 +602,8 @@ vec3 GradeColour(vec3 C)
     float Y = dot(C, vec3(0.2126, 0.7152, 0.0722));
     float S = 1.0 - smoothstep(0.0, 0.09, Y);
     float H = smoothstep(0.5, 1.0, Y);
-    return GradeRange(C, Y, uSatS, uConS, uGamS, uGainS) * S + GradeRange(C, Y, uSatM, uConM, uGamM, uGainM) * (1.0 - S - H)
-         + GradeRange(C, Y, uSatH, uConH, uGamH, uGainH) * H;
+    return GradeRange(C, Y, uSatS, uPowS, uScaleS) * S + GradeRange(C, Y, uSatM, uPowM, uScaleM) * (1.0 - S - H)
+         + GradeRange(C, Y, uSatH, uPowH, uScaleH) * H;
 }
 vec3 Filmic(vec3 X)
 {
