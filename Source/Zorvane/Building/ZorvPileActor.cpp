@@ -375,38 +375,6 @@ void AZorvPileActor::Wake()
     SetAwake(true);
 }
 
-void AZorvPileActor::PourIntoRestingNeighbour()
-{
-    UWorld* World = GetWorld();
-    if (!World || !HasAuthority() || !Resource || !Ball)
-    {
-        return;
-    }
-    const FVector At = GetActorLocation();
-    const double Mine = BallRadius(*this);
-    for (AZorvPileActor* Other : TActorRange<AZorvPileActor>(World))
-    {
-        if (Other == this || !IsLive(Other) || !Other->bResting || Other->Resource.Get() != Resource.Get() || Other->Litres >= MaxPileLitres)
-        {
-            continue;
-        }
-        const double Reach = Mine + BallRadius(*Other) + TouchGapCm;
-        if (FVector::DistSquared(Other->GetActorLocation(), At) >= Reach * Reach)
-        {
-            continue;
-        }
-        Litres -= Other->AddBulk(Resource.Get(), Litres, nullptr);
-        if (Litres <= EmptyLitres)
-        {
-            Destroy();
-            return;
-        }
-        OnRep_Contents();
-        FlushNetDormancy();
-        ForceNetUpdate();
-    }
-}
-
 void AZorvPileActor::Rest()
 {
     bResting = true;
@@ -558,7 +526,6 @@ void AZorvPileActor::Tick(float DeltaSeconds)
     if (StillSeconds > RestStillSeconds || AwakeSeconds > RestAwakeSeconds)
     {
         Rest();
-        PourIntoRestingNeighbour();
     }
 }
 

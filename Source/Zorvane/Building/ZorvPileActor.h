@@ -117,11 +117,6 @@ public:
     void SetAwake(bool bAwake);
     /// Server: puts the pile to rest now.
     void Rest();
-    /// Server, for a pile that has just come to rest: its litres go into the resting piles of its
-    /// resource that it touches, as much as they have room for; emptied, it goes. Settled spoil
-    /// lies as fewer, fuller piles (the heap holds the same litres), so a heap that a digger
-    /// keeps undercutting has fewer bodies to stir.
-    void PourIntoRestingNeighbour();
     void OnRep_Contents();
     void OnRep_Resting();
 

@@ -231,59 +231,6 @@ TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)
     }
 }
 
-TEST(ZorvPileActor, APileComingToRestPoursIntoTheRestingPileItTouches)
-{
-    struct FCase
-    {
-        const char* Name;
-        float Under;
-        float Over;
-        // The gap between the two balls, cm.
-        double Gap;
-        bool bOtherResource;
-        float UnderAfter;
-        // Litres the settling pile keeps; 0: it is gone.
-        float OverAfter;
-    };
-    const FCase Cases[] = {
-        {"touching", 50.f, 30.f, 2.0, false, 80.f, 0.f},
-        {"the resting pile fills to 120 and the rest stays", 110.f, 30.f, 2.0, false, 120.f, 20.f},
-        {"another resource", 50.f, 30.f, 2.0, true, 50.f, 30.f},
-        {"apart", 50.f, 30.f, 40.0, false, 50.f, 30.f},
-    };
-    for (const FCase& C : Cases)
-    {
-        FZorvTestSite Site;
-        Site.World->BeginPlay();
-        UZorvResourceDef* Dirt = Site.AddResource("Dirt");
-        UZorvResourceDef* Clay = Site.AddResource("Clay");
-        const FVector At(0, 0, 100000);
-        AZorvPileActor* Under = AZorvPileActor::SpawnOrTopUp(Site.World, Dirt, C.Under, At, false);
-        const double Apart = Under->Ball->GetScaledSphereRadius() + 0.738 * AZorvPileActor::RadiusForLitres(C.Over) + C.Gap;
-        AZorvPileActor* Over = AZorvPileActor::SpawnOrTopUp(Site.World, C.bOtherResource ? Clay : Dirt, C.Over, At + FVector(0, 0, Apart), false);
-        ASSERT_TRUE(Under && Over && Under->bResting) << C.Name;
-        Over->Ball->SetEnableGravity(false);
-        Over->Wake();
-        for (int32 Tick = 0; Tick < 20; ++Tick)
-        {
-            Site.World->Tick(LEVELTICK_All, 0.1f);
-        }
-        EXPECT_TRUE(Under->bResting) << C.Name;
-        EXPECT_NEAR(Under->Litres, C.UnderAfter, 1e-3f) << C.Name;
-        if (C.OverAfter > 0.f)
-        {
-            EXPECT_FALSE(Over->IsActorBeingDestroyed()) << C.Name;
-            EXPECT_TRUE(Over->bResting) << C.Name;
-            EXPECT_NEAR(Over->Litres, C.OverAfter, 1e-3f) << C.Name;
-        }
-        else
-        {
-            EXPECT_TRUE(Over->IsActorBeingDestroyed()) << C.Name;
-        }
-        EXPECT_NEAR(TotalLitres(Site.World), C.Under + C.Over, 1e-3) << C.Name << ": no litre lost";
-    }
-}
-
 TEST(ZorvPileActor, TakingLeavesAPileOnlyWhileMoreThanAHairRemains)
 {
     FZorvTestSite Site;
