@@ -1237,10 +1237,13 @@ ZORV_WIDE bool FillGridLines(const float* Line, int32 NumLines, FGridLines& Out)
 
 // Lines X0 and X0 + 1 as a block's corners take them (X0, X0 + 1 four times over); Y0 and
 // Y0 + 1 (Y0, Y0, Y0 + 1, Y0 + 1, twice over); Z0 and Z0 + 1 (Z0 four times, then Z0 + 1).
-ZORV_WIDE inline __m256 BlockX(const float* Line) { return _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(Line))); }
+// A line's two values are read as one 64-bit lane with an unaligned load: the lines are arrays
+// of four-byte values, not of doubles.
+ZORV_WIDE inline __m128 LinePair(const float* Line) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(Line))); }
+ZORV_WIDE inline __m256 BlockX(const float* Line) { return _mm256_castpd_ps(_mm256_broadcastsd_pd(_mm_castps_pd(LinePair(Line)))); }
 ZORV_WIDE inline __m256 BlockY(const float* Line)
 {
-    const __m128 Pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(Line)));
+    const __m128 Pair = LinePair(Line);
     const __m128 Doubled = _mm_unpacklo_ps(Pair, Pair);
     return _mm256_set_m128(Doubled, Doubled);
 }
