@@ -98,7 +98,7 @@ public:
     /// sine); less steeply it leans on it from the side and stands on its own footing.
     static constexpr double LyingOnRise = 0.5;
     /// Gap (cm) between two balls up to which they count as touching: a falling pile takes the
-    /// one lying on it along, and a pile coming to rest pours into a resting one it touches.
+    /// one lying on it along.
     static constexpr double TouchGapCm = 6.0;
     /// The radius (cm) of a ball holding Litres: cbrt(max(Litres, 0.2) x 238.7324).
     static float RadiusForLitres(float Litres);

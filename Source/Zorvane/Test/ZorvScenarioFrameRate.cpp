@@ -175,16 +175,16 @@ void BuildBusySite(const FZorvScenarioContext& C)
     }
     for (int32 I = 0; I < 12; ++I)
     {
-        ZorvAutoTest::SpawnKit(C.World, C.Registry, FName("CollectorBot"), FVector(-2000.0 + 500.0 * I, I % 2 == 0 ? -1500.0 : 1500.0, 0.0), 0.f);
+        ZorvAutoTest::PlaceLoadKit(C.World, C.Registry, FName("CollectorBot"), FVector(-2000.0 + 500.0 * I, I % 2 == 0 ? -1500.0 : 1500.0, 0.0), 0.f);
     }
     for (int32 I = 0; I < 4; ++I)
     {
-        ZorvAutoTest::SpawnKit(C.World, C.Registry, FName("StorageBin"), FVector(-2000.0 + 1500.0 * I, 0.0, 0.0), 0.f);
+        ZorvAutoTest::PlaceLoadKit(C.World, C.Registry, FName("StorageBin"), FVector(-2000.0 + 1500.0 * I, 0.0, 0.0), 0.f);
     }
-    ZorvAutoTest::SpawnKit(C.World, C.Registry, FName("Generator"), FVector(-3000, 2600, 0), 0.f);
+    ZorvAutoTest::PlaceLoadKit(C.World, C.Registry, FName("Generator"), FVector(-3000, 2600, 0), 0.f);
     for (int32 I = 0; I < 30; ++I)
     {
-        ZorvAutoTest::SpawnKit(C.World, C.Registry, FName("Conveyor"), FVector(-2800.0 + 200.0 * I, 2800.0, 0.0), 0.f);
+        ZorvAutoTest::PlaceLoadKit(C.World, C.Registry, FName("Conveyor"), FVector(-2800.0 + 200.0 * I, 2800.0, 0.0), 0.f);
     }
     for (int32 I = 0; I < 3; ++I)
     {
