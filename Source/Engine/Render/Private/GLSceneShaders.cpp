@@ -217,7 +217,7 @@ uniform int uNumLights;
 uniform vec4 uLightPosRadius[16];
 uniform vec4 uLightColorType[16];
 uniform vec4 uLightDirCosOuter[16];
-uniform vec4 uLightCosInner[16];  // x: the cosine of the beam's bright core
+uniform vec4 uLightCosInner[16];  // x: the cosine of the beam's bright core, y: 1 / radius^2, z: 1 / (x - outer cosine)
 uniform vec3 uCameraPos;
 uniform int uFogEnabled;
 uniform int uFogMatchSky;
@@ -276,43 +276,55 @@ float SunShadow(float Dist)
     return mix(Pcf(uShadowMap1, P), 1.0, Fade);
 }
 
+// One local light's share at this pixel, untinted by the surface: its four vectors as
+// uLightPosRadius, uLightColorType, uLightDirCosOuter and uLightCosInner hold them.
+vec3 LocalLight(vec4 PosRadius, vec4 ColorType, vec4 DirCosOuter, vec4 CosInner, vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
+{
+    vec3 ToLight = PosRadius.xyz - vWorldPos;
+    float DistSq = dot(ToLight, ToLight);
+    // The square of the distance over the radius, by the radius's inverse square.
+    float Share = DistSq * CosInner.y;
+    if (Share >= 1.0) return vec3(0.0);
+    vec3 L = ToLight * inversesqrt(max(DistSq, 0.000001));
+    // The fourth power of the distance over the radius, by squaring (no pow: a software
+    // rasteriser pays a logarithm and an exponential for one).
+    float Window = clamp(1.0 - Share * Share, 0.0, 1.0);
+    // Inverse square in metres (a square centimetre added at the light's own point),
+    // windowed to reach zero at the radius. A piece's custom data 7 is the nearest (cm) a
+    // light counts as for it: what is held a hand's breadth from the lamps at the eye is
+    // not lit as if pressed to them.
+    float NearSq = max(DistSq, uCustom1.w * uCustom1.w);
+    float Falloff = Window * Window * 10000.0 / (NearSq + 1.0);
+    if (ColorType.w > 0.5)
+    {
+        float CosAngle = dot(-L, DirCosOuter.xyz);
+        // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
+        float Cone = clamp((CosAngle - DirCosOuter.w) * CosInner.z, 0.0, 1.0);
+        Falloff *= Cone * Cone;
+    }
+    float NdotL = max(dot(N, L), 0.0);
+#ifdef CheapShading
+    return ColorType.rgb * (Falloff * NdotL);
+#else
+    vec3 H = normalize(L + V);
+    float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
+    return ColorType.rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
+#endif
+}
+
 vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
 {
     vec3 Sum = vec3(0.0);
     for (int I = 0; I < uNumLights; ++I)
     {
-        vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
-        float DistSq = dot(ToLight, ToLight);
-        float Radius = uLightPosRadius[I].w;
-        if (DistSq >= Radius * Radius) continue;
-        vec3 L = ToLight * inversesqrt(max(DistSq, 0.000001));
-        // The fourth power of the distance over the radius, by squaring (no pow: a software
-        // rasteriser pays a logarithm and an exponential for one).
-        float Share = DistSq / (Radius * Radius);
-        float Window = clamp(1.0 - Share * Share, 0.0, 1.0);
-        // Inverse square in metres (a square centimetre added at the light's own point),
-        // windowed to reach zero at the radius. A piece's custom data 7 is the nearest (cm) a
-        // light counts as for it: what is held a hand's breadth from the lamps at the eye is
-        // not lit as if pressed to them.
-        float NearSq = max(DistSq, uCustom1.w * uCustom1.w);
-        float Falloff = Window * Window * 10000.0 / (NearSq + 1.0);
-        if (uLightColorType[I].w > 0.5)
-        {
-            float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
-            // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
-            float Cone = clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I].x - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
-            Falloff *= Cone * Cone;
-        }
-        float NdotL = max(dot(N, L), 0.0);
-#ifdef CheapShading
-        Sum += uLightColorType[I].rgb * Falloff * Albedo * NdotL;
-#else
-        vec3 H = normalize(L + V);
-        float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
-        Sum += uLightColorType[I].rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
-#endif
+        Sum += LocalLight(uLightPosRadius[I], uLightColorType[I], uLightDirCosOuter[I], uLightCosInner[I], N, V, Albedo, Shininess, SpecScale);
     }
+#ifdef CheapShading
+    // Every light's share is tinted by the surface once, after the loop.
+    return Sum * Albedo;
+#else
     return Sum;
+#endif
 }
 
 // Light from the sky over the whole hemisphere a surface faces: zenith blue from above, the
