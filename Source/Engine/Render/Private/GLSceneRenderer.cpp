@@ -778,20 +778,14 @@ FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(size_t NumVertices, 
 void FGLSceneRenderer::FreeBatch(FBatch& Batch)
 {
     FreeMesh(Batch.Gpu);
-    FreeAnswer(Batch.Occlusion);
-}
-
-void FGLSceneRenderer::FreeAnswer(FOcclusionAnswer& Answer)
-{
-    if (Answer.Query)
+    if (Batch.Query)
     {
-        glDeleteQueries(1, &Answer.Query);
-        Answer.Query = 0;
+        glDeleteQueries(1, &Batch.Query);
+        Batch.Query = 0;
     }
-    Answer.bQueryPending = false;
 }
 
-void FGLSceneRenderer::QueryVisibility(const TArray<FDrawItem>& Batches, const TArray<FOcclusionAsk>& Pieces, const FRenderCamera& Camera)
+void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera)
 {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
@@ -799,36 +793,25 @@ void FGLSceneRenderer::QueryVisibility(const TArray<FDrawItem>& Batches, const T
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", ViewProjection);
     glBindVertexArray(BoxVao);
-    const auto Ask = [&](FOcclusionAnswer& Answer, const FRenderVec3& Min, const FRenderVec3& Max) {
-        if (Answer.bQueryPending)
+    for (const FDrawItem& Item : Items)
+    {
+        FBatch* Batch = Item.Batch;
+        if (!Batch || Batch->bQueryPending)
         {
-            return;
+            continue;
         }
-        if (!Answer.Query)
+        if (!Batch->Query)
         {
-            glGenQueries(1, &Answer.Query);
+            glGenQueries(1, &Batch->Query);
         }
-        ShadowProgram.Set("uModel", FRenderMatrix::Translation(Min) * FRenderMatrix::Scale(Max - Min));
-        glBeginQuery(GL_ANY_SAMPLES_PASSED, Answer.Query);
+        const FRenderVec3 Min = Batch->Gpu.BoundsMin, Size = Batch->Gpu.BoundsMax - Batch->Gpu.BoundsMin;
+        ShadowProgram.Set("uModel", FRenderMatrix::Translation(Min) * FRenderMatrix::Scale(Size));
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, Batch->Query);
         glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
         glEndQuery(GL_ANY_SAMPLES_PASSED);
-        Answer.bQueryPending = true;
-        Answer.QueryEye = Camera.Location;
-        Answer.QueryForward = Camera.Forward.Normalized();
-        Answer.QueryMin = Min;
-        Answer.QueryMax = Max;
-        Answer.LastAskedFrame = FrameCounter;
-    };
-    for (const FDrawItem& Item : Batches)
-    {
-        if (Item.Batch)
-        {
-            Ask(Item.Batch->Occlusion, Item.Batch->Gpu.BoundsMin, Item.Batch->Gpu.BoundsMax);
-        }
-    }
-    for (const FOcclusionAsk& Piece : Pieces)
-    {
-        Ask(*Piece.Answer, Piece.Min, Piece.Max);
+        Batch->bQueryPending = true;
+        Batch->QueryEye = Camera.Location;
+        Batch->QueryForward = Camera.Forward.Normalized();
     }
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -851,69 +834,43 @@ bool FGLSceneRenderer::HasBatchAbove(const FBatch& Batch, const TArray<const FBa
     return false;
 }
 
-void FGLSceneRenderer::TakeAnswer(FOcclusionAnswer& Answer, bool bWait)
+void FGLSceneRenderer::TakeAnswer(FBatch& Batch, bool bWait)
 {
-    if (!Answer.bQueryPending)
+    if (!Batch.bQueryPending)
     {
         return;
     }
     GLint Ready = 0;
     if (!bWait)
     {
-        glGetQueryObjectiv(Answer.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
+        glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
     }
     if (bWait || Ready)
     {
         GLint AnySamples = 1;
-        glGetQueryObjectiv(Answer.Query, GL_QUERY_RESULT, &AnySamples);
-        Answer.bHidden = AnySamples == 0;
-        Answer.bQueryPending = false;
-        Answer.AnswerEye = Answer.QueryEye;
-        Answer.AnswerForward = Answer.QueryForward;
-        Answer.AnswerMin = Answer.QueryMin;
-        Answer.AnswerMax = Answer.QueryMax;
+        glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
+        Batch.bHidden = AnySamples == 0;
+        Batch.bQueryPending = false;
+        Batch.AnswerEye = Batch.QueryEye;
+        Batch.AnswerForward = Batch.QueryForward;
     }
 }
 
-bool FGLSceneRenderer::CameraInBox(const FRenderVec3& Lo, const FRenderVec3& Hi, const FRenderCamera& Camera)
+TArray<FGLSceneRenderer::FDrawItem> FGLSceneRenderer::KeepShowing(const TArray<FDrawItem>& Items, const FRenderCamera& Camera,
+                                                                  FRenderFrameStats& Stats)
 {
-    const float Margin = std::max(Camera.NearCm, 0.1f) * 4.0f + 50.0f;
-    const FRenderVec3 C = Camera.Location;
-    return C.X > Lo.X - Margin && C.X < Hi.X + Margin && C.Y > Lo.Y - Margin && C.Y < Hi.Y + Margin && C.Z > Lo.Z - Margin &&
-           C.Z < Hi.Z + Margin;
-}
-
-bool FGLSceneRenderer::AnsweredFromHere(const FOcclusionAnswer& Answer, const FRenderCamera& Camera)
-{
-    return (Camera.Location - Answer.AnswerEye).Length() < OcclusionViewMoveCm &&
-           Camera.Forward.Normalized().Dot(Answer.AnswerForward) > OcclusionViewTurnCos;
-}
-
-bool FGLSceneRenderer::StillHidden(const FOcclusionAnswer& Answer, const FRenderVec3& Lo, const FRenderVec3& Hi, const FRenderCamera& Camera)
-{
-    // The box asked about holds the box now (to a millimetre's rounding).
-    constexpr float Slack = 0.1f;
-    const FRenderVec3 &AskedLo = Answer.AnswerMin, &AskedHi = Answer.AnswerMax;
-    const bool bInAskedBox = Lo.X >= AskedLo.X - Slack && Lo.Y >= AskedLo.Y - Slack && Lo.Z >= AskedLo.Z - Slack && Hi.X <= AskedHi.X + Slack &&
-                             Hi.Y <= AskedHi.Y + Slack && Hi.Z <= AskedHi.Z + Slack;
-    return Answer.bHidden && bInAskedBox && !CameraInBox(Lo, Hi, Camera) && AnsweredFromHere(Answer, Camera);
-}
-
-TArray<FGLSceneRenderer::FDrawItem> FGLSceneRenderer::KeepShowing(const TArray<FDrawItem>& Items, const TArray<FOcclusionAsk>& Asks,
-                                                                  const FRenderCamera& Camera, FRenderFrameStats& Stats)
-{
-    QueryVisibility(Items, Asks, Camera);
+    QueryBatchVisibility(Items, Camera);
     TArray<FDrawItem> Showing;
-    for (size_t I = 0; I < Items.size(); ++I)
+    for (const FDrawItem& Item : Items)
     {
-        FOcclusionAnswer& Answer = Items[I].Batch ? Items[I].Batch->Occlusion : *Asks[I].Answer;
-        TakeAnswer(Answer, true);
-        if (Answer.bHidden)
+        FBatch& Batch = *Item.Batch;
+        TakeAnswer(Batch, true);
+        if (Batch.bHidden)
         {
             Stats.PrimitivesOccluded++;
             continue;
         }
-        Showing.push_back(Items[I]);
+        Showing.push_back(Item);
     }
     return Showing;
 }
@@ -2643,11 +2600,6 @@ void FGLSceneRenderer::FreeDrawnObjects()
         glDeleteBuffers(2, Group.CascadeBuffer);
     }
     InstanceGroups.clear();
-    for (auto& [Key, Answer] : PieceAnswers)
-    {
-        FreeAnswer(Answer);
-    }
-    PieceAnswers.clear();
     BatchPrimitives.clear();
     InstancePrimitives.clear();
     for (FHdrTarget& Target : HdrTargets)
@@ -2722,72 +2674,6 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void FGLSceneRenderer::SetAsideOccluded(TArray<FDrawItem>& Opaque, const FRenderCamera& Camera, TArray<FDrawItem>& OutSuspects,
-                                        TArray<FOcclusionAsk>& OutSuspectAsks)
-{
-    TArray<FDrawItem> Kept;
-    Kept.reserve(Opaque.size());
-    for (const FDrawItem& Item : Opaque)
-    {
-        int64 Triangles = 0;
-        for (const FGpuSection& S : Item.Mesh->Sections)
-        {
-            Triangles += S.NumIndices / 3;
-        }
-        if (Item.Batch || Item.Instanced || Item.Primitive->SourceId == 0 || Triangles < MinOccludedTriangles)
-        {
-            Kept.push_back(Item);
-            continue;
-        }
-        FRenderVec3 Lo, Hi;
-        const FRenderVec3 &Min = Item.Mesh->BoundsMin, &Max = Item.Mesh->BoundsMax;
-        for (int32 Corner = 0; Corner < 8; ++Corner)
-        {
-            const FRenderVec3 At =
-                Item.Primitive->LocalToWorld.TransformPoint({(Corner & 1) ? Max.X : Min.X, (Corner & 2) ? Max.Y : Min.Y, (Corner & 4) ? Max.Z : Min.Z});
-            Lo = Corner == 0 ? At : FRenderVec3{std::min(Lo.X, At.X), std::min(Lo.Y, At.Y), std::min(Lo.Z, At.Z)};
-            Hi = Corner == 0 ? At : FRenderVec3{std::max(Hi.X, At.X), std::max(Hi.Y, At.Y), std::max(Hi.Z, At.Z)};
-        }
-        // A piece is known by its component and the mesh it draws.
-        const uint64 Who[2] = {Item.Primitive->SourceId, Item.Mesh->Id};
-        FOcclusionAnswer& Answer = PieceAnswers[HashWords(Who, sizeof(Who), 0x5049454345ull)];
-        TakeAnswer(Answer, false);
-        // (A question still open would be answered from a frame before: the piece is drawn.)
-        if (!Answer.bQueryPending && StillHidden(Answer, Lo, Hi, Camera))
-        {
-            OutSuspects.push_back(Item);
-            OutSuspectAsks.push_back({&Answer, Lo, Hi});
-        }
-        else
-        {
-            Kept.push_back(Item);
-            OcclusionAsks.push_back({&Answer, Lo, Hi});
-        }
-    }
-    Opaque = std::move(Kept);
-}
-
-void FGLSceneRenderer::LetGoOfOldAnswers()
-{
-    // Answers not asked for a while (a piece gone, or long out of view) are let go.
-    if (FrameCounter % 256 != 0)
-    {
-        return;
-    }
-    for (auto It = PieceAnswers.begin(); It != PieceAnswers.end();)
-    {
-        if (It->second.LastAskedFrame + 512 < FrameCounter)
-        {
-            FreeAnswer(It->second);
-            It = PieceAnswers.erase(It);
-        }
-        else
-        {
-            ++It;
-        }
-    }
 }
 
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
@@ -2886,8 +2772,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const FRenderFog& Fog = Scene.Fog;
     const float FogCullDistance = Fog.FullyHiddenBeyondCm(Scene.bDrawSky);
     FogCullDistanceCm = FogCullDistance;
-    OcclusionAsks.clear();
-    LetGoOfOldAnswers();
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers, InstancedMembers;
     TArray<FRoomView> Rooms;
@@ -2984,13 +2868,17 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         BatchesInView.push_back(Item);
         FBatch& Batch = *Item.Batch;
-        TakeAnswer(Batch.Occlusion, false);
+        TakeAnswer(Batch, false);
         // A camera inside or at the edge of the box always draws it (its own faces would be
         // clipped away by the near plane).
         const FRenderVec3 Lo = Batch.Gpu.BoundsMin, Hi = Batch.Gpu.BoundsMax;
-        const bool bCameraInside = CameraInBox(Lo, Hi, Camera);
-        const bool bSameView = AnsweredFromHere(Batch.Occlusion, Camera);
-        if (StillHidden(Batch.Occlusion, Lo, Hi, Camera))
+        const float Margin = std::max(Camera.NearCm, 0.1f) * 4.0f + 50.0f;
+        const FRenderVec3 C = Camera.Location;
+        const bool bCameraInside = C.X > Lo.X - Margin && C.X < Hi.X + Margin && C.Y > Lo.Y - Margin && C.Y < Hi.Y + Margin &&
+                                   C.Z > Lo.Z - Margin && C.Z < Hi.Z + Margin;
+        const bool bSameView = (C - Batch.AnswerEye).Length() < OcclusionViewMoveCm &&
+                               Camera.Forward.Normalized().Dot(Batch.AnswerForward) > OcclusionViewTurnCos;
+        if (Batch.bHidden && !bCameraInside && bSameView)
         {
             Stats.PrimitivesOccluded++;
             continue;
@@ -3020,14 +2908,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             List->erase(std::remove_if(List->begin(), List->end(), Hidden), List->end());
             Stats.PrimitivesOccluded += int32(Before - List->size());
         }
-    }
-    // In the frame's own view, pieces and groups wholly hidden when last asked are left out.
-    // Pieces are asked whether they show in the frame's own view alone.
-    TArray<FDrawItem> Suspects;
-    TArray<FOcclusionAsk> SuspectAsks;
-    if (ShadowView == 0)
-    {
-        SetAsideOccluded(Opaque, Camera, Suspects, SuspectAsks);
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
@@ -3174,20 +3054,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             if (!Later->empty())
             {
                 std::sort(Later->begin(), Later->end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
-                DrawItems(Scene, KeepShowing(*Later, {}, Camera, Stats), false, Stats);
+                DrawItems(Scene, KeepShowing(*Later, Camera, Stats), false, Stats);
             }
-        }
-        if (!Suspects.empty())
-        {
-            DrawItems(Scene, KeepShowing(Suspects, SuspectAsks, Camera, Stats), false, Stats);
         }
     }
     glDisable(GL_CULL_FACE);
-    // Ground batches, pieces and groups hidden behind what was drawn (cells under the surface
-    // seen from above, the yard behind a cabin's walls) are left out next frame; each is asked
-    // again every frame, drawn or not.
-    QueryVisibility(BatchesInView, OcclusionAsks, Camera);
-    OcclusionAsks.clear();
+    // Ground batches hidden behind what was drawn (cells under the surface seen from above)
+    // are left out next frame; each is asked again every frame, drawn or not.
+    QueryBatchVisibility(BatchesInView, Camera);
     PassTimer.End(Stats.OpaqueGpuMs);
     PassTimer.Begin();
 

@@ -136,23 +136,6 @@ private:
         /// The source mesh is closed (FRenderMesh::bClosed): its back faces are never drawn.
         bool bClosed = false;
     };
-    /// Whether a box showed any pixel when last asked, drawn against the depths of the frame's
-    /// opaque pass (the answer comes a frame later): what was wholly hidden is skipped until
-    /// it shows again.
-    struct FOcclusionAnswer
-    {
-        GLuint Query = 0;
-        bool bQueryPending = false;
-        bool bHidden = false;
-        /// The view the last query was asked from (and the pending one's): an answer holds only
-        /// for a camera still about there, since after a cut or a jump (a self-test's picture
-        /// drawn from a new place) a box hidden from the old view may stand in plain sight.
-        FRenderVec3 QueryEye, QueryForward, AnswerEye, AnswerForward;
-        /// The world box asked about (and the pending one's): a piece that moved out of the box
-        /// its answer was for is drawn.
-        FRenderVec3 QueryMin, QueryMax, AnswerMin, AnswerMax;
-        uint64 LastAskedFrame = 0;
-    };
     struct FBatch
     {
         FGpuMesh Gpu;
@@ -160,8 +143,15 @@ private:
         TArray<FBatchMember> Members;
         uint64 ContentHash = 0;
         uint64 LastUsedFrame = 0;
-        /// A cell under the ground seen from above is skipped until it shows again.
-        FOcclusionAnswer Occlusion;
+        /// Whether the batch's box showed any pixel when last asked (the answer comes a frame
+        /// later): a cell under the ground seen from above is skipped until it shows again.
+        GLuint Query = 0;
+        bool bQueryPending = false;
+        bool bHidden = false;
+        /// The view the last query was asked from (and the pending one's): an answer holds only
+        /// for a camera still about there, since after a cut or a jump (a self-test's picture
+        /// drawn from a new place) a box hidden from the old view may stand in plain sight.
+        FRenderVec3 QueryEye, QueryForward, AnswerEye, AnswerForward;
     };
     /// The copies of every instanced primitive of one mesh whose materials have the same
     /// content, drawn in one call per section: those in view this frame, and those whose shadow
@@ -281,49 +271,15 @@ private:
     static GLuint MakeDetailTexture();
     void FreeMesh(FGpuMesh& Mesh);
     void FreeBatch(FBatch& Batch);
-    /// A piece or instanced group in view whose world box is asked about after the opaque pass.
-    struct FOcclusionAsk
-    {
-        FOcclusionAnswer* Answer = nullptr;
-        FRenderVec3 Min, Max;
-    };
-    /// Asks, for each batch in view and each of Pieces, whether its box shows any pixel behind
-    /// what is drawn.
-    void QueryVisibility(const TArray<FDrawItem>& Batches, const TArray<FOcclusionAsk>& Pieces, const FRenderCamera& Camera);
-    /// Takes a pending answer, when it has come in or (bWait) once it has, as the last.
-    static void TakeAnswer(FOcclusionAnswer& Answer, bool bWait);
-    /// Whether the last answer keeps the box Min..Max hidden from Camera: it was hidden when the
-    /// same box was asked about from about here, and the camera (with room for the near plane,
-    /// which would clip the box's own faces away) is not inside it.
-    static bool StillHidden(const FOcclusionAnswer& Answer, const FRenderVec3& Min, const FRenderVec3& Max, const FRenderCamera& Camera);
-    /// Whether the camera stands inside the box or within reach of the near plane of it.
-    static bool CameraInBox(const FRenderVec3& Min, const FRenderVec3& Max, const FRenderCamera& Camera);
-    /// Whether the last answer was asked from about where the camera stands, looking about the
-    /// same way.
-    static bool AnsweredFromHere(const FOcclusionAnswer& Answer, const FRenderCamera& Camera);
-    /// Moves out of Opaque into OutSuspects the single pieces of at least MinOccludedTriangles
-    /// that were wholly hidden when last asked (StillHidden), with their boxes in
-    /// OutSuspectAsks: they are drawn after everything else, each only if its box then shows
-    /// (KeepShowing), so what this frame hides them behind decides, not what hid them the frame
-    /// before. The other such pieces are listed in OcclusionAsks, to be asked after the pass.
-    void SetAsideOccluded(TArray<FDrawItem>& Opaque, const FRenderCamera& Camera, TArray<FDrawItem>& OutSuspects,
-                          TArray<FOcclusionAsk>& OutSuspectAsks);
-    /// Frees the answers no frame asked for in a while.
-    void LetGoOfOldAnswers();
-    /// The pieces this frame asks about after its opaque pass (its own view's frames alone).
-    TArray<FOcclusionAsk> OcclusionAsks;
-    /// Below this many triangles a piece is drawn rather than asked about: its box would cost
-    /// about what it does.
-    static constexpr int32 MinOccludedTriangles = 128;
-    /// The answers of single pieces (by component and mesh) and instanced groups (by key), for
-    /// the frame's own view; one not asked for a while is let go.
-    TMap<uint64, FOcclusionAnswer> PieceAnswers;
-    void FreeAnswer(FOcclusionAnswer& Answer);
-    /// Asks the same of Items at once and waits for the answers: those whose box shows a pixel
-    /// behind what is drawn so far (the others count as occluded), each answer kept as its
-    /// last. A batch's box is its own; any other item's is its entry in Asks.
-    TArray<FDrawItem> KeepShowing(const TArray<FDrawItem>& Items, const TArray<FOcclusionAsk>& Asks, const FRenderCamera& Camera,
-                                  FRenderFrameStats& Stats);
+    /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
+    void QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera);
+    /// Takes a batch's pending answer, when it has come in or (bWait) once it has, as the
+    /// batch's last.
+    static void TakeAnswer(FBatch& Batch, bool bWait);
+    /// Asks the same of Items at once and waits for the answers: the batches whose box shows a
+    /// pixel behind what is drawn so far (the others count as occluded), each answer kept as
+    /// the batch's last.
+    TArray<FDrawItem> KeepShowing(const TArray<FDrawItem>& Items, const FRenderCamera& Camera, FRenderFrameStats& Stats);
     /// Whether one of Others lies wholly above Batch, over part of it. A view's first frame has
     /// no answers yet: its batches (but those around the camera) are drawn after everything
     /// else, in two rounds, those with a batch above them last, each only if it then shows
