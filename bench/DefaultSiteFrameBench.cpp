@@ -371,6 +371,12 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
     State.counters["post_ms"] = Median(&FRenderFrameStats::PostGpuMs);
     State.counters["canvas_ms"] = Median(&FRenderFrameStats::CanvasGpuMs);
     State.counters["present_ms"] = Median(&FRenderFrameStats::PresentMs);
+    // The process's processor time over each pass: where a frame's core-seconds go.
+    State.counters["shadow_process_ms"] = Median(&FRenderFrameStats::ShadowProcessMs);
+    State.counters["opaque_process_ms"] = Median(&FRenderFrameStats::OpaqueProcessMs);
+    State.counters["sky_translucent_process_ms"] = Median(&FRenderFrameStats::SkyTranslucentProcessMs);
+    State.counters["post_process_ms"] = Median(&FRenderFrameStats::PostProcessMs);
+    State.counters["canvas_process_ms"] = Median(&FRenderFrameStats::CanvasProcessMs);
     const FRenderFrameStats& Last = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Last.TrianglesDrawn;
     State.counters["shadow_triangles"] = Last.ShadowTriangles;

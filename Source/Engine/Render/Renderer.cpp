@@ -168,7 +168,7 @@ public:
             FScopedStartSpan Span("canvas rendered");
             PassTimer.Begin();
             Stats.CanvasTriangles = CanvasRenderer.Render(*Canvas, Frame, W, H);
-            PassTimer.End(Stats.CanvasGpuMs);
+            PassTimer.End(Stats.CanvasGpuMs, Stats.CanvasProcessMs);
         }
         // Offscreen the present waits for the whole frame anyway; when a capture is served,
         // waiting for the drawing first costs nothing more and leaves the capture's own blits

@@ -77,6 +77,13 @@ struct FRenderFrameStats
     float PostGpuMs = 0.0f;
     float CanvasGpuMs = 0.0f;
     float PresentMs = 0.0f;
+    /// The whole process's processor time (ms) over each of those passes, the game thread's
+    /// share of the pass with it: on a software rasteriser, the cores its threads kept busy.
+    float ShadowProcessMs = 0.0f;
+    float OpaqueProcessMs = 0.0f;
+    float SkyTranslucentProcessMs = 0.0f;
+    float PostProcessMs = 0.0f;
+    float CanvasProcessMs = 0.0f;
 };
 
 class IRenderer

@@ -1,5 +1,6 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderTexture.h"
 
 namespace
@@ -85,4 +86,27 @@ TEST(Renderer, TheNullRendererNeverSpendsTimeDrawing)
     Renderer->RenderFrame(RenderTest::DarkScene(), &Canvas);
     Renderer->RenderToTexture(RenderTest::DarkScene(), nullptr, FRenderTexture::CreateRenderTarget(16, 16));
     EXPECT_EQ(Renderer->GetDrawSeconds(), 0.0);
+}
+
+// Timed, each pass of a frame says how much processor time the process spent over it; untimed,
+// none of them does.
+TEST(Renderer, ATimedFrameGivesEachPassItsProcessorTime)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    FRenderPrimitive Cube;
+    Cube.Mesh = RenderTest::MakeCube({0.8f, 0.6f, 0.4f, 1});
+    Cube.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
+    Scene.Primitives = {Cube};
+    for (const bool bTimed : {true, false})
+    {
+        SCOPED_TRACE(bTimed ? "timed" : "untimed");
+        Renderer->SetPassTiming(bTimed);
+        Renderer->RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        for (const float Ms : {Stats.ShadowProcessMs, Stats.OpaqueProcessMs, Stats.SkyTranslucentProcessMs, Stats.PostProcessMs})
+        {
+            EXPECT_EQ(Ms > 0.0f, bTimed) << Ms;
+        }
+    }
 }

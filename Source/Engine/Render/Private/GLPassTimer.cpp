@@ -1,5 +1,7 @@
 #include "Engine/Render/Private/GLPassTimer.h"
 
+#include "Engine/Core/PlatformTime.h"
+
 FGLPassTimer::~FGLPassTimer()
 {
     if (Query)
@@ -19,11 +21,12 @@ void FGLPassTimer::Begin()
         glGenQueries(1, &Query);
     }
     glFinish();
+    ProcessSecondsAtBegin = FPlatformTime::ProcessSeconds();
     glBeginQuery(GL_TIME_ELAPSED, Query);
     bRunning = true;
 }
 
-void FGLPassTimer::End(float& Ms)
+void FGLPassTimer::End(float& Ms, float& ProcessMs)
 {
     if (!bRunning)
     {
@@ -32,6 +35,7 @@ void FGLPassTimer::End(float& Ms)
     // A software rasteriser bins a pass's triangles and shades them only when the frame is
     // flushed: finishing here keeps each pass's pixels in its own figure.
     glFinish();
+    ProcessMs += float((FPlatformTime::ProcessSeconds() - ProcessSecondsAtBegin) * 1000.0);
     glEndQuery(GL_TIME_ELAPSED);
     bRunning = false;
     GLuint64 Nanoseconds = 0;

@@ -16,10 +16,12 @@ public:
     bool bEnabled = false;
     /// Starts timing the commands that follow (nothing when off).
     void Begin();
-    /// Ends what Begin started and adds its device time (ms) to Ms.
-    void End(float& Ms);
+    /// Ends what Begin started and adds its device time (ms) to Ms and the process's processor
+    /// time over it (ms) to ProcessMs.
+    void End(float& Ms, float& ProcessMs);
 
 private:
     GLuint Query = 0;
     bool bRunning = false;
+    double ProcessSecondsAtBegin = 0.0;
 };

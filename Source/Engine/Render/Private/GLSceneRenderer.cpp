@@ -2932,7 +2932,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
-    PassTimer.End(Stats.ShadowGpuMs);
+    PassTimer.End(Stats.ShadowGpuMs, Stats.ShadowProcessMs);
     PassTimer.Begin();
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
@@ -3062,7 +3062,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
     QueryBatchVisibility(BatchesInView, Camera);
-    PassTimer.End(Stats.OpaqueGpuMs);
+    PassTimer.End(Stats.OpaqueGpuMs, Stats.OpaqueProcessMs);
     PassTimer.Begin();
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
@@ -3090,7 +3090,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         glBindSampler(Unit, 0);
     }
-    PassTimer.End(Stats.SkyTranslucentGpuMs);
+    PassTimer.End(Stats.SkyTranslucentGpuMs, Stats.SkyTranslucentProcessMs);
     PassTimer.Begin();
 
     if (Hdr.MsFramebuffer)
@@ -3198,7 +3198,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindSampler(0, 0);
     }
     glDisable(GL_SCISSOR_TEST);
-    PassTimer.End(Stats.PostGpuMs);
+    PassTimer.End(Stats.PostGpuMs, Stats.PostProcessMs);
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright, float ShareLo, float ShareHi)
