@@ -2509,8 +2509,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     thread_local TArray<int32> Waiting;
     thread_local TArray<int32> Working;
     thread_local TArray<int32> Batched;
+    thread_local TArray<uint8> IsMade;
     Made.resize(Count);
     Batched.resize(Count);
+    IsMade.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
     Waiting.resize(Count);
@@ -2540,7 +2542,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         if (First[J] < NumShapes)
         {
             WaitingOf[Joining[std::max(First[J], 0)]++] = J;
-            Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+            IsMade[J] = 0;
         }
     }
     int32 Joined = 0;
@@ -2562,9 +2564,19 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         for (int32 A = 0; A < NumWorking; ++A)
         {
             const int32 J = WorkingOf[A];
+            if ((Caches[J]->ValidMask & Bit) != 0)
+            {
+                continue;
+            }
+            // A column's fold coordinates are made once it first needs a bottom (a column whose
+            // bottoms a chunk above it left may need none).
+            if (IsMade[J] == 0)
+            {
+                Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+                IsMade[J] = 1;
+            }
             BatchOf[NumBatch] = &Made[J];
-            BatchedOf[NumBatch] = J;
-            NumBatch += (Caches[J]->ValidMask & Bit) == 0 ? 1 : 0;
+            BatchedOf[NumBatch++] = J;
         }
         FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
         for (int32 B = 0; B < NumBatch; ++B)
