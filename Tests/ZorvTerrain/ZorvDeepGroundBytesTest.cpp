@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <thread>
+#include <tuple>
 
 // The bytes of the deep ground of the site as it ships (L_Site on seed 42, its chambers, strata
 // and veins as the site's layout leaves them), summed up as one FNV-1a hash: every chunk within
@@ -193,4 +196,125 @@ TEST(ZorvDeepGroundBytes, LinedChambersKeepTheirHash)
     EXPECT_EQ(Lined.size(), 60u);
     const uint64 Hash = HashChunks(Generator, Lined);
     EXPECT_EQ(Hash, 0x33b5462c3e74f875ull) << std::hex << "0x" << Hash;
+}
+
+namespace
+{
+/// Chunks each chunk column top to bottom, as digging down fills them.
+TArray<FIntVector> ColumnOrder(TArray<FIntVector> Chunks)
+{
+    std::stable_sort(Chunks.begin(), Chunks.end(), [](const FIntVector& A, const FIntVector& B) {
+        return A.Y != B.Y ? A.Y < B.Y : A.X != B.X ? A.X < B.X : A.Z > B.Z;
+    });
+    return Chunks;
+}
+
+/// HashChunks of Chunks, each filled in column order (so that a chunk under another starts
+/// from what the fill above left in the thread's memo) and hashed in the order given.
+uint64 HashChunksFilledDownColumns(const FZorvTerrainGenerator& Generator, const TArray<FIntVector>& Chunks)
+{
+    struct FBytes
+    {
+        TArray<int8> Density = TArray<int8>(FZorvVoxelChunk::NumVoxels);
+        TArray<uint8> Material = TArray<uint8>(FZorvVoxelChunk::NumVoxels);
+    };
+    std::map<std::tuple<int32, int32, int32>, FBytes> Filled;
+    FZorvTerrainGenerator::ForgetChunkColumns();
+    for (const FIntVector& C : ColumnOrder(Chunks))
+    {
+        FBytes& Bytes = Filled[{C.X, C.Y, C.Z}];
+        Generator.FillChunk(C, Bytes.Density.data(), Bytes.Material.data());
+    }
+    uint64 Hash = 1469598103934665603ull;
+    for (const FIntVector& C : Chunks)
+    {
+        const FBytes& Bytes = Filled.at({C.X, C.Y, C.Z});
+        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
+        {
+            Hash = (Hash ^ static_cast<uint8>(Bytes.Density[I])) * 1099511628211ull;
+            Hash = (Hash ^ Bytes.Material[I]) * 1099511628211ull;
+        }
+    }
+    return Hash;
+}
+} // namespace
+
+// Filled down each chunk column, every chunk below the first of its column starting from the
+// memo the one above left: the same bytes as the pins above.
+TEST(ZorvDeepGroundBytes, ChunksFilledDownTheirColumnsKeepTheirHash)
+{
+    const FZorvTerrainGenerator Generator(ShippedDeepSite());
+    const FDeepChunks Chunks = DeepChunksOf(Generator);
+    EXPECT_EQ(HashChunksFilledDownColumns(Generator, Chunks.Chamber), 0x7e5ede909872234cull);
+    EXPECT_EQ(HashChunksFilledDownColumns(Generator, Chunks.Plain), 0x1bf905b43478ecadull);
+    FZorvTerrainConfig Config = ShippedDeepSite();
+    Config.Chambers[1].LiningMaterial = 20;
+    Config.Chambers[3].LiningMaterial = 21;
+    const FZorvTerrainGenerator Lined(Config);
+    // All the chamber chunks of the lined ground, down their columns: a column's memo holds
+    // linings and strata alike.
+    const TArray<FIntVector> LinedChunks = DeepChunksOf(Lined).Chamber;
+    EXPECT_EQ(HashChunksFilledDownColumns(Lined, LinedChunks), HashChunks(Lined, LinedChunks));
+}
+
+// Two generators filling the same chunk columns by turns, one chunk each down the column: each
+// gets its own ground, as it gets it with nothing remembered, whether the other differs in its
+// seed or only in its chambers.
+TEST(ZorvDeepGroundBytes, GeneratorsFillingTheSameColumnsByTurnsEachGetTheirOwnGround)
+{
+    FZorvTerrainConfig OtherSeed = ShippedDeepSite();
+    OtherSeed.Seed = 43;
+    FZorvTerrainConfig NoChambers = ShippedDeepSite();
+    NoChambers.Chambers.clear();
+    const FZorvTerrainGenerator Site(ShippedDeepSite());
+    for (const FZorvTerrainConfig* Other : {&OtherSeed, &NoChambers})
+    {
+        const FZorvTerrainGenerator OtherGenerator(*Other);
+        const FZorvTerrainGenerator* Both[2] = {&Site, &OtherGenerator};
+        // Down the claim's centre column through the PumpRoom and OldAdit and a column beside.
+        TArray<FIntVector> Chunks;
+        for (const FIntPoint Column : {FIntPoint(-4, -2), FIntPoint(-3, 1)})
+        {
+            for (int32 CZ = 0; CZ >= -12; --CZ)
+            {
+                Chunks.push_back(FIntVector(Column.X, Column.Y, CZ));
+            }
+        }
+        TArray<int8> Density(FZorvVoxelChunk::NumVoxels), ColdDensity(FZorvVoxelChunk::NumVoxels);
+        TArray<uint8> Material(FZorvVoxelChunk::NumVoxels), ColdMaterial(FZorvVoxelChunk::NumVoxels);
+        int32 Differing = 0;
+        FZorvTerrainGenerator::ForgetChunkColumns();
+        for (const FIntVector& C : Chunks)
+        {
+            for (int32 G = 0; G < 2; ++G)
+            {
+                Both[G]->FillChunk(C, Density.data(), Material.data());
+                // What the generator gives this chunk with nothing remembered, on another thread.
+                std::thread([&] {
+                    Both[G]->FillChunk(C, ColdDensity.data(), ColdMaterial.data());
+                }).join();
+                Differing += Density == ColdDensity && Material == ColdMaterial ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(Differing, 0);
+    }
+}
+
+// The memo holds a bounded number of chunk columns, however many are filled.
+TEST(ZorvDeepGroundBytes, MemoOfChunkColumnsHoldsOnlyTheLastFew)
+{
+    const FZorvTerrainGenerator Generator(ShippedDeepSite());
+    TArray<int8> Density(FZorvVoxelChunk::NumVoxels);
+    TArray<uint8> Material(FZorvVoxelChunk::NumVoxels);
+    FZorvTerrainGenerator::ForgetChunkColumns();
+    EXPECT_EQ(FZorvTerrainGenerator::NumChunkColumnsRemembered(), 0);
+    for (int32 CX = -6; CX < 6; ++CX)
+    {
+        Generator.FillChunk(FIntVector(CX, 0, -4), Density.data(), Material.data());
+        Generator.FillChunk(FIntVector(CX, 0, -5), Density.data(), Material.data());
+        EXPECT_EQ(FZorvTerrainGenerator::NumChunkColumnsRemembered(), std::min(CX + 7, FZorvTerrainGenerator::MemoChunkColumns));
+    }
+    EXPECT_EQ(FZorvTerrainGenerator::MemoChunkColumns, 8);
+    FZorvTerrainGenerator::ForgetChunkColumns();
+    EXPECT_EQ(FZorvTerrainGenerator::NumChunkColumnsRemembered(), 0);
 }

@@ -181,6 +181,7 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
     {
         Times.clear();
         Hash = 2166136261u;
+        FZorvTerrainGenerator::ForgetChunkColumns();
         for (size_t I = 0; I < Touching.size(); ++I)
         {
             const double Start = Seconds();
@@ -200,6 +201,7 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
     constexpr int32 OpenPasses = 3;
     for (int32 Pass = 0; Pass < OpenPasses; ++Pass)
     {
+        FZorvTerrainGenerator::ForgetChunkColumns();
         for (size_t I = 0; I < Touching.size(); ++I)
         {
             const double Start = Seconds();
@@ -235,8 +237,10 @@ void TimeCounters(benchmark::State& State, const std::string& Prefix, const TArr
 // The deep ground one chunk at a time on one core: every chunk of the site within reach of a
 // chamber down to the deepest (not only the ones the site lists at its start), and plain deep
 // chunks of the claim that no chamber reaches (strata, veins and noise alone), every 3 chunks
-// down nine columns. Each set's median, 90th percentile and slowest chunk of the first pass and
-// of each chunk's best pass (the steadier figure on a busy machine), and a hash of its bytes.
+// down nine columns, each column top to bottom. Each set's median, 90th percentile and slowest
+// chunk of the first pass and of each chunk's best pass (the steadier figure on a busy machine),
+// every pass from a cold memo of chunk columns; the same of every chunk filled from nothing
+// ("cold_"); and a hash of its bytes.
 void BM_ShippedSiteDeepChunks(benchmark::State& State)
 {
     FShippedGround& Ground = ShippedGround(State);
@@ -269,9 +273,17 @@ void BM_ShippedSiteDeepChunks(benchmark::State& State)
             }
         }
     }
+    // Each chunk column top to bottom, as digging down fills them: a chunk starts from what the
+    // one above it left in the generator's memo of chunk columns.
+    for (TArray<FIntVector>& Set : Sets)
+    {
+        std::stable_sort(Set.begin(), Set.end(), [](const FIntVector& A, const FIntVector& B) {
+            return A.Y != B.Y ? A.Y < B.Y : A.X != B.X ? A.X < B.X : A.Z > B.Z;
+        });
+    }
     TArray<int8> Density(FZorvVoxelChunk::NumVoxels);
     TArray<uint8> Material(FZorvVoxelChunk::NumVoxels);
-    TArray<double> First[2], Best[2];
+    TArray<double> First[2], Best[2], Cold[2];
     uint32 Hash[2] = {};
     for (int32 S = 0; S < 2; ++S)
     {
@@ -283,6 +295,8 @@ void BM_ShippedSiteDeepChunks(benchmark::State& State)
         for (int32 S = 0; S < 2; ++S)
         {
             Hash[S] = 2166136261u;
+            // Every pass starts cold: no chunk is helped by an earlier pass.
+            FZorvTerrainGenerator::ForgetChunkColumns();
             for (size_t I = 0; I < Sets[S].size(); ++I)
             {
                 const double Start = Seconds();
@@ -299,11 +313,23 @@ void BM_ShippedSiteDeepChunks(benchmark::State& State)
         }
         bFirst = false;
     }
+    // And each chunk from nothing, as the first chunk filled in its column is.
+    for (int32 S = 0; S < 2; ++S)
+    {
+        for (size_t I = 0; I < Sets[S].size(); ++I)
+        {
+            FZorvTerrainGenerator::ForgetChunkColumns();
+            const double Start = Seconds();
+            Gen.FillChunk(Sets[S][I], Density.data(), Material.data());
+            Cold[S].push_back(Seconds() - Start);
+        }
+    }
     const char* Names[2] = {"chamber_", "plain_"};
     for (int32 S = 0; S < 2; ++S)
     {
         State.counters[std::string(Names[S]) + "chunks"] = static_cast<double>(Sets[S].size());
         TimeCounters(State, Names[S], First[S]);
+        TimeCounters(State, std::string(Names[S]) + "cold_", Cold[S]);
         TimeCounters(State, std::string(Names[S]) + "best_", Best[S]);
         State.counters[std::string(Names[S]) + "hash"] = static_cast<double>(Hash[S]);
     }

@@ -6,6 +6,7 @@
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -702,6 +703,70 @@ struct FZorvTerrainGenerator::FColumn
     int8 TopLayer = -1;
 };
 
+// The columns of the last few chunk columns one thread filled, by generator and chunk column,
+// each as the last chunk filled there left it: what a column's voxels share does not depend
+// on their height, so a chunk under one just filled (as digging down fills them) starts from
+// the surface heights, strata bottoms and top layers worked out for the one above.
+struct FZorvTerrainGenerator::FColumnMemo
+{
+    static constexpr int32 Capacity = MemoChunkColumns;
+    struct FEntry
+    {
+        uint64 Generator = 0;
+        int32 ChunkX = 0;
+        int32 ChunkY = 0;
+        uint64 LastUse = 0;
+        TArray<FColumn> Columns;
+    };
+    FEntry Entries[Capacity];
+    int32 Num = 0;
+    uint64 Clock = 0;
+
+    // The columns of a chunk column, and whether they are the ones a fill there left (false:
+    // the least recently used entry, or a new one, for the caller to set up from nothing).
+    FColumn* Find(uint64 Generator, int32 ChunkX, int32 ChunkY, bool& bOutKnown)
+    {
+        ++Clock;
+        for (int32 I = 0; I < Num; ++I)
+        {
+            FEntry& E = Entries[I];
+            if (E.Generator == Generator && E.ChunkX == ChunkX && E.ChunkY == ChunkY)
+            {
+                E.LastUse = Clock;
+                bOutKnown = true;
+                return E.Columns.data();
+            }
+        }
+        int32 Slot = Num;
+        if (Num < Capacity)
+        {
+            ++Num;
+        }
+        else
+        {
+            Slot = 0;
+            for (int32 I = 1; I < Num; ++I)
+            {
+                Slot = Entries[I].LastUse < Entries[Slot].LastUse ? I : Slot;
+            }
+        }
+        FEntry& E = Entries[Slot];
+        E.Generator = Generator;
+        E.ChunkX = ChunkX;
+        E.ChunkY = ChunkY;
+        E.LastUse = Clock;
+        E.Columns.resize(FZorvVoxelChunk::Size * FZorvVoxelChunk::Size);
+        bOutKnown = false;
+        return E.Columns.data();
+    }
+
+    static FColumnMemo& OfThread()
+    {
+        thread_local FColumnMemo Memo;
+        return Memo;
+    }
+};
+
 // A stratum's material by stratum index, for every index a column's voxel may take: the deep
 // material past the last stratum (sixteen copies each, for the vector form).
 struct FZorvTerrainGenerator::FStrataMaterials
@@ -772,6 +837,8 @@ struct FZorvTerrainGenerator::FFoldColumn
 
 FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig) : Config(InConfig)
 {
+    static std::atomic<uint64> NextMemoIdentity{1};
+    MemoIdentity = NextMemoIdentity.fetch_add(1, std::memory_order_relaxed);
     SurfaceMinZ = Config.SurfaceBaseZ - Config.SurfaceAmplitudeCm;
     SurfaceMaxZ = Config.SurfaceBaseZ + Config.SurfaceAmplitudeCm;
     for (int32 I = 0; I < static_cast<int32>(Config.Chambers.size()); ++I)
@@ -871,6 +938,16 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
 }
 
 FZorvTerrainGenerator::~FZorvTerrainGenerator() = default;
+
+void FZorvTerrainGenerator::ForgetChunkColumns()
+{
+    FColumnMemo::OfThread().Num = 0;
+}
+
+int32 FZorvTerrainGenerator::NumChunkColumnsRemembered()
+{
+    return FColumnMemo::OfThread().Num;
+}
 
 void FZorvTerrainGenerator::BuildChamberShapes()
 {
@@ -2181,9 +2258,18 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     const int32 Z0 = ChunkCoord.Z * N;
 
     // Without chambers the chunk is filled layer by layer, so that both arrays are written
-    // in order; each column keeps its own surface height and strata cache throughout.
-    thread_local TArray<FColumn> Columns;
-    Columns.resize(N * N);
+    // in order; each column keeps its own surface height and strata cache throughout, in the
+    // memo of its chunk column for the chunks above and below.
+    bool bKnown = false;
+    FColumn* const Columns = FColumnMemo::OfThread().Find(MemoIdentity, ChunkCoord.X, ChunkCoord.Y, bKnown);
+    if (bKnown)
+    {
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            Heights[I] = Columns[I].H;
+        }
+    }
+    else
     {
         float ColumnX[N * N];
         float ColumnY[N * N];
@@ -2250,7 +2336,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     static_assert(N <= GeologyRunMax);
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
-        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns.data());
+        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns);
     }
     if (Config.SurfaceMaterial != 0)
     {
@@ -2265,7 +2351,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
         const float SurfaceLayerM = Config.SurfaceLayerM;
         for (int32 I = 0; I < N * N; ++I)
         {
-            if (NumGround[I] == 0)
+            if (NumGround[I] == 0 || Columns[I].TopLayer >= 0)
             {
                 continue;
             }
@@ -2422,7 +2508,11 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     thread_local TArray<float> Bottom;
     thread_local TArray<int32> Waiting;
     thread_local TArray<int32> Working;
+    thread_local TArray<int32> Batched;
+    thread_local TArray<uint8> IsMade;
     Made.resize(Count);
+    Batched.resize(Count);
+    IsMade.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
     Waiting.resize(Count);
@@ -2432,6 +2522,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     const float* const BottomOf = Bottom.data();
     int32* const WaitingOf = Waiting.data();
     int32* const WorkingOf = Working.data();
+    int32* const BatchedOf = Batched.data();
     // The columns that read any of these bottoms, by the first stratum they read.
     int32 Joining[33] = {};
     for (int32 J = 0; J < Count; ++J)
@@ -2451,7 +2542,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         if (First[J] < NumShapes)
         {
             WaitingOf[Joining[std::max(First[J], 0)]++] = J;
-            Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+            IsMade[J] = 0;
         }
     }
     int32 Joined = 0;
@@ -2466,23 +2557,41 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         {
             continue;
         }
-        // The bottoms of the columns at work, side by side (a bottom does not depend on the
-        // columns worked out beside it).
+        // The bottoms of the columns at work that their caches do not hold yet, side by side
+        // (a bottom does not depend on the columns worked out beside it).
+        const uint32 Bit = 1u << K;
+        int32 NumBatch = 0;
         for (int32 A = 0; A < NumWorking; ++A)
         {
-            BatchOf[A] = &Made[WorkingOf[A]];
+            const int32 J = WorkingOf[A];
+            if ((Caches[J]->ValidMask & Bit) != 0)
+            {
+                continue;
+            }
+            // A column's fold coordinates are made once it first needs a bottom (a column whose
+            // bottoms a chunk above it left may need none).
+            if (IsMade[J] == 0)
+            {
+                Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+                IsMade[J] = 1;
+            }
+            BatchOf[NumBatch] = &Made[J];
+            BatchedOf[NumBatch++] = J;
         }
-        FoldedBottomsOf(BatchOf, NumWorking, K, Bottom.data());
+        FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
+        for (int32 B = 0; B < NumBatch; ++B)
+        {
+            FZorvColumnCache& Cache = *Caches[BatchedOf[B]];
+            Cache.BottomM[K] = BottomOf[B];
+            Cache.ValidMask |= Bit;
+        }
         const FZorvStratumShape& S = StrataShapes[K];
         int32 Next = 0;
         for (int32 A = 0; A < NumWorking; ++A)
         {
             const int32 J = WorkingOf[A];
-            FZorvColumnCache& Cache = *Caches[J];
             const float D = Deepest[J];
-            const float Below = BottomOf[A];
-            Cache.BottomM[K] = Below;
-            Cache.ValidMask |= 1u << K;
+            const float Below = Caches[J]->BottomM[K];
             const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
             // Moved down whether kept or not (Next never passes A), and kept by the count.
             WorkingOf[Next] = J;

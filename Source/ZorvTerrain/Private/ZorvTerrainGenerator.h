@@ -32,7 +32,9 @@ float InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM);
 ///
 /// Built in one step and immutable afterwards: every query is const and safe from any number
 /// of threads at once. The only mutable state a query touches is the caller's
-/// FZorvColumnCache. Voxel (x, y, z) is sampled at (25x, 25y, 25z) cm; density is 32 units per
+/// FZorvColumnCache and, for FillChunk, the calling thread's memo of the chunk columns it
+/// filled last (what a column's voxels share whatever their height, so that a chunk under one
+/// just filled takes it from there: the same values, computed once). Voxel (x, y, z) is sampled at (25x, 25y, 25z) cm; density is 32 units per
 /// 25 cm voxel, positive inside the ground; material is a palette index (0 air, 255 bedrock).
 class FZorvTerrainGenerator
 {
@@ -81,6 +83,13 @@ public:
     /// share it. Only by the chunk's owner: a generation slot before it is inserted, or the game
     /// thread for a chunk an edit creates.
     void FillChunk(FZorvVoxelChunk& Chunk) const;
+    /// Most chunk columns one thread's memo holds (the least recently filled one goes first).
+    static constexpr int32 MemoChunkColumns = 8;
+    /// Empties the calling thread's memo of chunk columns: the next chunk of every column is
+    /// worked out from nothing (as a bench's pass over cold ground wants it).
+    static void ForgetChunkColumns();
+    /// How many chunk columns the calling thread's memo holds now.
+    static int32 NumChunkColumnsRemembered();
 
     /// Whether edits may change this voxel: inside the site box and not in the bedrock
     /// outside the claim column.
@@ -176,6 +185,7 @@ public:
 
 private:
     struct FColumn;
+    struct FColumnMemo;
     struct FFoldColumn;
     struct FFoldedVeinInputs;
     struct FOpenColumn;
@@ -268,4 +278,7 @@ private:
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.
     TArray<int32> AllChambers;
+    /// Which generator this is to the memo of chunk columns: drawn afresh by every one built
+    /// (a copy keeps it, and its ground), so that two generators never share a column.
+    uint64 MemoIdentity = 0;
 };
