@@ -36,6 +36,15 @@ btScalar SquaredDistanceToTriangle(const btVector3& P, const btVector3* Corners)
 }
 } // namespace
 
+bool FMeshContactAlgorithm::IsWithin(const btVector3& Centre, const FKeptTriangle& Triangle, btScalar Reach)
+{
+    // Every point of the triangle lies within Spread of Middle, so a centre farther than Reach
+    // plus Spread from Middle is farther than Reach from the whole triangle. The slack keeps
+    // the rounding of this test from ever passing over one the exact test would keep.
+    const btScalar Within = Reach + Triangle.Spread + SphereSlackM;
+    return (Centre - Triangle.Middle).length2() <= Within * Within;
+}
+
 FMeshContactAlgorithm::FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
                                              const btCollisionObjectWrapper* Body1, bool bInSwapped, int64* InTreeWalks)
     : btActivatingCollisionAlgorithm(Info, Body0, Body1), Callback(Info.m_dispatcher1, Body0, Body1, bInSwapped), bSwapped(bInSwapped),
@@ -109,7 +118,7 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
         {
             const FKeptTriangle& T = Kept[I];
             if (testQuantizedAabbAgainstQuantizedAabb(QueryMin, QueryMax, T.QuantizedMin, T.QuantizedMax) &&
-                (!bSphere || SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach))
+                (!bSphere || (IsWithin(Centre, T, Reach) && SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach)))
             {
                 btVector3 Corners[3] = {T.Corners[0], T.Corners[1], T.Corners[2]};
                 Callback.processTriangle(Corners, T.Part, T.Index);
@@ -188,6 +197,14 @@ bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Me
                         const float* P = reinterpret_cast<const float*>(VertexBase + Corner * VertexStride);
                         T.Corners[J] = btVector3(P[0] * Scaling.getX(), P[1] * Scaling.getY(), P[2] * Scaling.getZ());
                     }
+                    btVector3 Low = T.Corners[0], High = T.Corners[0];
+                    Low.setMin(T.Corners[1]);
+                    Low.setMin(T.Corners[2]);
+                    High.setMax(T.Corners[1]);
+                    High.setMax(T.Corners[2]);
+                    T.Middle = (Low + High) * btScalar(0.5);
+                    T.Spread = btSqrt(btMax(btMax((T.Corners[0] - T.Middle).length2(), (T.Corners[1] - T.Middle).length2()),
+                                            (T.Corners[2] - T.Middle).length2()));
                     for (int A = 0; A < 3; ++A)
                     {
                         T.QuantizedMin[A] = N.m_quantizedAabbMin[A];

@@ -69,12 +69,19 @@ private:
     struct FKeptTriangle
     {
         btVector3 Corners[3];
+        /// The middle of the corners' box and the farthest corner from it, m: a sphere whose
+        /// centre lies farther than its reach plus this from the middle cannot touch it.
+        btVector3 Middle;
+        btScalar Spread;
         uint16 QuantizedMin[3];
         uint16 QuantizedMax[3];
         int32 Part;
         int32 Index;
     };
 
+    /// Whether a sphere centred at Centre (mesh frame, m) may come within Reach of Triangle: a
+    /// cheap bound passed before the exact distance is worked out.
+    static bool IsWithin(const btVector3& Centre, const FKeptTriangle& Triangle, btScalar Reach);
     /// Walks the mesh's quantized tree for the kept box round the body's box, keeping the
     /// triangles it meets in the tree's order. False (nothing kept) for a mesh whose corners
     /// are not floats with 16- or 32-bit indices.

@@ -275,7 +275,12 @@ void UPrimitiveComponent::SyncFromPhysics()
         return;
     }
     bSyncingFromPhysics = true;
-    SetWorldLocationAndRotation(T.Translation, T.Rotation.Rotator(), false, nullptr, ETeleportType::TeleportPhysics);
+    // The body's own rotation, as it is: a trip through a rotator costs a handful of sines and
+    // arc tangents a body a frame, and every simulated body syncs every frame.
+    FTransform World = GetComponentTransform();
+    World.SetLocation(T.Translation);
+    World.SetRotation(T.Rotation);
+    SetWorldTransform(World, false, nullptr, ETeleportType::TeleportPhysics);
     bSyncingFromPhysics = false;
     SyncedBodyTransform = T;
     SyncedWorldTransform = GetComponentTransform();

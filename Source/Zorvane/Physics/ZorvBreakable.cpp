@@ -311,8 +311,14 @@ void AZorvBreakable::ScanMovers()
     const FBox Near = FBox(Centre - Extent, Centre + Extent).ExpandBy(25.0);
     for (AActor* Actor : TActorRange<AActor>(World))
     {
+        // Near first: the site's hundreds of piles and props mostly lie far off, and the
+        // distance costs far less than asking each one whether it is a machine.
+        if (FVector::DistSquared(Actor->GetActorLocation(), Centre) > 600.0 * 600.0)
+        {
+            continue;
+        }
         const IZorvSlapstickMover* Mover = dynamic_cast<const IZorvSlapstickMover*>(Actor);
-        if (!Mover || !Mover->IsSlapstickMoving() || FVector::Dist(Actor->GetActorLocation(), Centre) > 600.0)
+        if (!Mover || !Mover->IsSlapstickMoving())
         {
             continue;
         }

@@ -117,6 +117,24 @@ TEST_F(PhysicsWorldTest, ABodyAsleepCostsItsComponentsNoTransformUpdatesUntilItM
     EXPECT_NEAR(Item->GetActorLocation().Z, Rested.Translation.Z, 1.5);
 }
 
+TEST_F(PhysicsWorldTest, ATumblingBodysComponentTakesTheBodysRotationInOneTripThroughARotator)
+{
+    SpawnGround();
+    APhysicsTestCountedBox* Item = World->SpawnActor<APhysicsTestCountedBox>(nullptr, FVector(0, 0, 300), FRotator(20, 30, 40));
+    ASSERT_NE(Item, nullptr);
+    Item->Box->SetPhysicsAngularVelocityInDegrees(FVector(250, -400, 130));
+    const FPhysicsScene& Scene = UPhysicsWorldSubsystem::Get(World)->GetScene();
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+    {
+        Frames(1);
+        // A component keeps its rotation as pitch, yaw and roll: the body's quaternion goes
+        // through that once, and no more.
+        const FQuat Body = Scene.GetBodyTransform(Item->Box->GetBodyHandle()).GetRotation().Rotator().Quaternion();
+        const FQuat Shown = Item->Box->GetComponentQuat();
+        ASSERT_TRUE(Shown.X == Body.X && Shown.Y == Body.Y && Shown.Z == Body.Z && Shown.W == Body.W) << "frame " << Frame;
+    }
+}
+
 TEST_F(PhysicsWorldTest, CharacterWalksOnTheChunkAndLandsAfterAFall)
 {
     SpawnGround();
