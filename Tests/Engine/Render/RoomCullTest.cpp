@@ -16,14 +16,11 @@ FRenderPrimitive CubeAt(const FRenderVec3& At)
     P.LocalToWorld = FRenderMatrix::Translation(At);
     return P;
 }
-} // namespace
 
-TEST(RoomCull, FromInsideARoomOnlyWhatLiesInItOrShowsThroughItsDoorIsDrawn)
+// A room 10 m square and 3 m tall round its place, its door in the +X wall, 1 m wide, from the
+// floor to 2 m.
+FRenderPrimitive RoomAt(const FRenderVec3& Place)
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
-    // A room 10 m square and 3 m tall round the origin, placed 1 km along +Y, its door in the +X
-    // wall, 1 m wide, from the floor to 2 m.
-    const FRenderVec3 Place{0, 100000, 0};
     FRenderPrimitive Walls = CubeAt(Place);
     auto Mesh = RenderTest::MakeCube({1, 1, 1, 1});
     auto Room = std::make_shared<FRenderRoom>();
@@ -32,6 +29,15 @@ TEST(RoomCull, FromInsideARoomOnlyWhatLiesInItOrShowsThroughItsDoorIsDrawn)
     Room->Openings.push_back({{500, -50, 0}, {510, 50, 200}});
     Mesh->Room = Room;
     Walls.Mesh = Mesh;
+    return Walls;
+}
+} // namespace
+
+TEST(RoomCull, FromInsideARoomOnlyWhatLiesInItOrShowsThroughItsDoorIsDrawn)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const FRenderVec3 Place{0, 100000, 0};
+    const FRenderPrimitive Walls = RoomAt(Place);
     struct FCase
     {
         const char* Name;
@@ -58,4 +64,40 @@ TEST(RoomCull, FromInsideARoomOnlyWhatLiesInItOrShowsThroughItsDoorIsDrawn)
         const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
         EXPECT_EQ(Stats.PrimitivesOccluded, Case.bDrawn ? 0 : 1);
     }
+}
+
+// One group of copies spread over the site holds the camera inside its bounds, so the group as a
+// whole is never outside the room: its copies are left out one by one, those in the room and
+// those seen through its door drawn.
+TEST(RoomCull, CopiesOfAGroupOutsideTheRoomAreLeftOutOneByOne)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const FRenderVec3 Place{0, 100000, 0};
+    const FRenderPrimitive Walls = RoomAt(Place);
+    FRenderPrimitive Group;
+    Group.Mesh = RenderTest::MakeCube({0.8f, 0.6f, 0.4f, 1});
+    Group.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
+    auto Copies = std::make_shared<TArray<FRenderInstance>>();
+    // In the room, through the door, behind the front wall beside the door, and one on each side
+    // of the room at the same distance from it as the one through the door.
+    for (const FRenderVec3 At : {FRenderVec3{200, 0, 100}, FRenderVec3{2000, 0, 100}, FRenderVec3{2000, 900, 100},
+                                 FRenderVec3{2000, -900, 100}, FRenderVec3{1500, 1200, 100}})
+    {
+        FRenderInstance& Copy = Copies->emplace_back();
+        Copy.LocalToWorld = FRenderMatrix::Translation(Place + At);
+        Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+    }
+    Group.Instances = std::move(Copies);
+    FRenderScene Scene = RenderTest::DarkScene();
+    // Looking along +X from the back of the room, wide enough to have every copy in view.
+    Scene.Camera = FRenderCamera::FromRotation(Place + FRenderVec3{-300, 0, 150}, 0, 0.0f, 150);
+    Scene.Primitives = {Walls, Group};
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().InstancesDrawn, 2);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 3);
+    // From outside the room every copy in view is drawn.
+    Scene.Camera = FRenderCamera::FromRotation(Place + FRenderVec3{-3000, 0, 150}, 0, 0.0f, 150);
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().InstancesDrawn, 5);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
 }

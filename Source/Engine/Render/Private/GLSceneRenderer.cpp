@@ -1481,7 +1481,8 @@ void FGLSceneRenderer::BindInstanceStream(const FGpuSection& Section, GLuint Buf
 }
 
 void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, const FFrustumPlane* Planes,
-                                       TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters, FRenderFrameStats& Stats)
+                                       const TArray<FRoomView>& Rooms, TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters,
+                                       FRenderFrameStats& Stats)
 {
     TArray<uint64> Order;
     for (const FRenderPrimitive* P : Members)
@@ -1583,13 +1584,19 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             FInstanceGroup& Group = BandFor(Gap);
             Group.bBent = Group.bBent || Copy.IsBent();
             Stats.LodPrimitives += &Group != &Near ? 1 : 0;
-            if (SphereVisible(Planes, Copy.Center, Copy.Radius))
+            if (!SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
-                Group.View.push_back(Copy);
+                Stats.PrimitivesCulled++;
+            }
+            // A group spread over the site holds the camera in its bounds, so its copies outside
+            // the walls of the room the camera stands in are left out one by one.
+            else if (std::any_of(Rooms.begin(), Rooms.end(), [&](const FRoomView& Room) { return HiddenByRoom(Room, Copy.Center, Copy.Radius); }))
+            {
+                Stats.PrimitivesOccluded++;
             }
             else
             {
-                Stats.PrimitivesCulled++;
+                Group.View.push_back(Copy);
             }
         }
     }
@@ -2842,7 +2849,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
-    GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
+    GatherInstanced(InstancedMembers, Camera, Planes, Rooms, Opaque, Casters, Stats);
     FinishUploads(Stats);
     // The view's first frame has no occlusion answers yet: the ground cells wait until
     // everything else is drawn (a start inside the camp's hut sees little of them), those with

@@ -199,11 +199,14 @@ private:
     /// faces (see FRenderMesh::bClosed), which a mirrored placement turns the other way on
     /// screen; copies some of which are mirrored keep every face.
     static void CullHiddenFaces(const FDrawItem& Item, const FRenderMaterial& Material, bool bFoundClosedSeenFromOutside = false);
-    /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
-    /// streams each group's copies and returns its draw items (their primitives live in
-    /// InstancePrimitives until the next frame).
+    struct FRoomView;
+    /// Sorts the frame's instanced primitives into groups, culls their copies one by one (by
+    /// distance, the view and the walls of the Rooms the camera stands in), streams each
+    /// group's copies and returns its draw items (their primitives live in InstancePrimitives
+    /// until the next frame).
     void GatherInstanced(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, const FFrustumPlane* Planes,
-                         TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters, FRenderFrameStats& Stats);
+                         const TArray<FRoomView>& Rooms, TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters,
+                         FRenderFrameStats& Stats);
     /// Binds a section's vertices with a stream of FRenderInstance copies beside them (its
     /// instance vertex array is made on first use).
     /// Points attributes 0 to 2 (position, normal, colour) and 3 onwards (UvChannels texture
