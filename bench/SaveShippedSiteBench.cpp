@@ -21,6 +21,7 @@
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
@@ -146,6 +147,11 @@ static void BM_SaveShippedSiteGameThread(benchmark::State& State)
     UZorvSaveGame* Probe = NewObject<UZorvSaveGame>();
     const ZorvSiteGather::FZorvGatherStats Phases =
         ZorvSiteGather::Gather(World, *World->GetGameState<AZorvGameState>(), GameMode->SlotName, GameMode->Session, *Probe);
+    State.counters["piles"] = double(Probe->Piles.size());
+    State.counters["items"] = double(Probe->Items.size());
+    State.counters["placeables"] = double(Probe->Placeables.size() + Probe->Lines.size());
+    const AZorvGameState* GameState = World->GetGameState<AZorvGameState>();
+    State.counters["survey_cells"] = GameState->DepthSurvey ? GameState->DepthSurvey->NumCells() : 0;
     Probe->MarkAsGarbage();
     State.counters["terrain_ms"] = Phases.TerrainMs;
     State.counters["world_ms"] = Phases.WorldMs;

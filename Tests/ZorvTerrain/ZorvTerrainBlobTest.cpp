@@ -533,6 +533,7 @@ TEST(ZorvTerrainBlob, TheSavedIndexHoldsExactlyTheModifiedChunksInBlobOrder)
     EXPECT_EQ(World->CountModifiedChunks(), 0);
     ASSERT_TRUE(World->LoadBlob(Held[Last].Blob));
     SaveAndCompare("a new world over the last save", false);
+    EXPECT_EQ(World->LastSaveEncodedRecords, 0);
     EXPECT_EQ(Held.back().Blob, Held[Last].Blob);
 
     for (const FHeld& Saved : Held)

@@ -223,16 +223,30 @@ bool FZorvVoxelWorld::UpdateSavedIndex()
         return false;
     }
 
-    // Where each changed chunk stands in the index: an entry to refresh, one to drop (its chunk
-    // is modified no more), or a new one to put in its place.
-    TArray<size_t> Places(Changed.size());
-    bool bReshaped = false;
-    for (size_t I = 0; I < Changed.size(); ++I)
+    TArray<FSavedIndexChange> Changes;
+    Changes.reserve(Changed.size());
+    for (const FChanged& Each : Changed)
     {
-        const auto At = std::lower_bound(SavedCoords.begin(), SavedCoords.end(), Changed[I].Coord, CoordLess);
+        Changes.push_back({Each.Coord, Each.Chunk ? Each.Entry->Bytes : nullptr});
+    }
+    ApplyToSavedIndex(Changes);
+    ChangedSinceSave.clear();
+    LastNotedChunk.reset();
+    return true;
+}
+
+void FZorvVoxelWorld::ApplyToSavedIndex(const TArray<FSavedIndexChange>& Changes)
+{
+    // Where each change stands in the index: an entry to refresh, one to drop, or a new one
+    // to put in its place.
+    TArray<size_t> Places(Changes.size());
+    bool bReshaped = false;
+    for (size_t I = 0; I < Changes.size(); ++I)
+    {
+        const auto At = std::lower_bound(SavedCoords.begin(), SavedCoords.end(), Changes[I].Coord, CoordLess);
         Places[I] = size_t(At - SavedCoords.begin());
-        const bool bListed = At != SavedCoords.end() && *At == Changed[I].Coord;
-        bReshaped = bReshaped || bListed != (Changed[I].Chunk != nullptr);
+        const bool bListed = At != SavedCoords.end() && *At == Changes[I].Coord;
+        bReshaped = bReshaped || bListed != (Changes[I].Record != nullptr);
     }
     // A snapshot still being written out keeps the list it was given: the index goes on with a
     // copy. The last holder let go on another thread, so what it read comes before this.
@@ -243,63 +257,58 @@ bool FZorvVoxelWorld::UpdateSavedIndex()
     if (!bReshaped)
     {
         // Only records to refresh, where they stand.
-        if (bShared && !Changed.empty())
+        if (bShared && !Changes.empty())
         {
             SavedRecords = std::make_shared<FZorvBlobSnapshot::FRecordList>(*SavedRecords);
         }
-        for (size_t I = 0; I < Changed.size(); ++I)
+        for (size_t I = 0; I < Changes.size(); ++I)
         {
-            if (Changed[I].Chunk)
+            if (Changes[I].Record)
             {
                 TSharedPtr<const TArray<uint8>>& Slot = (*SavedRecords)[Places[I]];
-                SavedRecordBytes += RecordBytes(Changed[I].Entry->Bytes) - RecordBytes(Slot);
-                Slot = Changed[I].Entry->Bytes;
+                SavedRecordBytes += RecordBytes(Changes[I].Record) - RecordBytes(Slot);
+                Slot = Changes[I].Record;
             }
         }
+        return;
     }
-    else
-    {
-        // Entries come and go: one merge of the two ordered lists into new ones.
-        FZorvBlobSnapshot::FRecordList& Old = *SavedRecords;
-        TArray<FIntVector> Coords;
-        auto Records = std::make_shared<FZorvBlobSnapshot::FRecordList>();
-        Coords.reserve(SavedCoords.size() + Changed.size());
-        Records->reserve(SavedCoords.size() + Changed.size());
-        size_t From = 0;
-        auto KeepUpTo = [&](size_t End) {
-            Coords.insert(Coords.end(), SavedCoords.begin() + From, SavedCoords.begin() + End);
-            if (bShared)
-            {
-                Records->insert(Records->end(), Old.begin() + From, Old.begin() + End);
-            }
-            else
-            {
-                Records->insert(Records->end(), std::make_move_iterator(Old.begin() + From), std::make_move_iterator(Old.begin() + End));
-            }
-            From = End;
-        };
-        for (size_t I = 0; I < Changed.size(); ++I)
+    // Entries come and go: one merge of the two ordered lists into new ones.
+    FZorvBlobSnapshot::FRecordList& Old = *SavedRecords;
+    TArray<FIntVector> Coords;
+    auto Records = std::make_shared<FZorvBlobSnapshot::FRecordList>();
+    Coords.reserve(SavedCoords.size() + Changes.size());
+    Records->reserve(SavedCoords.size() + Changes.size());
+    size_t From = 0;
+    auto KeepUpTo = [&](size_t End) {
+        Coords.insert(Coords.end(), SavedCoords.begin() + From, SavedCoords.begin() + End);
+        if (bShared)
         {
-            KeepUpTo(Places[I]);
-            if (From < SavedCoords.size() && SavedCoords[From] == Changed[I].Coord)
-            {
-                SavedRecordBytes -= RecordBytes(Old[From]);
-                ++From;
-            }
-            if (Changed[I].Chunk)
-            {
-                Coords.push_back(Changed[I].Coord);
-                Records->push_back(Changed[I].Entry->Bytes);
-                SavedRecordBytes += RecordBytes(Changed[I].Entry->Bytes);
-            }
+            Records->insert(Records->end(), Old.begin() + From, Old.begin() + End);
         }
-        KeepUpTo(SavedCoords.size());
-        SavedCoords.swap(Coords);
-        SavedRecords = std::move(Records);
+        else
+        {
+            Records->insert(Records->end(), std::make_move_iterator(Old.begin() + From), std::make_move_iterator(Old.begin() + End));
+        }
+        From = End;
+    };
+    for (size_t I = 0; I < Changes.size(); ++I)
+    {
+        KeepUpTo(Places[I]);
+        if (From < SavedCoords.size() && SavedCoords[From] == Changes[I].Coord)
+        {
+            SavedRecordBytes -= RecordBytes(Old[From]);
+            ++From;
+        }
+        if (Changes[I].Record)
+        {
+            Coords.push_back(Changes[I].Coord);
+            Records->push_back(Changes[I].Record);
+            SavedRecordBytes += RecordBytes(Changes[I].Record);
+        }
     }
-    ChangedSinceSave.clear();
-    LastNotedChunk.reset();
-    return true;
+    KeepUpTo(SavedCoords.size());
+    SavedCoords.swap(Coords);
+    SavedRecords = std::move(Records);
 }
 
 bool FZorvVoxelWorld::SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot)
@@ -361,6 +370,8 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
         return false;
     }
 
+    TArray<FSavedIndexChange> Changes;
+    Changes.reserve(bVersion2 ? Decoded.size() : 0);
     for (size_t I = 0; I < Decoded.size(); ++I)
     {
         const FIntVector Coord = Decoded[I]->Coord;
@@ -371,12 +382,29 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
         if (bVersion2)
         {
             RecordCache[Coord].Keep(1, std::move(Records[I]));
+            Changes.push_back({Coord, nullptr});
         }
         else
         {
             RecordCache.erase(Coord);
         }
         InsertChunk(std::move(Decoded[I]));
+    }
+    if (bVersion2)
+    {
+        // The loaded chunks go into the saved index with the records they came in, here, where
+        // the load already costs a pass over them, instead of in the next save: that save would
+        // otherwise look up every chunk of a well-dug site at once.
+        std::sort(Changes.begin(), Changes.end(), [](const FSavedIndexChange& A, const FSavedIndexChange& B) { return CoordLess(A.Coord, B.Coord); });
+        Changes.erase(std::unique(Changes.begin(), Changes.end(), [](const FSavedIndexChange& A, const FSavedIndexChange& B) { return A.Coord == B.Coord; }),
+                      Changes.end());
+        for (FSavedIndexChange& Change : Changes)
+        {
+            Change.Record = RecordCache[Change.Coord].Bytes;
+            ChangedSinceSave.erase(Change.Coord);
+        }
+        LastNotedChunk.reset();
+        ApplyToSavedIndex(Changes);
     }
     return true;
 }

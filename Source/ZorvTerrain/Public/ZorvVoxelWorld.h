@@ -206,6 +206,14 @@ private:
     /// Brings the saved index up to date with the chunks changed since the last save, encoding
     /// the records that are not current; false (the index as it was) when one failed.
     bool UpdateSavedIndex();
+    /// One chunk's entry in the saved index as it is to be: its record, or null for none.
+    struct FSavedIndexChange
+    {
+        FIntVector Coord;
+        TSharedPtr<const TArray<uint8>> Record;
+    };
+    /// Puts Changes (in blob order, each chunk once) into the saved index.
+    void ApplyToSavedIndex(const TArray<FSavedIndexChange>& Changes);
 
     /// The modified chunks as the last save left them, in blob order (Z, then Y, then X): their
     /// coordinates, and alongside them their records, the list a save hands out as it stands.
