@@ -9,7 +9,7 @@
 // whose chunks that save must encode itself. Each save's file write finishes before the next
 // save (untimed).
 // Counters: game_thread_ms (median of the game mode's own measure of each save, LastSaveMs),
-// max_ms, blob_mb (the terrain blob), chunks (dug chunks), and terrain_ms and world_ms, the two
+// p99_ms, max_ms, blob_mb (the terrain blob), chunks (dug chunks), and terrain_ms and world_ms, the two
 // phases of one more gathering of the site.
 
 #include "BenchListenSite.h"
@@ -21,6 +21,7 @@
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
@@ -32,8 +33,10 @@ namespace
 {
 constexpr double ChunkCm = 800.0;
 
-// Digs one hollow per chunk, on a grid of 11 x 11 chunks round the claim's centre, layer by
-// layer downwards, until the blob holds at least BlobBytes; returns the blob's size.
+// Digs one hollow per chunk, on a grid of 11 x 11 chunks round the claim's centre (the claim's
+// column), layer by layer downwards, until the blob holds at least BlobBytes; once the column is
+// hollowed to its foot, it goes round again with the hollows shifted by half a chunk, so that
+// the records grow. Returns the blob's size.
 int64 DigUntilBlobHolds(AZorvSiteTerrain& Terrain, int64 BlobBytes)
 {
     const FZorvTerrainConfig& Site = Terrain.Config;
@@ -42,26 +45,30 @@ int64 DigUntilBlobHolds(AZorvSiteTerrain& Terrain, int64 BlobBytes)
     const double Top = double(Site.SurfaceBaseZ) - ChunkCm;
     TArray<uint8> Blob;
     int32 Dug = 0;
-    for (int32 Layer = 0; Layer < 40; ++Layer)
+    for (int32 Pass = 0; Pass < 8; ++Pass)
     {
-        for (int32 X = -5; X <= 5; ++X)
+        const FVector Shift(0.5 * ChunkCm * (Pass & 1), 0.5 * ChunkCm * ((Pass >> 1) & 1), -0.5 * ChunkCm * ((Pass >> 2) & 1));
+        for (int32 Layer = 0; Layer < 100; ++Layer)
         {
-            for (int32 Y = -5; Y <= 5; ++Y)
+            for (int32 X = -5; X <= 5; ++X)
             {
-                FZorvOp Op;
-                Op.Mode = EZorvOpMode::Subtract;
-                Op.Center = FVector(CentreX + ChunkCm * X, CentreY + ChunkCm * Y, Top - ChunkCm * Layer);
-                Op.Radius = 120.f;
-                Op.Strength = 254.f;
-                Op.Power = 200.f;
-                Op.Tier = 9;
-                Terrain.ApplyOpAuthority(Op);
-                if (++Dug % 40 == 0)
+                for (int32 Y = -5; Y <= 5; ++Y)
                 {
-                    Terrain.SaveTerrainBlob(Blob);
-                    if (int64(Blob.size()) >= BlobBytes)
+                    FZorvOp Op;
+                    Op.Mode = EZorvOpMode::Subtract;
+                    Op.Center = FVector(CentreX + ChunkCm * X, CentreY + ChunkCm * Y, Top - ChunkCm * Layer) + Shift;
+                    Op.Radius = 120.f;
+                    Op.Strength = 254.f;
+                    Op.Power = 200.f;
+                    Op.Tier = 9;
+                    Terrain.ApplyOpAuthority(Op);
+                    if (++Dug % 40 == 0)
                     {
-                        return int64(Blob.size());
+                        Terrain.SaveTerrainBlob(Blob);
+                        if (int64(Blob.size()) >= BlobBytes)
+                        {
+                            return int64(Blob.size());
+                        }
                     }
                 }
             }
@@ -140,11 +147,17 @@ static void BM_SaveShippedSiteGameThread(benchmark::State& State)
     UZorvSaveGame* Probe = NewObject<UZorvSaveGame>();
     const ZorvSiteGather::FZorvGatherStats Phases =
         ZorvSiteGather::Gather(World, *World->GetGameState<AZorvGameState>(), GameMode->SlotName, GameMode->Session, *Probe);
+    State.counters["piles"] = double(Probe->Piles.size());
+    State.counters["items"] = double(Probe->Items.size());
+    State.counters["placeables"] = double(Probe->Placeables.size() + Probe->Lines.size());
+    const AZorvGameState* GameState = World->GetGameState<AZorvGameState>();
+    State.counters["survey_cells"] = GameState->DepthSurvey ? GameState->DepthSurvey->NumCells() : 0;
     Probe->MarkAsGarbage();
     State.counters["terrain_ms"] = Phases.TerrainMs;
     State.counters["world_ms"] = Phases.WorldMs;
     std::sort(Ms.begin(), Ms.end());
     State.counters["game_thread_ms"] = Ms.empty() ? 0.0 : Ms[Ms.size() / 2];
+    State.counters["p99_ms"] = Ms.empty() ? 0.0 : Ms[std::min(Ms.size() - 1, Ms.size() * 99 / 100)];
     State.counters["max_ms"] = Ms.empty() ? 0.0 : Ms.back();
     State.counters["blob_mb"] = double(Blob) / (1024.0 * 1024.0);
     State.counters["chunks"] = Terrain->GetModifiedChunkCount();
@@ -155,8 +168,10 @@ BENCHMARK(BM_SaveShippedSiteGameThread)
     ->ArgNames({"blob_kb", "named", "fresh"})
     ->Args({512, 0, 0})
     ->Args({4096, 0, 0})
+    ->Args({10240, 0, 0})
+    ->Args({20480, 0, 0})
     ->Args({512, 1, 0})
     ->Args({4096, 1, 0})
     ->Args({4096, 0, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+    ->Iterations(40);

@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Log.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 using namespace ZorvGroundFixtures;
 
@@ -124,6 +127,7 @@ void TouchVoxel(FZorvVoxelWorld& World, const FIntVector& Chunk, int32 Index, in
     C->Density.Set(Index, Density);
     C->bModified = true;
     C->EditCount += 1;
+    World.NoteChunkEdited(Chunk);
 }
 
 TUniquePtr<FZorvVoxelWorld> MakeDugWorld(int32 Ops = 40, uint32 Seed = 7)
@@ -290,8 +294,8 @@ TEST(ZorvTerrainBlob, KeptRecordsAreSharedUntilTheirChunkChanges)
     ASSERT_TRUE(World->SaveBlobSnapshot(Unchanged));
     EXPECT_EQ(World->LastSaveEncodedRecords, 0);
     ASSERT_EQ(Unchanged.NumRecords(), 2);
-    EXPECT_EQ(Unchanged.Records[0], First.Records[0]) << "an unchanged chunk's record is shared, not copied";
-    EXPECT_EQ(Unchanged.Records[1], First.Records[1]);
+    EXPECT_EQ(Unchanged.Record(0), First.Record(0)) << "an unchanged chunk's record is shared, not copied";
+    EXPECT_EQ(Unchanged.Record(1), First.Record(1));
 
     // Records go Z, Y, X: (0, 0, 0) first, (1, 0, 0) second.
     TouchVoxel(*World, FIntVector(1, 0, 0), 6, 90);
@@ -300,8 +304,8 @@ TEST(ZorvTerrainBlob, KeptRecordsAreSharedUntilTheirChunkChanges)
     ASSERT_TRUE(World->SaveBlobSnapshot(AfterDig));
     EXPECT_EQ(World->LastSaveEncodedRecords, 1);
     ASSERT_EQ(AfterDig.NumRecords(), 2);
-    EXPECT_EQ(AfterDig.Records[0], First.Records[0]);
-    EXPECT_NE(AfterDig.Records[1], First.Records[1]) << "the dug chunk's record was not refreshed";
+    EXPECT_EQ(AfterDig.Record(0), First.Record(0));
+    EXPECT_NE(AfterDig.Record(1), First.Record(1)) << "the dug chunk's record was not refreshed";
     TArray<uint8> AfterBlob;
     AfterDig.WriteBlob(AfterBlob);
     ASSERT_TRUE(Reference->SaveBlob(Expected));
@@ -318,6 +322,231 @@ TEST(ZorvTerrainBlob, KeptRecordsAreSharedUntilTheirChunkChanges)
     EXPECT_EQ(Old->ComputeHash(), FirstHash);
     EXPECT_NE(FirstHash, World->ComputeHash());
 }
+
+namespace
+{
+// One edit of every kind on the test site: a dig, a box, a noisy scoop, a fill, a rake over the
+// dig and a pad.
+TArray<FZorvOp> FixedSiteEdits()
+{
+    FZorvOp Dig;
+    Dig.Mode = EZorvOpMode::Subtract;
+    Dig.Center = FVector(100, 50, 0);
+    Dig.Radius = 80.0f;
+    Dig.Strength = 254.0f;
+    Dig.Power = 200.0f;
+    Dig.Tier = 5;
+    FZorvOp Box = Dig;
+    Box.Shape = EZorvOpShape::Box;
+    Box.Center = FVector(-200, 100, -20);
+    Box.HalfExtents = FVector(60, 40, 50);
+    Box.Yaw = 32;
+    FZorvOp Scoop = Dig;
+    Scoop.Shape = EZorvOpShape::Ellipsoid;
+    Scoop.Center = FVector(250, -150, -10);
+    Scoop.HalfExtents = FVector(45, 30, 25);
+    Scoop.Yaw = 200;
+    Scoop.NoiseCm = 7;
+    FZorvOp Fill = Dig;
+    Fill.Mode = EZorvOpMode::Add;
+    Fill.Center = FVector(300, -300, 40);
+    Fill.Radius = 60.0f;
+    Fill.FillMaterial = 5;
+    FZorvOp Rake;
+    Rake.Mode = EZorvOpMode::Smooth;
+    Rake.Shape = EZorvOpShape::Ellipsoid;
+    Rake.Center = FVector(100, 50, -60);
+    Rake.HalfExtents = FVector(90, 90, 60);
+    Rake.Strength = 32.0f;
+    Rake.Power = 100.0f;
+    Rake.Tier = 5;
+    FZorvOp Pad = Rake;
+    Pad.Mode = EZorvOpMode::Flatten;
+    Pad.Shape = EZorvOpShape::Box;
+    Pad.Center = FVector(-300, -300, -30);
+    Pad.HalfExtents = FVector(75, 75, 60);
+    Pad.Yaw = 16;
+    Pad.Strength = 48.0f;
+    return {Dig, Box, Scoop, Fill, Rake, Pad};
+}
+
+// The blob as the save made it before it kept an index of its modified chunks: every stored
+// chunk walked, the modified ones sorted Z, then Y, then X, each encoded now, after the header.
+TArray<uint8> WalkAndSortBlob(const FZorvVoxelWorld& World)
+{
+    TArray<const FZorvVoxelChunk*> Modified;
+    for (const auto& Entry : World.Chunks)
+    {
+        if (Entry.second->bModified)
+        {
+            Modified.push_back(Entry.second.get());
+        }
+    }
+    std::sort(Modified.begin(), Modified.end(), [](const FZorvVoxelChunk* A, const FZorvVoxelChunk* B) {
+        return std::tie(A->Coord.Z, A->Coord.Y, A->Coord.X) < std::tie(B->Coord.Z, B->Coord.Y, B->Coord.X);
+    });
+    TArray<uint8> Blob = {'Z', 'O', 'V', 'K'};
+    PutU32(Blob, 2);
+    PutU32(Blob, uint32(World.Config.Seed));
+    PutU32(Blob, uint32(Modified.size()));
+    for (const FZorvVoxelChunk* Chunk : Modified)
+    {
+        TArray<uint8> Record;
+        EXPECT_TRUE(ZorvTerrain::EncodeChunkRecord(*Chunk, Record));
+        Blob.insert(Blob.end(), Record.begin(), Record.end());
+    }
+    return Blob;
+}
+
+// A stored chunk in place of the one at Coord: as generated (modified no more), or the stored
+// one with one voxel changed, as a chunk sent from elsewhere would come in.
+TUniquePtr<FZorvVoxelChunk> ReplacementChunk(const FZorvVoxelWorld& World, const FIntVector& Coord, bool bModified)
+{
+    TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Coord);
+    if (!bModified)
+    {
+        World.Generator.FillChunk(*Chunk);
+        return Chunk;
+    }
+    *Chunk = *World.FindChunk(Coord);
+    Chunk->Density.Set(777, int8(-Chunk->Density[777] / 2 - 3));
+    Chunk->EditCount += 1000;
+    return Chunk;
+}
+} // namespace
+
+// A save lists the modified chunks from its kept index: the chunks changed since the save
+// before are all it looks at. Whatever happened between two saves (digs in any order, chunks
+// dug again, a background encoding, a load of a new or an old save over dug chunks, a chunk put
+// back as generated or replaced), its blob is the one the walk over every chunk gives; and a
+// snapshot taken earlier still writes what it was taken of.
+TEST(ZorvTerrainBlob, TheSavedIndexHoldsExactlyTheModifiedChunksInBlobOrder)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    std::mt19937 Rng(90);
+    TArray<FIntVector> Coords;
+    for (int32 Z = -2; Z <= 0; ++Z)
+        for (int32 Y = -2; Y <= 1; ++Y)
+            for (int32 X = -2; X <= 1; ++X)
+                Coords.push_back(FIntVector(X, Y, Z));
+    std::shuffle(Coords.begin(), Coords.end(), Rng);
+    auto Touch = [&](const FIntVector& Coord) { TouchVoxel(*World, Coord, int32(Rng() % 32768), int8(int32(Rng() % 200) - 100)); };
+
+    struct FHeld
+    {
+        FString Step;
+        FZorvBlobSnapshot Snapshot;
+        TArray<uint8> Blob;
+    };
+    TArray<FHeld> Held;
+    // A snapshot not kept is let go at once, as a finished write lets go of it: the next save
+    // then changes the list in place instead of copying it.
+    auto SaveAndCompare = [&](const FString& Step, bool bKeepSnapshot) {
+        FHeld Saved{Step, {}, {}};
+        ASSERT_TRUE(World->SaveBlobSnapshot(Saved.Snapshot)) << Step;
+        Saved.Snapshot.WriteBlob(Saved.Blob);
+        EXPECT_EQ(Saved.Blob, WalkAndSortBlob(*World)) << Step;
+        EXPECT_EQ(Saved.Snapshot.NumRecords(), World->CountModifiedChunks()) << Step;
+        EXPECT_EQ(Saved.Snapshot.NumBytes(), int64(Saved.Blob.size())) << Step;
+        if (!bKeepSnapshot)
+        {
+            Saved.Snapshot = FZorvBlobSnapshot();
+        }
+        Held.push_back(std::move(Saved));
+    };
+
+    // Dug in a scrambled order.
+    for (size_t I = 0; I < Coords.size() / 2; ++I)
+    {
+        Touch(Coords[I]);
+    }
+    SaveAndCompare("scrambled digs", true);
+
+    // Saved chunks dug again, new ones, edits of every kind, some records encoded in the
+    // background in between.
+    for (size_t I = Coords.size() / 2; I < Coords.size(); ++I)
+    {
+        Touch(Coords[I]);
+    }
+    for (double Now = 1.0; World->EncodeSettledRecords(Now, 0.0) || Now < 3.0; Now += 1.0)
+    {
+        World->WaitForRecordEncodes();
+    }
+    World->WaitForRecordEncodes();
+    for (size_t I = 0; I < Coords.size(); I += 5)
+    {
+        Touch(Coords[I]);
+    }
+    for (const FZorvOp& Op : MakeRandomOps(12, 3))
+    {
+        World->ApplyOp(Op);
+    }
+    for (const FZorvOp& Op : FixedSiteEdits())
+    {
+        World->ApplyOp(Op);
+    }
+    SaveAndCompare("digs among saved chunks and beyond", false);
+
+    // The rake and the pad once more, on ground no other edit touched since that save.
+    for (size_t Groundwork : {size_t(4), size_t(5)})
+    {
+        EXPECT_FALSE(World->ApplyOp(FixedSiteEdits()[Groundwork]).ChangedChunks.empty()) << "edit " << Groundwork << " moved no ground";
+    }
+    SaveAndCompare("a rake and a pad alone", true);
+
+    // A save of another world loaded over it: some of its chunks replace dug ones, some are new.
+    {
+        TUniquePtr<FZorvVoxelWorld> Other = MakeWorld(MakeTestConfig());
+        for (const FIntVector& Coord : {Coords[0], Coords[7], FIntVector(0, 0, 1), FIntVector(-3, 2, -1)})
+        {
+            TouchVoxel(*Other, Coord, 4321, -90);
+        }
+        TArray<uint8> OtherBlob;
+        ASSERT_TRUE(Other->SaveBlob(OtherBlob));
+        ASSERT_TRUE(World->LoadBlob(OtherBlob));
+    }
+    SaveAndCompare("a save loaded over the dug ground", false);
+    EXPECT_EQ(World->LastSaveEncodedRecords, 0) << "the loaded records are kept as they came";
+
+    // An old save: its records are encoded anew.
+    ASSERT_TRUE(World->LoadBlob(MakeLegacyBlob(World->Config.Seed, {Coords[1], FIntVector(2, 2, -2)})));
+    SaveAndCompare("an old save loaded over the dug ground", true);
+    EXPECT_EQ(World->LastSaveEncodedRecords, 2);
+
+    // Chunks put back as generated (one dug, one never dug) and one replaced by a dug chunk.
+    World->InsertChunk(ReplacementChunk(*World, Coords[2], false));
+    World->InsertChunk(ReplacementChunk(*World, FIntVector(5, 5, -2), false));
+    World->InsertChunk(ReplacementChunk(*World, Coords[3], true));
+    SaveAndCompare("chunks put back and replaced", true);
+
+    SaveAndCompare("nothing changed", false);
+    EXPECT_EQ(World->LastSaveEncodedRecords, 0);
+    FZorvBlobSnapshot Again;
+    ASSERT_TRUE(World->SaveBlobSnapshot(Again));
+    const FHeld& PutBack = Held[Held.size() - 2];
+    ASSERT_TRUE(PutBack.Snapshot.Records) << PutBack.Step << " is a snapshot still held";
+    EXPECT_EQ(Again.Records, PutBack.Snapshot.Records) << "a save after no change hands out the same list";
+    const size_t Last = Held.size() - 1;
+
+    // A world made anew and given the last save holds exactly its chunks.
+    World = MakeWorld(MakeTestConfig());
+    EXPECT_EQ(World->CountModifiedChunks(), 0);
+    ASSERT_TRUE(World->LoadBlob(Held[Last].Blob));
+    SaveAndCompare("a new world over the last save", false);
+    EXPECT_EQ(World->LastSaveEncodedRecords, 0);
+    EXPECT_EQ(Held.back().Blob, Held[Last].Blob);
+
+    for (const FHeld& Saved : Held)
+    {
+        if (Saved.Snapshot.Records)
+        {
+            TArray<uint8> Rewritten;
+            Saved.Snapshot.WriteBlob(Rewritten);
+            EXPECT_EQ(Rewritten, Saved.Blob) << "the snapshot of '" << Saved.Step << "' changed after it was taken";
+        }
+    }
+}
+
 
 namespace
 {
@@ -962,45 +1191,7 @@ TEST(ZorvTerrainBlob, FuzzedBlobsNeverCrashOrHalfInstall)
 TEST(ZorvTerrainBlob, TheBlobOfAFixedSiteKeepsItsBytes)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
-    FZorvOp Dig;
-    Dig.Mode = EZorvOpMode::Subtract;
-    Dig.Center = FVector(100, 50, 0);
-    Dig.Radius = 80.0f;
-    Dig.Strength = 254.0f;
-    Dig.Power = 200.0f;
-    Dig.Tier = 5;
-    FZorvOp Box = Dig;
-    Box.Shape = EZorvOpShape::Box;
-    Box.Center = FVector(-200, 100, -20);
-    Box.HalfExtents = FVector(60, 40, 50);
-    Box.Yaw = 32;
-    FZorvOp Scoop = Dig;
-    Scoop.Shape = EZorvOpShape::Ellipsoid;
-    Scoop.Center = FVector(250, -150, -10);
-    Scoop.HalfExtents = FVector(45, 30, 25);
-    Scoop.Yaw = 200;
-    Scoop.NoiseCm = 7;
-    FZorvOp Fill = Dig;
-    Fill.Mode = EZorvOpMode::Add;
-    Fill.Center = FVector(300, -300, 40);
-    Fill.Radius = 60.0f;
-    Fill.FillMaterial = 5;
-    FZorvOp Rake;
-    Rake.Mode = EZorvOpMode::Smooth;
-    Rake.Shape = EZorvOpShape::Ellipsoid;
-    Rake.Center = FVector(100, 50, -60);
-    Rake.HalfExtents = FVector(90, 90, 60);
-    Rake.Strength = 32.0f;
-    Rake.Power = 100.0f;
-    Rake.Tier = 5;
-    FZorvOp Pad = Rake;
-    Pad.Mode = EZorvOpMode::Flatten;
-    Pad.Shape = EZorvOpShape::Box;
-    Pad.Center = FVector(-300, -300, -30);
-    Pad.HalfExtents = FVector(75, 75, 60);
-    Pad.Yaw = 16;
-    Pad.Strength = 48.0f;
-    for (const FZorvOp& Op : {Dig, Box, Scoop, Fill, Rake, Pad})
+    for (const FZorvOp& Op : FixedSiteEdits())
     {
         World->ApplyOp(Op);
     }

@@ -141,7 +141,7 @@ void BM_SaveBlobCold(benchmark::State& State)
     TArray<uint8> Blob;
     for (auto _ : State)
     {
-        World->RecordCache.clear();
+        World->ForgetRecords();
         World->SaveBlob(Blob);
     }
     State.counters["chunks"] = World->CountModifiedChunks();

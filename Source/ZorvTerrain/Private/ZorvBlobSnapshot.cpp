@@ -2,31 +2,31 @@
 
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
-int64 FZorvBlobSnapshot::NumBytes() const
-{
-    int64 Total = ZorvTerrain::BlobHeaderBytes;
-    for (const TSharedPtr<const TArray<uint8>>& Record : Records)
-    {
-        Total += int64(Record->size());
-    }
-    return Total;
-}
+int64 FZorvBlobSnapshot::NumBytes() const { return ZorvTerrain::BlobHeaderBytes + RecordBytes; }
 
 void FZorvBlobSnapshot::WriteBlob(TArray<uint8>& OutBlob) const
 {
+    const int32 Count = NumRecords();
+    // Sized from the records themselves: this runs on the writer's thread, so the walk costs
+    // the game nothing.
+    size_t Total = size_t(ZorvTerrain::BlobHeaderBytes);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Total += Record(I)->size();
+    }
     OutBlob.clear();
-    OutBlob.reserve(size_t(NumBytes()));
+    OutBlob.reserve(Total);
     const uint8 Magic[8] = {'Z', 'O', 'V', 'K', 2, 0, 0, 0};
     OutBlob.insert(OutBlob.end(), Magic, Magic + 8);
-    for (uint32 Value : {uint32(Seed), uint32(Records.size())})
+    for (uint32 Value : {uint32(Seed), uint32(Count)})
     {
         for (int32 B = 0; B < 4; ++B)
         {
             OutBlob.push_back(uint8(Value >> (8 * B)));
         }
     }
-    for (const TSharedPtr<const TArray<uint8>>& Record : Records)
+    for (int32 I = 0; I < Count; ++I)
     {
-        OutBlob.insert(OutBlob.end(), Record->begin(), Record->end());
+        OutBlob.insert(OutBlob.end(), Record(I)->begin(), Record(I)->end());
     }
 }

@@ -191,6 +191,7 @@ double ApplyGroundChange(FZorvVoxelWorld& World, const FZorvGroundChange& Change
     }
     Chunk->EditCount += 1;
     Chunk->bModified = true;
+    World.NoteChunkEdited(Chunk->Coord);
     if (!bAnyWritten)
     {
         BoundsMin = BoundsMax = FIntVector(Change.X, Change.Y, Change.Z);

@@ -133,7 +133,13 @@ void FZorvVoxelWorld::InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk)
         return;
     }
     const FIntVector Coord = Chunk->Coord;
-    Chunks[Coord] = std::move(Chunk);
+    TUniquePtr<FZorvVoxelChunk>& Slot = Chunks[Coord];
+    // A modified chunk in, or one out: the saved index must hear of either.
+    if (Chunk->bModified || (Slot && Slot->bModified))
+    {
+        NoteChunkEdited(Coord);
+    }
+    Slot = std::move(Chunk);
     ++ChunkEpoch;
 }
 
@@ -455,6 +461,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                 }
                 Chunk->EditCount += 1;
                 Chunk->bModified = true;
+                NoteChunkEdited(ChunkCoord);
                 if (!bWrote)
                 {
                     bWrote = true;

@@ -11,6 +11,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 namespace
@@ -68,13 +69,12 @@ bool FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSecon
     {
         Finished = std::make_shared<FFinishedRecords>();
     }
-    TArray<FIntVector> Coords;
-    GetModifiedChunkCoords(Coords);
-    for (const FIntVector& Coord : Coords)
+    // A modified chunk whose record is not current has changed since the last save.
+    for (const FIntVector& Coord : ChangedSinceSave)
     {
         const FZorvVoxelChunk* Chunk = FindChunk(Coord);
         const auto Cached = RecordCache.find(Coord);
-        if (!Chunk || (Cached != RecordCache.end() && Cached->second.IsCurrentFor(Chunk->EditCount)))
+        if (!Chunk || !Chunk->bModified || (Cached != RecordCache.end() && Cached->second.IsCurrentFor(Chunk->EditCount)))
         {
             SettleWatch.erase(Coord);
             continue;
@@ -154,90 +154,188 @@ void FZorvVoxelWorld::TakeFinishedRecords()
     Tasks.erase(std::remove_if(Tasks.begin(), Tasks.end(), [](const FTask& Task) { return Task.IsCompleted(); }), Tasks.end());
 }
 
-bool FZorvVoxelWorld::SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot)
+bool FZorvVoxelWorld::UpdateSavedIndex()
 {
-    TakeFinishedRecords();
-    // Every save of a site runs this on the game thread, so each modified chunk is visited
-    // once: listed with its chunk, sorted, and its cache entry looked up once (the cache's
-    // nodes stay where they are while entries are added).
-    struct FModified
+    // Only the chunks changed since the last save are looked at, in blob order: each one's
+    // chunk and cache entry are looked up once (the cache's nodes stay where they are while
+    // entries are added).
+    struct FChanged
     {
         FIntVector Coord;
-        const FZorvVoxelChunk* Chunk = nullptr;
+        const FZorvVoxelChunk* Chunk = nullptr; ///< null when no modified chunk is stored there
+        FZorvCachedRecord* Entry = nullptr;
     };
-    TArray<FModified> Modified;
+    TArray<FChanged> Changed;
+    Changed.reserve(ChangedSinceSave.size());
+    for (const FIntVector& Coord : ChangedSinceSave)
     {
-        std::lock_guard<std::mutex> Guard(ChunksLock);
-        Modified.reserve(RecordCache.size() + 64);
-        for (const auto& [Coord, Chunk] : Chunks)
-        {
-            if (Chunk->bModified)
-            {
-                Modified.push_back({Coord, Chunk.get()});
-            }
-        }
+        const FZorvVoxelChunk* Chunk = FindChunk(Coord);
+        Changed.push_back({Coord, Chunk && Chunk->bModified ? Chunk : nullptr, nullptr});
     }
-    std::sort(Modified.begin(), Modified.end(), [](const FModified& A, const FModified& B) { return CoordLess(A.Coord, B.Coord); });
+    std::sort(Changed.begin(), Changed.end(), [](const FChanged& A, const FChanged& B) { return CoordLess(A.Coord, B.Coord); });
 
-    TArray<const FZorvVoxelChunk*> Sorted;
-    TArray<FZorvCachedRecord*> Entries;
-    Sorted.reserve(Modified.size());
-    Entries.reserve(Modified.size());
     TArray<int32> Stale;
-    for (const FModified& Each : Modified)
+    for (size_t I = 0; I < Changed.size(); ++I)
     {
-        const auto Found = RecordCache.find(Each.Coord);
-        FZorvCachedRecord* Entry = Found == RecordCache.end() ? nullptr : &Found->second;
-        if (!Entry || !Entry->IsCurrentFor(Each.Chunk->EditCount))
+        FChanged& Each = Changed[I];
+        if (!Each.Chunk)
         {
-            Stale.push_back(int32(Sorted.size()));
+            continue;
         }
-        Sorted.push_back(Each.Chunk);
-        Entries.push_back(Entry);
+        const auto Found = RecordCache.find(Each.Coord);
+        Each.Entry = Found == RecordCache.end() ? nullptr : &Found->second;
+        if (!Each.Entry || !Each.Entry->IsCurrentFor(Each.Chunk->EditCount))
+        {
+            Stale.push_back(int32(I));
+        }
     }
 
     TArray<TArray<uint8>> Encoded(Stale.size());
     TArray<uint8> Succeeded(Stale.size(), 0);
     ParallelFor(int32(Stale.size()), [&](int32 I) {
-        Succeeded[I] = ZorvTerrain::EncodeChunkRecord(*Sorted[Stale[I]], Encoded[I]) ? 1 : 0;
+        Succeeded[I] = ZorvTerrain::EncodeChunkRecord(*Changed[size_t(Stale[I])].Chunk, Encoded[I]) ? 1 : 0;
     });
 
     bool bAllEncoded = true;
     for (size_t I = 0; I < Stale.size(); ++I)
     {
-        const FZorvVoxelChunk& Chunk = *Sorted[Stale[I]];
+        FChanged& Each = Changed[size_t(Stale[I])];
         if (!Succeeded[I])
         {
             // A record that could not be compressed must not leave the header's count wrong:
             // the whole save fails instead of writing a blob that would not load.
             UE_LOG(LogZorvTerrain, Error, "Terrain blob save failed: chunk (%d, %d, %d) could not be compressed.",
-                   Chunk.Coord.X, Chunk.Coord.Y, Chunk.Coord.Z);
+                   Each.Coord.X, Each.Coord.Y, Each.Coord.Z);
             bAllEncoded = false;
             continue;
         }
         // A new record, never a rewrite of the old one: snapshots taken before may still be
         // writing it out.
-        FZorvCachedRecord*& Entry = Entries[Stale[I]];
-        if (!Entry)
+        if (!Each.Entry)
         {
-            Entry = &RecordCache[Chunk.Coord];
+            Each.Entry = &RecordCache[Each.Coord];
         }
-        Entry->Keep(Chunk.EditCount, std::move(Encoded[I]));
+        Each.Entry->Keep(Each.Chunk->EditCount, std::move(Encoded[I]));
     }
     LastSaveEncodedRecords = int32(Stale.size());
-
-    OutSnapshot.Seed = Config.Seed;
-    OutSnapshot.Records.clear();
     if (!bAllEncoded)
     {
         return false;
     }
-    OutSnapshot.Records.reserve(Entries.size());
-    for (const FZorvCachedRecord* Entry : Entries)
+
+    TArray<FSavedIndexChange> Changes;
+    Changes.reserve(Changed.size());
+    for (const FChanged& Each : Changed)
     {
-        OutSnapshot.Records.push_back(Entry->Bytes);
+        Changes.push_back({Each.Coord, Each.Chunk ? Each.Entry->Bytes : nullptr});
     }
+    ApplyToSavedIndex(Changes);
+    ChangedSinceSave.clear();
+    LastNotedChunk.reset();
     return true;
+}
+
+void FZorvVoxelWorld::ApplyToSavedIndex(const TArray<FSavedIndexChange>& Changes)
+{
+    // Where each change stands in the index: an entry to refresh, one to drop, or a new one
+    // to put in its place.
+    TArray<size_t> Places(Changes.size());
+    bool bReshaped = false;
+    for (size_t I = 0; I < Changes.size(); ++I)
+    {
+        const auto At = std::lower_bound(SavedCoords.begin(), SavedCoords.end(), Changes[I].Coord, CoordLess);
+        Places[I] = size_t(At - SavedCoords.begin());
+        const bool bListed = At != SavedCoords.end() && *At == Changes[I].Coord;
+        bReshaped = bReshaped || bListed != (Changes[I].Record != nullptr);
+    }
+    // A snapshot still being written out keeps the list it was given: the index goes on with a
+    // copy. The last holder let go on another thread, so what it read comes before this.
+    const bool bShared = SavedRecords.use_count() > 1;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    auto RecordBytes = [](const TSharedPtr<const TArray<uint8>>& Record) { return Record ? int64(Record->size()) : 0; };
+
+    if (!bReshaped)
+    {
+        // Only records to refresh, where they stand.
+        if (bShared && !Changes.empty())
+        {
+            SavedRecords = std::make_shared<FZorvBlobSnapshot::FRecordList>(*SavedRecords);
+        }
+        for (size_t I = 0; I < Changes.size(); ++I)
+        {
+            if (Changes[I].Record)
+            {
+                TSharedPtr<const TArray<uint8>>& Slot = (*SavedRecords)[Places[I]];
+                SavedRecordBytes += RecordBytes(Changes[I].Record) - RecordBytes(Slot);
+                Slot = Changes[I].Record;
+            }
+        }
+        return;
+    }
+    // Entries come and go: one merge of the two ordered lists into new ones.
+    FZorvBlobSnapshot::FRecordList& Old = *SavedRecords;
+    TArray<FIntVector> Coords;
+    auto Records = std::make_shared<FZorvBlobSnapshot::FRecordList>();
+    Coords.reserve(SavedCoords.size() + Changes.size());
+    Records->reserve(SavedCoords.size() + Changes.size());
+    size_t From = 0;
+    auto KeepUpTo = [&](size_t End) {
+        Coords.insert(Coords.end(), SavedCoords.begin() + From, SavedCoords.begin() + End);
+        if (bShared)
+        {
+            Records->insert(Records->end(), Old.begin() + From, Old.begin() + End);
+        }
+        else
+        {
+            Records->insert(Records->end(), std::make_move_iterator(Old.begin() + From), std::make_move_iterator(Old.begin() + End));
+        }
+        From = End;
+    };
+    for (size_t I = 0; I < Changes.size(); ++I)
+    {
+        KeepUpTo(Places[I]);
+        if (From < SavedCoords.size() && SavedCoords[From] == Changes[I].Coord)
+        {
+            SavedRecordBytes -= RecordBytes(Old[From]);
+            ++From;
+        }
+        if (Changes[I].Record)
+        {
+            Coords.push_back(Changes[I].Coord);
+            Records->push_back(Changes[I].Record);
+            SavedRecordBytes += RecordBytes(Changes[I].Record);
+        }
+    }
+    KeepUpTo(SavedCoords.size());
+    SavedCoords.swap(Coords);
+    SavedRecords = std::move(Records);
+}
+
+bool FZorvVoxelWorld::SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot)
+{
+    TakeFinishedRecords();
+    OutSnapshot.Seed = Config.Seed;
+    OutSnapshot.Records.reset();
+    OutSnapshot.RecordBytes = 0;
+    if (!UpdateSavedIndex())
+    {
+        return false;
+    }
+    OutSnapshot.Records = SavedRecords;
+    OutSnapshot.RecordBytes = SavedRecordBytes;
+    return true;
+}
+
+void FZorvVoxelWorld::ForgetRecords()
+{
+    RecordCache.clear();
+    for (const auto& [Coord, Chunk] : Chunks)
+    {
+        if (Chunk->bModified)
+        {
+            ChangedSinceSave.insert(Coord);
+        }
+    }
 }
 
 bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
@@ -272,6 +370,8 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
         return false;
     }
 
+    TArray<FSavedIndexChange> Changes;
+    Changes.reserve(bVersion2 ? Decoded.size() : 0);
     for (size_t I = 0; I < Decoded.size(); ++I)
     {
         const FIntVector Coord = Decoded[I]->Coord;
@@ -282,12 +382,29 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
         if (bVersion2)
         {
             RecordCache[Coord].Keep(1, std::move(Records[I]));
+            Changes.push_back({Coord, nullptr});
         }
         else
         {
             RecordCache.erase(Coord);
         }
         InsertChunk(std::move(Decoded[I]));
+    }
+    if (bVersion2)
+    {
+        // The loaded chunks go into the saved index with the records they came in, here, where
+        // the load already costs a pass over them, instead of in the next save: that save would
+        // otherwise look up every chunk of a well-dug site at once.
+        std::sort(Changes.begin(), Changes.end(), [](const FSavedIndexChange& A, const FSavedIndexChange& B) { return CoordLess(A.Coord, B.Coord); });
+        Changes.erase(std::unique(Changes.begin(), Changes.end(), [](const FSavedIndexChange& A, const FSavedIndexChange& B) { return A.Coord == B.Coord; }),
+                      Changes.end());
+        for (FSavedIndexChange& Change : Changes)
+        {
+            Change.Record = RecordCache[Change.Coord].Bytes;
+            ChangedSinceSave.erase(Change.Coord);
+        }
+        LastNotedChunk.reset();
+        ApplyToSavedIndex(Changes);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
 
 #include <mutex>
+#include <optional>
 
 class FZorvTerrainGenerator;
 struct FZorvVoxelChunk;
@@ -84,6 +85,19 @@ public:
     FZorvVoxelChunk* GetOrCreateChunk(const FIntVector& ChunkCoord);
     /// Stores a chunk under its Coord, destroying any chunk stored there. Game thread only.
     void InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk);
+    /// Tells the world that an edit wrote voxels of the stored chunk at ChunkCoord (and moved its
+    /// EditCount), so that the next save looks at that chunk again: a save looks only at the
+    /// chunks changed since the one before. The edits call it for every chunk they write;
+    /// anything else that writes a stored chunk's voxels must too. Cheap when called for the
+    /// same chunk over and over. Game thread only.
+    void NoteChunkEdited(const FIntVector& ChunkCoord)
+    {
+        if (LastNotedChunk != ChunkCoord)
+        {
+            ChangedSinceSave.insert(ChunkCoord);
+            LastNotedChunk = ChunkCoord;
+        }
+    }
 
     // --- Chunk lists ---
 
@@ -130,9 +144,9 @@ public:
     /// calling thread and the worker pool, while it waits.
     bool SaveBlob(TArray<uint8>& OutBlob);
     /// As SaveBlob, but the blob is left as references to the kept records (OutSnapshot), to be
-    /// written out later on any thread: no record is copied, so what a save costs here does not
-    /// grow with the dug ground. False, with no records in OutSnapshot, when a record could
-    /// not be encoded.
+    /// written out later on any thread: no record is copied, and only the chunks changed since
+    /// the last save are looked at, so what a save costs here does not grow with the dug ground.
+    /// False, with no records in OutSnapshot, when a record could not be encoded.
     bool SaveBlobSnapshot(FZorvBlobSnapshot& OutSnapshot);
     /// Encodes ahead of a save, on the worker pool, the records of modified chunks that no edit
     /// has touched for SettleSeconds, so that the next SaveBlob finds them ready instead of
@@ -145,6 +159,9 @@ public:
     /// Blocks until every record being encoded in the background is done; the next
     /// EncodeSettledRecords or SaveBlob takes them in.
     void WaitForRecordEncodes();
+    /// Drops every kept record, so that the next save encodes every modified chunk anew (as
+    /// after a version-1 load of all of them). Walks every stored chunk. Game thread only.
+    void ForgetRecords();
     /// Validates a blob completely and only then installs its chunks, appending their
     /// coordinates to OutInstalledChunks; false, with the world unchanged, on any failure.
     bool LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* OutInstalledChunks = nullptr);
@@ -186,6 +203,32 @@ public:
 private:
     /// Records encoded in the background, handed from the worker pool to the game thread.
     struct FFinishedRecords;
+    /// Brings the saved index up to date with the chunks changed since the last save, encoding
+    /// the records that are not current; false (the index as it was) when one failed.
+    bool UpdateSavedIndex();
+    /// One chunk's entry in the saved index as it is to be: its record, or null for none.
+    struct FSavedIndexChange
+    {
+        FIntVector Coord;
+        TSharedPtr<const TArray<uint8>> Record;
+    };
+    /// Puts Changes (in blob order, each chunk once) into the saved index.
+    void ApplyToSavedIndex(const TArray<FSavedIndexChange>& Changes);
+
+    /// The modified chunks as the last save left them, in blob order (Z, then Y, then X): their
+    /// coordinates, and alongside them their records, the list a save hands out as it stands.
+    /// The list is changed in place only while no snapshot holds it (else it is copied first),
+    /// so a save costs the game thread no walk over the dug ground.
+    TArray<FIntVector> SavedCoords;
+    TSharedPtr<FZorvBlobSnapshot::FRecordList> SavedRecords = std::make_shared<FZorvBlobSnapshot::FRecordList>();
+    /// The lengths of SavedRecords summed.
+    int64 SavedRecordBytes = 0;
+    /// Stored chunks edited, inserted or loaded since the last save: every chunk whose place in
+    /// the saved index may be out of date (a modified chunk missing or with an old record, or
+    /// an entry whose chunk is modified no more) is among them.
+    TSet<FIntVector, FZorvChunkCoordHash> ChangedSinceSave;
+    /// The chunk NoteChunkEdited put in ChangedSinceSave last, while it is there.
+    std::optional<FIntVector> LastNotedChunk;
     /// When a modified chunk whose record is stale was first seen at its present edit count.
     struct FSettleWatch
     {
