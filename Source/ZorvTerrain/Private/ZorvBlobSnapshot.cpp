@@ -7,15 +7,8 @@ int64 FZorvBlobSnapshot::NumBytes() const { return ZorvTerrain::BlobHeaderBytes 
 void FZorvBlobSnapshot::WriteBlob(TArray<uint8>& OutBlob) const
 {
     const int32 Count = NumRecords();
-    // Sized from the records themselves: this runs on the writer's thread, so the walk costs
-    // the game nothing.
-    size_t Total = size_t(ZorvTerrain::BlobHeaderBytes);
-    for (int32 I = 0; I < Count; ++I)
-    {
-        Total += Record(I)->size();
-    }
     OutBlob.clear();
-    OutBlob.reserve(Total);
+    OutBlob.reserve(size_t(NumBytes()));
     const uint8 Magic[8] = {'Z', 'O', 'V', 'K', 2, 0, 0, 0};
     OutBlob.insert(OutBlob.end(), Magic, Magic + 8);
     for (uint32 Value : {uint32(Seed), uint32(Count)})

@@ -1,6 +1,7 @@
 #include "RenderTestUtil.h"
 
 #include "Engine/Core/StartTimes.h"
+#include "Engine/Render/RenderMaterial.h"
 
 #include <cmath>
 
@@ -40,6 +41,15 @@ IRenderer* SharedOffscreen(EAntiAliasing AntiAliasing, FString& OutError)
 IRenderer* Offscreen(FString& OutError) { return SharedOffscreen(EAntiAliasing::Auto, OutError); }
 
 IRenderer* OffscreenMultisampled(FString& OutError) { return SharedOffscreen(EAntiAliasing::Multisample, OutError); }
+
+FRenderPrimitive UnlitCubeAt(const FRenderVec3& At)
+{
+    FRenderPrimitive P;
+    P.Mesh = MakeCube({0.8f, 0.6f, 0.4f, 1});
+    P.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
+    P.LocalToWorld = FRenderMatrix::Translation(At);
+    return P;
+}
 
 TSharedPtr<FRenderMesh> FirstTriangles(const FRenderMesh& Mesh, size_t Triangles)
 {

@@ -15,6 +15,8 @@ IRenderer* OffscreenMultisampled(FString& OutError);
 
 /// A unit cube (-50..50 cm) with one colour per face and outward normals.
 TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color);
+/// A piece of one such cube in a tan colour, unlit, standing at At.
+FRenderPrimitive UnlitCubeAt(const FRenderVec3& At);
 /// A mesh of the first Triangles triangles of Mesh's first section, as a stand-in for it.
 TSharedPtr<FRenderMesh> FirstTriangles(const FRenderMesh& Mesh, size_t Triangles);
 /// A flat quad facing -X (towards a camera on the -X side), centred on the origin, Size cm.

@@ -1,6 +1,5 @@
 #include "RenderTestUtil.h"
 
-#include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderTexture.h"
 
 namespace
@@ -94,10 +93,7 @@ TEST(Renderer, ATimedFrameGivesEachPassItsProcessorTime)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
     FRenderScene Scene = RenderTest::DarkScene();
-    FRenderPrimitive Cube;
-    Cube.Mesh = RenderTest::MakeCube({0.8f, 0.6f, 0.4f, 1});
-    Cube.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
-    Scene.Primitives = {Cube};
+    Scene.Primitives = {RenderTest::UnlitCubeAt({0, 0, 0})};
     for (const bool bTimed : {true, false})
     {
         SCOPED_TRACE(bTimed ? "timed" : "untimed");

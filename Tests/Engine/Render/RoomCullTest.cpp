@@ -4,24 +4,14 @@
 #include "RenderTestUtil.h"
 
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Render/RenderMaterial.h"
 
 namespace
 {
-FRenderPrimitive CubeAt(const FRenderVec3& At)
-{
-    FRenderPrimitive P;
-    P.Mesh = RenderTest::MakeCube({0.8f, 0.6f, 0.4f, 1});
-    P.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
-    P.LocalToWorld = FRenderMatrix::Translation(At);
-    return P;
-}
-
 // A room 10 m square and 3 m tall round its place, its door in the +X wall, 1 m wide, from the
 // floor to 2 m.
 FRenderPrimitive RoomAt(const FRenderVec3& Place)
 {
-    FRenderPrimitive Walls = CubeAt(Place);
+    FRenderPrimitive Walls = RenderTest::UnlitCubeAt(Place);
     auto Mesh = RenderTest::MakeCube({1, 1, 1, 1});
     auto Room = std::make_shared<FRenderRoom>();
     Room->InsideMin = {-500, -500, 0};
@@ -59,7 +49,7 @@ TEST(RoomCull, FromInsideARoomOnlyWhatLiesInItOrShowsThroughItsDoorIsDrawn)
         FRenderScene Scene = RenderTest::DarkScene();
         // Looking along +X, wide enough to have every cube in view.
         Scene.Camera = FRenderCamera::FromRotation(Place + Case.Eye, 0, Case.Cube.X < Case.Eye.X ? 180.0f : 0.0f, 150);
-        Scene.Primitives = {Walls, CubeAt(Place + Case.Cube)};
+        Scene.Primitives = {Walls, RenderTest::UnlitCubeAt(Place + Case.Cube)};
         Renderer->RenderFrame(Scene, nullptr);
         const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
         EXPECT_EQ(Stats.PrimitivesOccluded, Case.bDrawn ? 0 : 1);
@@ -74,9 +64,7 @@ TEST(RoomCull, CopiesOfAGroupOutsideTheRoomAreLeftOutOneByOne)
     ZORV_REQUIRE_OFFSCREEN(Renderer);
     const FRenderVec3 Place{0, 100000, 0};
     const FRenderPrimitive Walls = RoomAt(Place);
-    FRenderPrimitive Group;
-    Group.Mesh = RenderTest::MakeCube({0.8f, 0.6f, 0.4f, 1});
-    Group.Materials = {std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit)};
+    FRenderPrimitive Group = RenderTest::UnlitCubeAt({0, 0, 0});
     auto Copies = std::make_shared<TArray<FRenderInstance>>();
     // In the room, through the door, behind the front wall beside the door, and one on each side
     // of the room at the same distance from it as the one through the door.
