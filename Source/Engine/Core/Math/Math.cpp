@@ -951,6 +951,53 @@ ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First
     return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
 }
 
+// LatticeFloor of eight values within the range of the integer floor.
+ZORV_WIDE inline __m256 FloorWide(__m256 V)
+{
+    const __m256 Truncated = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(V));
+    return _mm256_sub_ps(Truncated, _mm256_and_ps(_mm256_cmp_ps(V, Truncated, _CMP_LT_OQ), _mm256_set1_ps(1.0f)));
+}
+
+// OpenLanes of eight lanes at once: the same lanes, values and floors (each floor as
+// LatticeFloor takes it within the moderate range).
+ZORV_WIDE int32 OpenLanesWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float* LaneX, float* LaneY, float* FlLo, float* FlHi,
+                              float& OutFirst, float& OutLast)
+{
+    const __m256 Abs = _mm256_set1_ps(-0.0f);
+    const __m256 Moderate = _mm256_set1_ps(1.0e6f);
+    const __m256 VX = _mm256_loadu_ps(X), VY = _mm256_loadu_ps(Y), VLo = _mm256_loadu_ps(ZLo), VHi = _mm256_loadu_ps(ZHi);
+    const __m256 One = _mm256_set1_ps(1.0f);
+    __m256 Ok = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(Abs, VX), Moderate, _CMP_LT_OQ), _mm256_cmp_ps(_mm256_andnot_ps(Abs, VY), Moderate, _CMP_LT_OQ)),
+                              _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(Abs, VLo), Moderate, _CMP_LT_OQ), _mm256_cmp_ps(_mm256_andnot_ps(Abs, VHi), Moderate, _CMP_LT_OQ)));
+    Ok = _mm256_and_ps(Ok, _mm256_cmp_ps(VLo, VHi, _CMP_LE_OQ));
+    // Lanes that are not moderate are floored too (any value), then left out.
+    const __m256 Lo = FloorWide(_mm256_and_ps(Ok, VLo));
+    const __m256 Hi = FloorWide(_mm256_and_ps(Ok, VHi));
+    Ok = _mm256_andnot_ps(_mm256_cmp_ps(_mm256_sub_ps(Hi, Lo), _mm256_set1_ps(StaysBelowMaxCells), _CMP_GT_OQ), Ok);
+    _mm256_storeu_ps(LaneX, _mm256_and_ps(Ok, VX));
+    _mm256_storeu_ps(LaneY, _mm256_and_ps(Ok, VY));
+    _mm256_storeu_ps(FlLo, _mm256_blendv_ps(One, Lo, Ok));
+    _mm256_storeu_ps(FlHi, _mm256_and_ps(Ok, Hi));
+    const int32 Open = _mm256_movemask_ps(Ok);
+    OutFirst = 0.0f;
+    OutLast = -1.0f;
+    if (Open != 0)
+    {
+        const __m256 Big = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+        __m256 First = _mm256_blendv_ps(Big, Lo, Ok);
+        __m256 Last = _mm256_blendv_ps(_mm256_sub_ps(_mm256_setzero_ps(), Big), Hi, Ok);
+        First = _mm256_min_ps(First, _mm256_permute2f128_ps(First, First, 1));
+        Last = _mm256_max_ps(Last, _mm256_permute2f128_ps(Last, Last, 1));
+        First = _mm256_min_ps(First, _mm256_shuffle_ps(First, First, _MM_SHUFFLE(1, 0, 3, 2)));
+        Last = _mm256_max_ps(Last, _mm256_shuffle_ps(Last, Last, _MM_SHUFFLE(1, 0, 3, 2)));
+        First = _mm256_min_ps(First, _mm256_shuffle_ps(First, First, _MM_SHUFFLE(2, 3, 0, 1)));
+        Last = _mm256_max_ps(Last, _mm256_shuffle_ps(Last, Last, _MM_SHUFFLE(2, 3, 0, 1)));
+        OutFirst = _mm256_cvtss_f32(First);
+        OutLast = _mm256_cvtss_f32(Last);
+    }
+    return Open;
+}
+
 // StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once. With
 // OpenLo and OpenHi, each lane that is not shown to stay below also gets the range of Z outside
 // which it is: the span of the pieces of its cells the bound could not settle.
@@ -960,7 +1007,7 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     const float Below = Limit - StaysBelowMargin;
     alignas(32) float LaneX[8], LaneY[8], FlLo[8], FlHi[8];
     float First, Last;
-    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 8, LaneX, LaneY, FlLo, FlHi, First, Last);
+    int32 Open = OpenLanesWide(X, Y, ZLo, ZHi, LaneX, LaneY, FlLo, FlHi, First, Last);
     const bool bSpans = OpenLo != nullptr && OpenHi != nullptr;
     if (bSpans)
     {
