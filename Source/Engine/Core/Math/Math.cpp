@@ -1048,6 +1048,9 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     const __m256 VBelow = _mm256_set1_ps(Below);
     const __m256 Zero = _mm256_setzero_ps();
     const __m256 One = _mm256_set1_ps(1.0f);
+    // The corner terms of the last cell worked out (HeldFl), lower corners K < 4.
+    __m256 XY[8], GZ[8];
+    float HeldFl = First - 2.0f;
     for (float Fl = First; Fl <= Last; Fl += 1.0f)
     {
         const __m256 VFl = _mm256_set1_ps(Fl);
@@ -1058,8 +1061,20 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             continue;
         }
         const int32 Zi = Cell(Fl);
-        __m256 XY[8], GZ[8];
-        for (int32 K = 0; K < 8; ++K)
+        // The lower corners of a cell are the upper ones of the cell below (the table repeats,
+        // so cell 255's upper corners are cell 0's lower ones): taken over where those are at hand.
+        int32 FirstCorner = 0;
+        if (Fl == HeldFl + 1.0f)
+        {
+            for (int32 K = 0; K < 4; ++K)
+            {
+                XY[K] = XY[K + 4];
+                GZ[K] = GZ[K + 4];
+            }
+            FirstCorner = 4;
+        }
+        HeldFl = Fl;
+        for (int32 K = FirstCorner; K < 8; ++K)
         {
             const int32* Row = Rows[K & 3];
             const int32 Up = K >> 2;
