@@ -426,6 +426,17 @@ struct FRunStrata
         }
     }
 
+    // Unfolded of two voxels of stratum K at once, as UnfoldedInStratum works them out.
+    void UnfoldedPair(int32 K, float D0, float D1, float& OutU0, float& OutU1) const
+    {
+        const __m128 Above = _mm_castsi128_ps(_mm_set1_epi32(K >= 1 ? -1 : 0));
+        const __m128 InStratum = _mm_castsi128_ps(_mm_set1_epi32(K < NumStrata ? -1 : 0));
+        const __m128 U = UnfoldedOf(_mm_setr_ps(D0, D1, D1, D1), _mm_set1_ps(BaseAt[K]), Above, _mm_set1_ps(BottomAt[K]), _mm_set1_ps(BottomAt[K + 1]),
+                                    _mm_set1_ps(BaseAt[K + 1]), InStratum);
+        OutU0 = _mm_cvtss_f32(U);
+        OutU1 = _mm_cvtss_f32(_mm_shuffle_ps(U, U, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+
 private:
     // Unfolded's steps on four lanes from each lane's stratum numbers: base and bottom of the
     // stratum above (A and BottomAbove, used where Above), its own bottom and base, and whether
@@ -1538,8 +1549,14 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         }
         else
         {
-            const float UDeep = Local.Unfolded(K, Depth[RunStart]);
-            const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+            float UDeep, UShallow;
+#if defined(__SSE2__)
+            // Both divisions at once.
+            Local.UnfoldedPair(K, Depth[RunStart], Depth[RunEnd - 1], UDeep, UShallow);
+#else
+            UDeep = Local.Unfolded(K, Depth[RunStart]);
+            UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+#endif
             Shallowest = std::min({Shallowest, UDeep, UShallow});
             Deepest = std::max({Deepest, UDeep, UShallow});
         }
@@ -2611,7 +2628,19 @@ int32 FZorvTerrainGenerator::FirstStratumNeeded(float ShallowestM) const
     const float* Passed = StrataPassedM.data();
     const int32 Num = static_cast<int32>(StrataPassedM.size());
     int32 K = 0;
-    for (int32 J = 1; J < Num; ++J)
+    int32 J = 1;
+#if defined(__SSE2__)
+    const __m128 Shallowest = _mm_set1_ps(ShallowestM);
+    __m128i Counts = _mm_setzero_si128();
+    for (; J + 4 <= Num; J += 4)
+    {
+        Counts = _mm_sub_epi32(Counts, _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(Passed + J), Shallowest)));
+    }
+    Counts = _mm_add_epi32(Counts, _mm_shuffle_epi32(Counts, _MM_SHUFFLE(1, 0, 3, 2)));
+    Counts = _mm_add_epi32(Counts, _mm_shuffle_epi32(Counts, _MM_SHUFFLE(2, 3, 0, 1)));
+    K = _mm_cvtsi128_si32(Counts);
+#endif
+    for (; J < Num; ++J)
     {
         K += Passed[J] <= ShallowestM ? 1 : 0;
     }
