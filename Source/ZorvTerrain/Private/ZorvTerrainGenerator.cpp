@@ -1585,11 +1585,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // (First up to End).
     uint32 Claimed[VeinLanes];
     uint32 InRun[VeinLanes];
-    float VeinDepth[VeinLanes][Size];
+    // (With room for the pairs and quads read past the last voxel.)
+    float VeinDepth[VeinLanes][Size + 4];
     int32 OreReady = 0;
-    float NoiseZ[Size + 1];
-    float Noise[Size];
-    int32 Sampled[Size + 4];
+    float NoiseZ[Size + 4];
+    float Noise[Size + 4];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
     // And the range they all lie in (every lane taken has finite ends): a vein wholly above or
@@ -1679,7 +1679,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // The voxels are taken as the runs of one stratum each that the column was
                 // opened with, from the deepest up.
                 const FRunStrata& Local = Column.Strata;
-                std::fill(VeinDepth[L], VeinDepth[L] + Size, 0.0f);
+                for (int32 I = 0; I < Size + 4; ++I)
+                {
+                    VeinDepth[L][I] = 0.0f;
+                }
                 int32 K = Column.StratumOf(Column.First);
                 for (int32 RunStart = Column.First; RunStart < Column.End; --K)
                 {
@@ -1704,9 +1707,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
             const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
             const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
-            // The open voxels not yet claimed whose vein depth lies within those depths, in
-            // ascending order (the choice is too even to guess, so the set is made without
-            // branches and then walked bit by bit).
+            // The open voxels not yet claimed whose vein depth lies within those depths (bit I
+            // for voxel I). A column's voxels take the vein depths in order, so they lie side by
+            // side: their inputs and noise are worked out over the run from the lowest to the
+            // highest of them, and the others of the run left out by mask.
             uint32 Candidates = 0;
 #if defined(__SSE2__)
             {
@@ -1728,28 +1732,39 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
 #endif
             Candidates &= InRun[L] & ~Claimed[L];
-            int32 Num = 0;
-            float SampledDepth[Size + 4];
-            for (uint32 Left = Candidates; Left != 0; Left &= Left - 1)
-            {
-                const int32 I = __builtin_ctz(Left);
-                Sampled[Num] = I;
-                SampledDepth[Num++] = VeinDepth[L][I];
-            }
-            if (Num == 0)
+            if (Candidates == 0)
             {
                 continue;
             }
-            SampledDepth[Num] = 0.0f;
-            Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
+            const int32 First = __builtin_ctz(Candidates);
+            const int32 Num = 32 - __builtin_clz(Candidates) - First;
+            Inputs.Z(VeinDepth[L] + First, (Num + 1) & ~1, NoiseZ);
             FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
+            uint32 Passed = 0;
+#if defined(__SSE2__)
+            for (int32 J = Num; J < Num + 4; ++J)
+            {
+                Noise[J] = 0.0f;
+            }
+            {
+                const __m128 One = _mm_set1_ps(1.0f), HalfOf = _mm_set1_ps(0.5f), VThreshold = _mm_set1_ps(Vein.Threshold);
+                for (int32 Q = 0; 4 * Q < Num; ++Q)
+                {
+                    const __m128 Level = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(Noise + 4 * Q), One), HalfOf);
+                    Passed |= static_cast<uint32>(_mm_movemask_ps(_mm_cmpgt_ps(Level, VThreshold))) << (4 * Q);
+                }
+            }
+#else
             for (int32 J = 0; J < Num; ++J)
             {
-                if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
-                {
-                    Claimed[L] |= 1u << Sampled[J];
-                    OutMaterial[L][Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
-                }
+                Passed |= (Noise[J] + 1.0f) * 0.5f > Vein.Threshold ? 1u << J : 0u;
+            }
+#endif
+            Passed = (Passed << First) & Candidates;
+            Claimed[L] |= Passed;
+            for (; Passed != 0; Passed &= Passed - 1)
+            {
+                OutMaterial[L][__builtin_ctz(Passed) * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
             }
         }
     }
