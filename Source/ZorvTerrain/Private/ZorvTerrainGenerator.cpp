@@ -1,6 +1,7 @@
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/NoiseAlongColumns.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/HashCombine.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -1589,7 +1590,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     float VeinDepth[VeinLanes][Size + 4];
     int32 OreReady = 0;
     float NoiseZ[Size + 4];
-    float Noise[Size + 4];
+    float LaneZ[VeinLanes * Size];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
     // And the range they all lie in (every lane taken has finite ends): a vein wholly above or
@@ -1664,6 +1665,12 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
             }
         }
+        // Each sampled lane's run of candidates, the lanes' inputs side by side (voxel First[L] + J
+        // of lane L at [VeinLanes J + L]), their noise then tested for all of them together.
+        static_assert(VeinLanes == NoiseAlongColumns::MaxColumns && Size <= NoiseAlongColumns::MaxSamples);
+        int32 First[VeinLanes] = {}, Num[VeinLanes] = {};
+        uint32 LaneCandidates[VeinLanes] = {};
+        int32 Most = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             if ((Sample & (1 << L)) == 0)
@@ -1736,35 +1743,39 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             {
                 continue;
             }
-            const int32 First = __builtin_ctz(Candidates);
-            const int32 Num = 32 - __builtin_clz(Candidates) - First;
-            Inputs.Z(VeinDepth[L] + First, (Num + 1) & ~1, NoiseZ);
-            FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
-            uint32 Passed = 0;
-#if defined(__SSE2__)
-            for (int32 J = Num; J < Num + 4; ++J)
+            First[L] = __builtin_ctz(Candidates);
+            Num[L] = 32 - __builtin_clz(Candidates) - First[L];
+            LaneCandidates[L] = Candidates;
+            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, NoiseZ);
+            for (int32 J = 0; J < Num[L]; ++J)
             {
-                Noise[J] = 0.0f;
+                LaneZ[VeinLanes * J + L] = NoiseZ[J];
             }
+            Most = std::max(Most, Num[L]);
+        }
+        if (Most == 0)
+        {
+            continue;
+        }
+        // The lanes past their last sample repeat it (which keeps them in its cell); lanes
+        // without samples hold 0.
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            const float Last = Num[L] > 0 ? LaneZ[VeinLanes * (Num[L] - 1) + L] : 0.0f;
+            for (int32 J = Num[L]; J < Most; ++J)
             {
-                const __m128 One = _mm_set1_ps(1.0f), HalfOf = _mm_set1_ps(0.5f), VThreshold = _mm_set1_ps(Vein.Threshold);
-                for (int32 Q = 0; 4 * Q < Num; ++Q)
-                {
-                    const __m128 Level = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(Noise + 4 * Q), One), HalfOf);
-                    Passed |= static_cast<uint32>(_mm_movemask_ps(_mm_cmpgt_ps(Level, VThreshold))) << (4 * Q);
-                }
+                LaneZ[VeinLanes * J + L] = Last;
             }
-#else
-            for (int32 J = 0; J < Num; ++J)
+        }
+        uint32 Passed[VeinLanes];
+        NoiseAlongColumns::Above(NX, NY, LaneZ, Num, VeinLanes, Vein.Threshold, Passed);
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            uint32 Claims = (Passed[L] << First[L]) & LaneCandidates[L];
+            Claimed[L] |= Claims;
+            for (; Claims != 0; Claims &= Claims - 1)
             {
-                Passed |= (Noise[J] + 1.0f) * 0.5f > Vein.Threshold ? 1u << J : 0u;
-            }
-#endif
-            Passed = (Passed << First) & Candidates;
-            Claimed[L] |= Passed;
-            for (; Passed != 0; Passed &= Passed - 1)
-            {
-                OutMaterial[L][__builtin_ctz(Passed) * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
+                OutMaterial[L][__builtin_ctz(Claims) * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
             }
         }
     }
