@@ -1387,7 +1387,7 @@ ZORV_WIDE bool AboveAlongColumnsWide(const float* X, const float* Y, const float
     // The cells whose corners XY and GZ hold (none before the first sample).
     __m256i HeldCell = _mm256_set1_epi32(-1);
     bool bHeld = false;
-    uint32 Passed[8] = {};
+    __m256i Passed = _mm256_setzero_si256();
     for (int32 J = 0; J < Most; ++J)
     {
         const __m256 Zs = _mm256_loadu_ps(Z + MaxColumns * J);
@@ -1432,16 +1432,11 @@ ZORV_WIDE bool AboveAlongColumnsWide(const float* X, const float* Y, const float
         const __m256 Upper = Lerp8(V, Lerp8(U, CornerTerm(XY[4], GZ[4], Zf1), CornerTerm(XY[5], GZ[5], Zf1)),
                                    Lerp8(U, CornerTerm(XY[6], GZ[6], Zf1), CornerTerm(XY[7], GZ[7], Zf1)));
         const __m256 Level = _mm256_mul_ps(_mm256_add_ps(Lerp8(W, Lower, Upper), One), Half);
-        const __m256 Tested = _mm256_castsi256_ps(_mm256_cmpgt_epi32(Counts, _mm256_set1_epi32(J)));
-        for (int32 Bits = _mm256_movemask_ps(_mm256_and_ps(Tested, _mm256_cmp_ps(Level, VThreshold, _CMP_GT_OQ))); Bits != 0; Bits &= Bits - 1)
-        {
-            Passed[__builtin_ctz(static_cast<uint32>(Bits))] |= 1u << J;
-        }
+        const __m256i Tested = _mm256_cmpgt_epi32(Counts, _mm256_set1_epi32(J));
+        const __m256i Above = _mm256_and_si256(Tested, _mm256_castps_si256(_mm256_cmp_ps(Level, VThreshold, _CMP_GT_OQ)));
+        Passed = _mm256_or_si256(Passed, _mm256_and_si256(Above, _mm256_set1_epi32(static_cast<int32>(1u << J))));
     }
-    for (int32 C = 0; C < MaxColumns; ++C)
-    {
-        OutAbove[C] = Passed[C];
-    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(OutAbove), Passed);
     return true;
 }
 #undef ZORV_WIDE
