@@ -1,6 +1,7 @@
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/NoiseAlongColumns.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/HashCombine.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -424,6 +425,17 @@ struct FRunStrata
         {
             OutUnfolded[I] = Unfolded(K, D[I]);
         }
+    }
+
+    // Unfolded of two voxels of stratum K at once, as UnfoldedInStratum works them out.
+    void UnfoldedPair(int32 K, float D0, float D1, float& OutU0, float& OutU1) const
+    {
+        const __m128 Above = _mm_castsi128_ps(_mm_set1_epi32(K >= 1 ? -1 : 0));
+        const __m128 InStratum = _mm_castsi128_ps(_mm_set1_epi32(K < NumStrata ? -1 : 0));
+        const __m128 U = UnfoldedOf(_mm_setr_ps(D0, D1, D1, D1), _mm_set1_ps(BaseAt[K]), Above, _mm_set1_ps(BottomAt[K]), _mm_set1_ps(BottomAt[K + 1]),
+                                    _mm_set1_ps(BaseAt[K + 1]), InStratum);
+        OutU0 = _mm_cvtss_f32(U);
+        OutU1 = _mm_cvtss_f32(_mm_shuffle_ps(U, U, _MM_SHUFFLE(1, 1, 1, 1)));
     }
 
 private:
@@ -1538,8 +1550,14 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         }
         else
         {
-            const float UDeep = Local.Unfolded(K, Depth[RunStart]);
-            const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+            float UDeep, UShallow;
+#if defined(__SSE2__)
+            // Both divisions at once.
+            Local.UnfoldedPair(K, Depth[RunStart], Depth[RunEnd - 1], UDeep, UShallow);
+#else
+            UDeep = Local.Unfolded(K, Depth[RunStart]);
+            UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+#endif
             Shallowest = std::min({Shallowest, UDeep, UShallow});
             Deepest = std::max({Deepest, UDeep, UShallow});
         }
@@ -1568,11 +1586,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // (First up to End).
     uint32 Claimed[VeinLanes];
     uint32 InRun[VeinLanes];
-    float VeinDepth[VeinLanes][Size];
+    // (With room for the pairs and quads read past the last voxel.)
+    float VeinDepth[VeinLanes][Size + 4];
     int32 OreReady = 0;
-    float NoiseZ[Size + 1];
-    float Noise[Size];
-    int32 Sampled[Size + 4];
+    float NoiseZ[Size + 4];
+    float LaneZ[VeinLanes * Size];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
     // And the range they all lie in (every lane taken has finite ends): a vein wholly above or
@@ -1647,6 +1665,12 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
             }
         }
+        // Each sampled lane's run of candidates, the lanes' inputs side by side (voxel First[L] + J
+        // of lane L at [VeinLanes J + L]), their noise then tested for all of them together.
+        static_assert(VeinLanes == NoiseAlongColumns::MaxColumns && Size <= NoiseAlongColumns::MaxSamples);
+        int32 First[VeinLanes] = {}, Num[VeinLanes] = {};
+        uint32 LaneCandidates[VeinLanes] = {};
+        int32 Most = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             if ((Sample & (1 << L)) == 0)
@@ -1662,7 +1686,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // The voxels are taken as the runs of one stratum each that the column was
                 // opened with, from the deepest up.
                 const FRunStrata& Local = Column.Strata;
-                std::fill(VeinDepth[L], VeinDepth[L] + Size, 0.0f);
+                for (int32 I = 0; I < Size + 4; ++I)
+                {
+                    VeinDepth[L][I] = 0.0f;
+                }
                 int32 K = Column.StratumOf(Column.First);
                 for (int32 RunStart = Column.First; RunStart < Column.End; --K)
                 {
@@ -1687,9 +1714,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
             const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
             const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
-            // The open voxels not yet claimed whose vein depth lies within those depths, in
-            // ascending order (the choice is too even to guess, so the set is made without
-            // branches and then walked bit by bit).
+            // The open voxels not yet claimed whose vein depth lies within those depths (bit I
+            // for voxel I). A column's voxels take the vein depths in order, so they lie side by
+            // side: their inputs and noise are worked out over the run from the lowest to the
+            // highest of them, and the others of the run left out by mask.
             uint32 Candidates = 0;
 #if defined(__SSE2__)
             {
@@ -1711,28 +1739,43 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
 #endif
             Candidates &= InRun[L] & ~Claimed[L];
-            int32 Num = 0;
-            float SampledDepth[Size + 4];
-            for (uint32 Left = Candidates; Left != 0; Left &= Left - 1)
-            {
-                const int32 I = __builtin_ctz(Left);
-                Sampled[Num] = I;
-                SampledDepth[Num++] = VeinDepth[L][I];
-            }
-            if (Num == 0)
+            if (Candidates == 0)
             {
                 continue;
             }
-            SampledDepth[Num] = 0.0f;
-            Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
-            FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
-            for (int32 J = 0; J < Num; ++J)
+            First[L] = __builtin_ctz(Candidates);
+            Num[L] = 32 - __builtin_clz(Candidates) - First[L];
+            LaneCandidates[L] = Candidates;
+            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, NoiseZ);
+            for (int32 J = 0; J < Num[L]; ++J)
             {
-                if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
-                {
-                    Claimed[L] |= 1u << Sampled[J];
-                    OutMaterial[L][Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
-                }
+                LaneZ[VeinLanes * J + L] = NoiseZ[J];
+            }
+            Most = std::max(Most, Num[L]);
+        }
+        if (Most == 0)
+        {
+            continue;
+        }
+        // The lanes past their last sample repeat it (which keeps them in its cell); lanes
+        // without samples hold 0.
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            const float Last = Num[L] > 0 ? LaneZ[VeinLanes * (Num[L] - 1) + L] : 0.0f;
+            for (int32 J = Num[L]; J < Most; ++J)
+            {
+                LaneZ[VeinLanes * J + L] = Last;
+            }
+        }
+        uint32 Passed[VeinLanes];
+        NoiseAlongColumns::Above(NX, NY, LaneZ, Num, VeinLanes, Vein.Threshold, Passed);
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            uint32 Claims = (Passed[L] << First[L]) & LaneCandidates[L];
+            Claimed[L] |= Claims;
+            for (; Claims != 0; Claims &= Claims - 1)
+            {
+                OutMaterial[L][__builtin_ctz(Claims) * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
             }
         }
     }
@@ -2611,7 +2654,19 @@ int32 FZorvTerrainGenerator::FirstStratumNeeded(float ShallowestM) const
     const float* Passed = StrataPassedM.data();
     const int32 Num = static_cast<int32>(StrataPassedM.size());
     int32 K = 0;
-    for (int32 J = 1; J < Num; ++J)
+    int32 J = 1;
+#if defined(__SSE2__)
+    const __m128 Shallowest = _mm_set1_ps(ShallowestM);
+    __m128i Counts = _mm_setzero_si128();
+    for (; J + 4 <= Num; J += 4)
+    {
+        Counts = _mm_sub_epi32(Counts, _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(Passed + J), Shallowest)));
+    }
+    Counts = _mm_add_epi32(Counts, _mm_shuffle_epi32(Counts, _MM_SHUFFLE(1, 0, 3, 2)));
+    Counts = _mm_add_epi32(Counts, _mm_shuffle_epi32(Counts, _MM_SHUFFLE(2, 3, 0, 1)));
+    K = _mm_cvtsi128_si32(Counts);
+#endif
+    for (; J < Num; ++J)
     {
         K += Passed[J] <= ShallowestM ? 1 : 0;
     }

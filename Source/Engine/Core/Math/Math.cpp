@@ -1,5 +1,6 @@
 #include "Engine/Core/Math/Math.h"
 
+#include "Engine/Core/Math/NoiseAlongColumns.h"
 #include "Engine/Core/Math/NoiseOnBlocks.h"
 #include "Engine/Core/Math/Vector.h"
 
@@ -951,6 +952,53 @@ ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First
     return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
 }
 
+// LatticeFloor of eight values within the range of the integer floor.
+ZORV_WIDE inline __m256 FloorWide(__m256 V)
+{
+    const __m256 Truncated = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(V));
+    return _mm256_sub_ps(Truncated, _mm256_and_ps(_mm256_cmp_ps(V, Truncated, _CMP_LT_OQ), _mm256_set1_ps(1.0f)));
+}
+
+// OpenLanes of eight lanes at once: the same lanes, values and floors (each floor as
+// LatticeFloor takes it within the moderate range).
+ZORV_WIDE int32 OpenLanesWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float* LaneX, float* LaneY, float* FlLo, float* FlHi,
+                              float& OutFirst, float& OutLast)
+{
+    const __m256 Abs = _mm256_set1_ps(-0.0f);
+    const __m256 Moderate = _mm256_set1_ps(1.0e6f);
+    const __m256 VX = _mm256_loadu_ps(X), VY = _mm256_loadu_ps(Y), VLo = _mm256_loadu_ps(ZLo), VHi = _mm256_loadu_ps(ZHi);
+    const __m256 One = _mm256_set1_ps(1.0f);
+    __m256 Ok = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(Abs, VX), Moderate, _CMP_LT_OQ), _mm256_cmp_ps(_mm256_andnot_ps(Abs, VY), Moderate, _CMP_LT_OQ)),
+                              _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(Abs, VLo), Moderate, _CMP_LT_OQ), _mm256_cmp_ps(_mm256_andnot_ps(Abs, VHi), Moderate, _CMP_LT_OQ)));
+    Ok = _mm256_and_ps(Ok, _mm256_cmp_ps(VLo, VHi, _CMP_LE_OQ));
+    // Lanes that are not moderate are floored too (any value), then left out.
+    const __m256 Lo = FloorWide(_mm256_and_ps(Ok, VLo));
+    const __m256 Hi = FloorWide(_mm256_and_ps(Ok, VHi));
+    Ok = _mm256_andnot_ps(_mm256_cmp_ps(_mm256_sub_ps(Hi, Lo), _mm256_set1_ps(StaysBelowMaxCells), _CMP_GT_OQ), Ok);
+    _mm256_storeu_ps(LaneX, _mm256_and_ps(Ok, VX));
+    _mm256_storeu_ps(LaneY, _mm256_and_ps(Ok, VY));
+    _mm256_storeu_ps(FlLo, _mm256_blendv_ps(One, Lo, Ok));
+    _mm256_storeu_ps(FlHi, _mm256_and_ps(Ok, Hi));
+    const int32 Open = _mm256_movemask_ps(Ok);
+    OutFirst = 0.0f;
+    OutLast = -1.0f;
+    if (Open != 0)
+    {
+        const __m256 Big = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+        __m256 First = _mm256_blendv_ps(Big, Lo, Ok);
+        __m256 Last = _mm256_blendv_ps(_mm256_sub_ps(_mm256_setzero_ps(), Big), Hi, Ok);
+        First = _mm256_min_ps(First, _mm256_permute2f128_ps(First, First, 1));
+        Last = _mm256_max_ps(Last, _mm256_permute2f128_ps(Last, Last, 1));
+        First = _mm256_min_ps(First, _mm256_shuffle_ps(First, First, _MM_SHUFFLE(1, 0, 3, 2)));
+        Last = _mm256_max_ps(Last, _mm256_shuffle_ps(Last, Last, _MM_SHUFFLE(1, 0, 3, 2)));
+        First = _mm256_min_ps(First, _mm256_shuffle_ps(First, First, _MM_SHUFFLE(2, 3, 0, 1)));
+        Last = _mm256_max_ps(Last, _mm256_shuffle_ps(Last, Last, _MM_SHUFFLE(2, 3, 0, 1)));
+        OutFirst = _mm256_cvtss_f32(First);
+        OutLast = _mm256_cvtss_f32(Last);
+    }
+    return Open;
+}
+
 // StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once. With
 // OpenLo and OpenHi, each lane that is not shown to stay below also gets the range of Z outside
 // which it is: the span of the pieces of its cells the bound could not settle.
@@ -960,7 +1008,7 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     const float Below = Limit - StaysBelowMargin;
     alignas(32) float LaneX[8], LaneY[8], FlLo[8], FlHi[8];
     float First, Last;
-    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 8, LaneX, LaneY, FlLo, FlHi, First, Last);
+    int32 Open = OpenLanesWide(X, Y, ZLo, ZHi, LaneX, LaneY, FlLo, FlHi, First, Last);
     const bool bSpans = OpenLo != nullptr && OpenHi != nullptr;
     if (bSpans)
     {
@@ -1001,6 +1049,9 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     const __m256 VBelow = _mm256_set1_ps(Below);
     const __m256 Zero = _mm256_setzero_ps();
     const __m256 One = _mm256_set1_ps(1.0f);
+    // The corner terms of the last cell worked out (HeldFl), lower corners K < 4.
+    __m256 XY[8], GZ[8];
+    float HeldFl = First - 2.0f;
     for (float Fl = First; Fl <= Last; Fl += 1.0f)
     {
         const __m256 VFl = _mm256_set1_ps(Fl);
@@ -1011,8 +1062,20 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             continue;
         }
         const int32 Zi = Cell(Fl);
-        __m256 XY[8], GZ[8];
-        for (int32 K = 0; K < 8; ++K)
+        // The lower corners of a cell are the upper ones of the cell below (the table repeats,
+        // so cell 255's upper corners are cell 0's lower ones): taken over where those are at hand.
+        int32 FirstCorner = 0;
+        if (Fl == HeldFl + 1.0f)
+        {
+            for (int32 K = 0; K < 4; ++K)
+            {
+                XY[K] = XY[K + 4];
+                GZ[K] = GZ[K + 4];
+            }
+            FirstCorner = 4;
+        }
+        HeldFl = Fl;
+        for (int32 K = FirstCorner; K < 8; ++K)
         {
             const int32* Row = Rows[K & 3];
             const int32 Up = K >> 2;
@@ -1276,6 +1339,106 @@ ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines&
                                              BlockY(AY.Fade + Y0), BlockZ(AZ.F + Z0), BlockZ(AZ.F1 + Z0), BlockZ(AZ.Fade + Z0)));
     }
 }
+ZORV_WIDE inline __m256 CornerTerm(__m256 XY, __m256 GZ, __m256 T) { return _mm256_add_ps(XY, _mm256_mul_ps(GZ, T)); }
+
+// NoiseAlongColumns::Above of eight columns, each lane one column through the same operations as
+// PerlinNoise3DAlongZ's: its X-Y lattice once, its corners again whenever a lane's sample moves
+// to another Z cell. False (nothing written) where a column or a sample lies outside the range of
+// the integer floor.
+ZORV_WIDE bool AboveAlongColumnsWide(const float* X, const float* Y, const float* Z, const int32* Count, float Threshold, uint32* OutAbove)
+{
+    using namespace NoiseAlongColumns;
+    int32 Most = 0;
+    for (int32 C = 0; C < MaxColumns; ++C)
+    {
+        Most = std::max(Most, Count[C]);
+    }
+    const __m256 Limit = _mm256_set1_ps(1.0e9f);
+    const __m256 Abs = _mm256_set1_ps(-0.0f);
+    for (int32 J = 0; J < Most; ++J)
+    {
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_andnot_ps(Abs, _mm256_loadu_ps(Z + MaxColumns * J)), Limit, _CMP_LT_OQ)) != 0xFF)
+        {
+            return false;
+        }
+    }
+    FAxis8 AX, AY;
+    if (!Axis8(X, AX) || !Axis8(Y, AY))
+    {
+        return false;
+    }
+    alignas(32) int32 CellX[8], CellY[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellX), AX.Cell);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellY), AY.Cell);
+    alignas(32) int32 Rows[4][8];
+    LatticeRows(CellX, CellY, 8, Rows);
+    const __m256i RowLanes[4] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(Rows[0])), _mm256_load_si256(reinterpret_cast<const __m256i*>(Rows[1])),
+                                 _mm256_load_si256(reinterpret_cast<const __m256i*>(Rows[2])), _mm256_load_si256(reinterpret_cast<const __m256i*>(Rows[3]))};
+    const __m256 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
+    const __m256 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
+    const __m256 U = AX.Fade;
+    const __m256 V = AY.Fade;
+    const __m256 One = _mm256_set1_ps(1.0f);
+    const __m256 Half = _mm256_set1_ps(0.5f);
+    const __m256 VThreshold = _mm256_set1_ps(Threshold);
+    const __m256i Counts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Count));
+    const __m256i Fifteen = _mm256_set1_epi32(15);
+    __m256 XY[8] = {}, GZ[8] = {};
+    // The cells whose corners XY and GZ hold (none before the first sample).
+    __m256i HeldCell = _mm256_set1_epi32(-1);
+    bool bHeld = false;
+    __m256i Passed = _mm256_setzero_si256();
+    for (int32 J = 0; J < Most; ++J)
+    {
+        const __m256 Zs = _mm256_loadu_ps(Z + MaxColumns * J);
+        const __m256 Truncated = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(Zs));
+        const __m256 Floor = _mm256_sub_ps(Truncated, _mm256_and_ps(_mm256_cmp_ps(Zs, Truncated, _CMP_LT_OQ), One));
+        const __m256i Cells = _mm256_and_si256(_mm256_cvttps_epi32(Floor), _mm256_set1_epi32(255));
+        const __m256i Same = _mm256_cmpeq_epi32(Cells, HeldCell);
+        if (_mm256_movemask_epi8(Same) != -1)
+        {
+            // Lanes that moved one cell up take their lower corners from the upper ones held
+            // (the table repeats, so cell 255's upper corners are cell 0's lower ones); the
+            // others look theirs up.
+            const __m256i NextUp = bHeld ? _mm256_cmpeq_epi32(Cells, _mm256_and_si256(_mm256_add_epi32(HeldCell, _mm256_set1_epi32(1)), _mm256_set1_epi32(255)))
+                                         : _mm256_setzero_si256();
+            const __m256i Kept = _mm256_or_si256(Same, NextUp);
+            const bool bLookUpLower = _mm256_movemask_epi8(Kept) != -1;
+            const __m256 FromUpper = _mm256_castsi256_ps(NextUp);
+            for (int32 K = 0; K < 4; ++K)
+            {
+                XY[K] = _mm256_blendv_ps(XY[K], XY[K + 4], FromUpper);
+                GZ[K] = _mm256_blendv_ps(GZ[K], GZ[K + 4], FromUpper);
+            }
+            for (int32 K = bLookUpLower ? 0 : 4; K < 8; ++K)
+            {
+                const __m256i Row = _mm256_add_epi32(RowLanes[K & 3], K < 4 ? Cells : _mm256_add_epi32(Cells, _mm256_set1_epi32(1)));
+                const __m256i H = _mm256_and_si256(P8(Row), Fifteen);
+                const __m256 NewXY = _mm256_add_ps(_mm256_mul_ps(Grad3Pick(G3.X, H), CX[K & 3]), _mm256_mul_ps(Grad3Pick(G3.Y, H), CY[K & 3]));
+                const __m256 NewGZ = Grad3Pick(G3.Z, H);
+                // Lanes still in their cell keep what they hold.
+                const __m256 Keep = _mm256_castsi256_ps(K < 4 ? Kept : Same);
+                XY[K] = _mm256_blendv_ps(NewXY, XY[K], Keep);
+                GZ[K] = _mm256_blendv_ps(NewGZ, GZ[K], Keep);
+            }
+            HeldCell = Cells;
+            bHeld = true;
+        }
+        const __m256 Zf = _mm256_sub_ps(Zs, Floor);
+        const __m256 Zf1 = _mm256_sub_ps(Zf, One);
+        const __m256 W = Fade8(Zf);
+        const __m256 Lower = Lerp8(V, Lerp8(U, CornerTerm(XY[0], GZ[0], Zf), CornerTerm(XY[1], GZ[1], Zf)),
+                                   Lerp8(U, CornerTerm(XY[2], GZ[2], Zf), CornerTerm(XY[3], GZ[3], Zf)));
+        const __m256 Upper = Lerp8(V, Lerp8(U, CornerTerm(XY[4], GZ[4], Zf1), CornerTerm(XY[5], GZ[5], Zf1)),
+                                   Lerp8(U, CornerTerm(XY[6], GZ[6], Zf1), CornerTerm(XY[7], GZ[7], Zf1)));
+        const __m256 Level = _mm256_mul_ps(_mm256_add_ps(Lerp8(W, Lower, Upper), One), Half);
+        const __m256i Tested = _mm256_cmpgt_epi32(Counts, _mm256_set1_epi32(J));
+        const __m256i Above = _mm256_and_si256(Tested, _mm256_castps_si256(_mm256_cmp_ps(Level, VThreshold, _CMP_GT_OQ)));
+        Passed = _mm256_or_si256(Passed, _mm256_and_si256(Above, _mm256_set1_epi32(static_cast<int32>(1u << J))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(OutAbove), Passed);
+    return true;
+}
 #undef ZORV_WIDE
 
 bool HasWideNoise()
@@ -1503,4 +1666,45 @@ float FMath::PerlinNoise3D(const FVector& Location)
 {
     return PerlinNoise3D(static_cast<float>(Location.X), static_cast<float>(Location.Y),
                          static_cast<float>(Location.Z));
+}
+
+void NoiseAlongColumns::Above(const float* X, const float* Y, const float* Z, const int32* Count, int32 NumColumns, float Threshold, uint32* OutAbove)
+{
+    NumColumns = std::min(NumColumns, MaxColumns);
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise())
+    {
+        // Unused lanes take the first column with no samples.
+        float LaneX[MaxColumns], LaneY[MaxColumns];
+        int32 LaneCount[MaxColumns];
+        for (int32 C = 0; C < MaxColumns; ++C)
+        {
+            LaneX[C] = C < NumColumns ? X[C] : X[0];
+            LaneY[C] = C < NumColumns ? Y[C] : Y[0];
+            LaneCount[C] = C < NumColumns ? std::min(std::max(Count[C], 0), MaxSamples) : 0;
+        }
+        uint32 Lanes[MaxColumns];
+        if (NumColumns > 0 && AboveAlongColumnsWide(LaneX, LaneY, Z, LaneCount, Threshold, Lanes))
+        {
+            std::copy(Lanes, Lanes + NumColumns, OutAbove);
+            return;
+        }
+    }
+#endif
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        const int32 Num = std::min(std::max(Count[C], 0), MaxSamples);
+        float Column[MaxSamples], Noise[MaxSamples];
+        for (int32 J = 0; J < Num; ++J)
+        {
+            Column[J] = Z[MaxColumns * J + C];
+        }
+        FMath::PerlinNoise3DAlongZ(X[C], Y[C], Column, Num, Noise);
+        uint32 Above = 0;
+        for (int32 J = 0; J < Num; ++J)
+        {
+            Above |= (Noise[J] + 1.0f) * 0.5f > Threshold ? 1u << J : 0u;
+        }
+        OutAbove[C] = Above;
+    }
 }
