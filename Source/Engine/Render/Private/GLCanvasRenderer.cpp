@@ -1,4 +1,5 @@
 #include "Engine/Render/Private/GLCanvasRenderer.h"
+#include "Engine/Render/TextRunCache.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,6 +53,10 @@ FGLCanvasRenderer::FGLCanvasRenderer(FGLTextureCache& InTextures)
 
 FGLCanvasRenderer::~FGLCanvasRenderer()
 {
+    if (NearestSampler)
+    {
+        glDeleteSamplers(1, &NearestSampler);
+    }
     if (Vao)
     {
         glDeleteVertexArrays(1, &Vao);
@@ -73,6 +78,11 @@ bool FGLCanvasRenderer::Init(FString& OutError)
         OutError = "untextured canvas shader: " + Error;
         return false;
     }
+    glGenSamplers(1, &NearestSampler);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &Vao);
     glGenBuffers(1, &Vbo);
     glGenBuffers(1, &Ibo);
@@ -123,6 +133,7 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     }
     Program.Set("uTexture", 0);
     bool bTexturedInUse = true;
+    bool bNearestBound = false;
     glActiveTexture(GL_TEXTURE0);
     // State changes only where a batch differs from the one before it: the canvas merges what
     // it can, so a whole interface is usually a handful of draws.
@@ -157,6 +168,14 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
         {
             LastTexture = Texture;
             glBindTexture(GL_TEXTURE_2D, Texture);
+            // The text-run page's tiles land on the frame texel for pixel, so reading the
+            // nearest texel is the filtered read to the bit, at a quarter of its fetches.
+            const bool bOneToOne = Batch.Texture && Batch.Texture == FTextRunCache::Get().GetPage();
+            if (bOneToOne != bNearestBound)
+            {
+                bNearestBound = bOneToOne;
+                glBindSampler(0, bOneToOne ? NearestSampler : 0);
+            }
         }
         Canvas.GetDrawRanges(Batch, Ranges);
         for (const FCanvasDrawRange& Range : Ranges)
@@ -178,6 +197,10 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
         }
     }
     glDisable(GL_BLEND);
+    if (bNearestBound)
+    {
+        glBindSampler(0, 0);
+    }
     glBindVertexArray(0);
     return Canvas.GetTriangleCount();
 }

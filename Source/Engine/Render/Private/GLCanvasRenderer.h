@@ -24,5 +24,6 @@ private:
     FGLProgram UntexturedProgram;
     TArray<FCanvasDrawRange> Ranges; // reused between frames
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    GLuint NearestSampler = 0;
     size_t VboCapacity = 0, IboCapacity = 0;
 };
