@@ -353,7 +353,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "exposure meter shader: " + Error;
         return false;
     }
-    if (!StretchProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment().c_str(), Error))
+    if (!StretchPrograms[0].Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment(false).c_str(), Error) ||
+        !StretchPrograms[1].Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment(true).c_str(), Error))
     {
         OutError = "stretch shader: " + Error;
         return false;
@@ -3225,10 +3226,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
         ScissorShown(false);
+        FGLProgram& StretchProgram = StretchPrograms[bFlipY ? 1 : 0];
         StretchProgram.Use();
         StretchProgram.Set("uPicture", 0);
         StretchProgram.Set2("uTargetSize", float(Width), float(Height));
-        StretchProgram.Set("uFlipY", bFlipY ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Hdr.LdrColor);
         glBindSampler(0, StretchSampler);

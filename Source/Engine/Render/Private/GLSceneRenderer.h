@@ -460,7 +460,8 @@ private:
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
     /// Stretches the tone-mapped picture at the scene's size over the frame.
-    FGLProgram StretchProgram;
+    /// The stretch of a scaled picture over the frame: upright, then flipped.
+    FGLProgram StretchPrograms[2];
     GLuint StretchSampler = 0;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
     GLuint MeterFramebuffer = 0, MeterColor = 0;

@@ -546,15 +546,16 @@ void main()
 }
 )";
 
-const char* StretchFragmentSource = R"(#version 330 core
+// The flip is a constant of its own program: a software rasteriser pays a branch on a uniform
+// for every pixel.
+const char* StretchFragmentSource = R"(
 uniform sampler2D uPicture;
 uniform vec2 uTargetSize;
-uniform int uFlipY;
 out vec4 oColor;
 void main()
 {
     vec2 Uv = gl_FragCoord.xy / uTargetSize;
-    if (uFlipY == 1)
+    if (FlipY != 0)
     {
         Uv.y = 1.0 - Uv.y;
     }
@@ -785,4 +786,7 @@ FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGra
            ToneFragmentSource;
 }
 FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }
-FString GLSceneShaders::StretchFragment() { return StretchFragmentSource; }
+FString GLSceneShaders::StretchFragment(bool bFlipY)
+{
+    return Str::Printf("#version 330 core\n#define FlipY %d\n", bFlipY ? 1 : 0) + StretchFragmentSource;
+}

@@ -33,6 +33,6 @@ FString ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTo
 /// The exposure meter: the mean brightness of the frame over a small grid of cells.
 FString MeterFragment();
 /// A picture stretched over the whole target, read between its pixels (linear filtering), and
-/// turned upside down when asked.
-FString StretchFragment();
+/// turned upside down with bFlipY.
+FString StretchFragment(bool bFlipY);
 } // namespace GLSceneShaders
