@@ -9,7 +9,8 @@
 # windowed menu start's log (its start spans) as first_frame.out.
 #
 # Played frames: L_Site at each level in LEVELS (default "0 1"), 1280 x 720, the worker standing
-# at the spawn point, for PLAY_SECONDS (default 20) after a few seconds to settle; prints the frame
+# at the spawn point (the launch's sign-in question already answered), for PLAY_SECONDS (default
+# 20) after a few seconds to settle; prints the frame
 # times the game logs every five seconds (mean, median, longest, and the whole process's
 # processor time a frame) and their medians.
 #
@@ -67,6 +68,14 @@ if [ "$WHAT" != first ]; then
         INI="$RUN/Saved/Config/GameUserSettings.ini"
         [ -f "$INI" ] || { echo "no settings were kept in $INI"; exit 1; }
         sed -i -e "s/^Quality=.*/Quality=$LEVEL/" -e "s/^QualityLevel=.*/QualityLevel=$LEVEL/" "$INI"
+        # The launch's playtester question counts as answered, so the frames timed are the site's
+        # and not the sign-in card dimming the whole screen over it (asked once per machine).
+        TESTER="$RUN/Saved/Playtester.json"
+        if [ -f "$TESTER" ]; then
+            sed -i 's/"asked_launch": *false/"asked_launch": true/' "$TESTER"
+        else
+            echo '{"asked_launch": true}' >"$TESTER"
+        fi
         timeout $((PLAYED + 120)) xvfb-run -a -s "-screen 0 1280x720x24" "$GAME" L_Site -LogFrameTimes=5 \
             -ExitAfterSeconds=$((PLAYED + 10)) "-ExecCmds=Screenshot played_q$LEVEL" -saved="$RUN/Saved" >"$RUN/run.out" 2>&1
         # The first two windows hold the start and the ground's streaming.

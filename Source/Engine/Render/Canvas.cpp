@@ -34,6 +34,7 @@ void UCanvas::Reset(int32 SizeX, int32 SizeY)
     Batches.clear();
     Vertices.clear();
     Indices.clear();
+    Untextured.clear();
     TranslationStack.clear();
     RunPin.Release();
     CoveredTopRows = 0;
@@ -83,7 +84,7 @@ FRenderColor UCanvas::Encode(const FRenderColor& Linear)
 }
 
 FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode, bool& bOutWhiteTexel,
-                                float& OutU, float& OutV)
+                                float& OutU, float& OutV, bool& bOutUntextured)
 {
     bOutWhiteTexel = false;
     const FFontCache& Fonts = FFontCache::Get();
@@ -110,6 +111,7 @@ FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
         }
     }
     const TSharedPtr<FRenderTexture>& Chosen = *Tex ? *Tex : FRenderTexture::White();
+    bOutUntextured = bOutWhiteTexel || Chosen == FRenderTexture::White();
     if (Batches.empty() || Batches.back().Texture != Chosen || Batches.back().BlendMode != BlendMode)
     {
         FCanvasBatch Batch;
@@ -121,7 +123,7 @@ FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
     return Batches.back();
 }
 
-void UCanvas::AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
+void UCanvas::AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C, bool bUntextured)
 {
     const FRenderVec2 T = TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
     const uint32 First = uint32(Vertices.size());
@@ -132,6 +134,7 @@ void UCanvas::AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B,
         Out.Y += T.Y;
     }
     Indices.insert(Indices.end(), {First, First + 1, First + 2});
+    Untextured.push_back(bUntextured ? 1 : 0);
     Batches.back().NumIndices += 3;
 }
 
@@ -141,9 +144,9 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
     {
         return;
     }
-    bool bWhite = false;
+    bool bWhite = false, bPlain = false;
     float WU = 0, WV = 0;
-    BatchFor(Tile.Texture, Tile.BlendMode, bWhite, WU, WV);
+    BatchFor(Tile.Texture, Tile.BlendMode, bWhite, WU, WV, bPlain);
     const FRenderColor Color = Encode(Tile.Color);
     FCanvasVertex Corner[4];
     const float Xs[4] = {Tile.X, Tile.X + Tile.W, Tile.X + Tile.W, Tile.X};
@@ -181,6 +184,7 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
         Vertices.push_back(V);
     }
     Indices.insert(Indices.end(), {First, First + 1, First + 2, First, First + 2, First + 3});
+    Untextured.insert(Untextured.end(), 2, bPlain ? 1 : 0);
     Batches.back().NumIndices += 6;
 }
 
@@ -202,9 +206,9 @@ void UCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSha
     {
         return;
     }
-    bool bWhite = false;
+    bool bWhite = false, bPlain = false;
     float WU = 0, WV = 0;
-    BatchFor(Texture, BlendMode, bWhite, WU, WV);
+    BatchFor(Texture, BlendMode, bWhite, WU, WV, bPlain);
     Vertices.reserve(Vertices.size() + Triangles.size() * 3);
     for (const FCanvasTriangle& T : Triangles)
     {
@@ -218,7 +222,7 @@ void UCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSha
                 Vertex.V = WV;
             }
         }
-        AddEncodedTriangle(V[0], V[1], V[2]);
+        AddEncodedTriangle(V[0], V[1], V[2], bPlain);
     }
 }
 
@@ -234,9 +238,9 @@ void UCanvas::DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderC
     const FTextRunTile* Tiles = nullptr;
     if (Runs.FindOrAdd(Glyphs, Count, T.X, T.Y, CornerX, CornerY, Tiles, TileCount))
     {
-        bool bWhite = false;
+        bool bWhite = false, bPlain = false;
         float WU = 0, WV = 0;
-        BatchFor(Runs.GetPage(), ECanvasBlendMode::AlphaOnly, bWhite, WU, WV);
+        BatchFor(Runs.GetPage(), ECanvasBlendMode::AlphaOnly, bWhite, WU, WV, bPlain);
         const FRenderColor Encoded = Encode(Color);
         const float Inv = 1.0f / float(Runs.GetPageSize());
         for (int32 I = 0; I < TileCount; ++I)
@@ -253,6 +257,7 @@ void UCanvas::DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderC
             Vertices.push_back({X1, Y1, U1, V1, Encoded});
             Vertices.push_back({X0, Y1, U0, V1, Encoded});
             Indices.insert(Indices.end(), {First, First + 1, First + 2, First, First + 2, First + 3});
+            Untextured.insert(Untextured.end(), 2, bPlain ? 1 : 0);
             Batches.back().NumIndices += 6;
         }
         return;
@@ -273,6 +278,54 @@ void UCanvas::DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderC
         Tile.V1 = G.V1;
         Tile.Texture = G.Atlas;
         DrawTile(Tile);
+    }
+}
+
+int32 UCanvas::GetDrawCallCount() const
+{
+    int32 Draws = 0;
+    TArray<FCanvasDrawRange> Ranges;
+    for (const FCanvasBatch& Batch : Batches)
+    {
+        GetDrawRanges(Batch, Ranges);
+        Draws += int32(Ranges.size());
+    }
+    return Draws;
+}
+
+void UCanvas::GetDrawRanges(const FCanvasBatch& Batch, TArray<FCanvasDrawRange>& Out) const
+{
+    Out.clear();
+    const uint32 FirstTriangle = Batch.FirstIndex / 3, EndTriangle = FirstTriangle + Batch.NumIndices / 3;
+    const bool bAllUntextured =
+        std::all_of(Untextured.begin() + FirstTriangle, Untextured.begin() + EndTriangle, [](uint8 Flag) { return Flag != 0; });
+    const auto Add = [&Out](uint32 First, uint32 End, bool bUntextured) {
+        if (!Out.empty() && Out.back().bUntextured == bUntextured)
+        {
+            Out.back().NumIndices += (End - First) * 3;
+        }
+        else
+        {
+            Out.push_back({First * 3, (End - First) * 3, bUntextured});
+        }
+    };
+    for (uint32 Start = FirstTriangle; Start < EndTriangle;)
+    {
+        const bool bRun = Untextured[Start] != 0;
+        uint32 End = Start;
+        float Pixels = 0.0f;
+        for (; End < EndTriangle && (Untextured[End] != 0) == bRun; ++End)
+        {
+            if (bRun)
+            {
+                const FCanvasVertex& A = Vertices[Indices[End * 3]];
+                const FCanvasVertex& B = Vertices[Indices[End * 3 + 1]];
+                const FCanvasVertex& C = Vertices[Indices[End * 3 + 2]];
+                Pixels += 0.5f * std::fabs((B.X - A.X) * (C.Y - A.Y) - (C.X - A.X) * (B.Y - A.Y));
+            }
+        }
+        Add(Start, End, bRun && (bAllUntextured || Pixels >= MinUntexturedDrawPixels));
+        Start = End;
     }
 }
 

@@ -60,6 +60,15 @@ struct FCanvasBatch
     uint32 NumIndices = 0;
 };
 
+/// One draw of a batch's triangles: a stretch of its indices, and whether every triangle in it
+/// is untextured (its colour alone, read from no texture).
+struct FCanvasDrawRange
+{
+    uint32 FirstIndex = 0;
+    uint32 NumIndices = 0;
+    bool bUntextured = false;
+};
+
 /// The frame's canvas, handed to AHUD::DrawHUD through AHUD::Canvas. A plain engine class
 /// (not a garbage-collected object): the engine owns it and it is valid only while the HUD
 /// draws.
@@ -110,27 +119,42 @@ public:
                    const FRenderColor& Color, float LetterSpacingPx = 0);
 
     const TArray<FCanvasBatch>& GetBatches() const { return Batches; }
-    /// Draw calls replaying this canvas costs: one per batch.
-    int32 GetDrawCallCount() const { return int32(Batches.size()); }
+    /// Draw calls replaying this canvas costs: one per batch, or a few where a batch holds large
+    /// untextured runs (GetDrawRanges).
+    int32 GetDrawCallCount() const;
     /// Vertices of all batches, colours already sRGB-encoded: four a tile (its corners from the
     /// top left, clockwise), three a triangle of a batch. Indices name them, three a triangle.
     const TArray<FCanvasVertex>& GetVertices() const { return Vertices; }
     const TArray<uint32>& GetIndices() const { return Indices; }
     int32 GetTriangleCount() const { return int32(Indices.size() / 3); }
+    /// Whether each triangle, in index order, is untextured: drawn from a page's white block or
+    /// the white texture, so its colour alone gives its pixels.
+    const TArray<uint8>& GetUntexturedTriangles() const { return Untextured; }
+    /// An untextured run covering fewer pixels than this stays in the textured draw around it:
+    /// a draw of its own would cost more than the texture reads it saves.
+    static constexpr float MinUntexturedDrawPixels = 4096.0f;
+    /// The draws that replay Batch, its triangles in order: each run of untextured triangles
+    /// covering at least MinUntexturedDrawPixels is a draw of its own, which need not read the
+    /// texture (half of a translucent pixel's cost on a software rasteriser); smaller runs stay
+    /// in the draws around them. A batch untextured throughout is one untextured draw.
+    void GetDrawRanges(const FCanvasBatch& Batch, TArray<FCanvasDrawRange>& Out) const;
     bool IsEmpty() const { return Indices.empty(); }
 
 private:
     /// Appends three vertices whose colours are already encoded.
-    void AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C);
+    void AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C, bool bUntextured);
     /// Opens or continues the batch for an item. When the item is untextured and rides on an
     /// atlas page, bOutWhiteTexel is set and OutU/OutV name the page's white texel.
+    /// bOutUntextured tells whether the item's pixels are its colour alone: on a white texel
+    /// or on the white texture.
     FCanvasBatch& BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode, bool& bOutWhiteTexel,
-                           float& OutU, float& OutV);
+                           float& OutU, float& OutV, bool& bOutUntextured);
     FRenderColor Encode(const FRenderColor& Linear);
 
     TArray<FCanvasBatch> Batches;
     TArray<FCanvasVertex> Vertices;
     TArray<uint32> Indices;
+    TArray<uint8> Untextured;
     int32 CoveredTopRows = 0;
     int32 CoveredBottomRows = 0;
     TArray<FRenderVec2> TranslationStack;

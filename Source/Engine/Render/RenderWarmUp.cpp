@@ -107,6 +107,10 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
     Post.AutoExposureMaxBrightness = 14.0f;
     Post.bOverride_WhiteTemp = true;
     Post.WhiteTemp = 5500.0f;
+    // The site's grades bend the shadows' gamma alone of the ranges' powers, which picks the
+    // tone program their frames use.
+    Post.bOverride_ColorGammaShadows = true;
+    Post.ColorGammaShadows = FLinearColor(0.94f, 0.98f, 1.06f, 1.0f);
     Post.bOverride_VignetteIntensity = true;
     Post.VignetteIntensity = 0.4f;
     Post.bOverride_FilmGrainIntensity = true;
@@ -208,13 +212,16 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
     for (const ECanvasBlendMode Mode : {ECanvasBlendMode::Opaque, ECanvasBlendMode::Translucent, ECanvasBlendMode::AlphaOnly,
                                         ECanvasBlendMode::Additive})
     {
-        for (const TSharedPtr<FRenderTexture>& Texture : {Nearest, Linear})
+        for (const TSharedPtr<FRenderTexture>& Texture : {Nearest, Linear, TSharedPtr<FRenderTexture>()})
         {
+            // An untextured tile large enough to be drawn without reading a texture, as a
+            // panel or a dimmed screen is.
+            const float Size = Texture ? 16.0f : 64.0f;
             FCanvasTileItem Tile;
             Tile.X = 4;
             Tile.Y = 4;
-            Tile.W = 16;
-            Tile.H = 16;
+            Tile.W = Size;
+            Tile.H = Size;
             Tile.Texture = Texture;
             Tile.BlendMode = Mode;
             Out.Canvas.DrawTile(Tile);

@@ -22,6 +22,23 @@ FImage DrawCanvas(IRenderer& Renderer, const UCanvas& Canvas)
     return *Renderer.ReadLastFrame();
 }
 
+// A picture whose red grows along X and green along Y by the given steps, blue constant.
+FImage Ramp(int32 Width, int32 Height, int32 RedStep, int32 GreenStep, uint8 Blue)
+{
+    FImage Out(Width, Height);
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width; ++X)
+        {
+            uint8* P = Out.At(X, Y);
+            P[0] = uint8(X * RedStep);
+            P[1] = uint8(Y * GreenStep);
+            P[2] = Blue;
+        }
+    }
+    return Out;
+}
+
 TSharedPtr<FFontFace> TestFont()
 {
     return FFontAssets::DefaultFont("Regular");
@@ -108,17 +125,7 @@ TEST(Canvas, TriangleBatchInterpolatesVertexColours)
 TEST(Canvas, TextureLoadedFromPngDrawsItsPixels)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FImage Source(8, 4);
-    for (int32 Y = 0; Y < 4; ++Y)
-    {
-        for (int32 X = 0; X < 8; ++X)
-        {
-            uint8* P = Source.At(X, Y);
-            P[0] = uint8(X * 30);
-            P[1] = uint8(Y * 60);
-            P[2] = 77;
-        }
-    }
+    const FImage Source = Ramp(8, 4, 30, 60, 77);
     const TOptional<FImage> Decoded = FPngCodec::Decode(FPngCodec::Encode(Source));
     ASSERT_TRUE(Decoded);
     auto Texture = std::make_shared<FRenderTexture>(*Decoded, false);
@@ -307,4 +314,110 @@ TEST(Canvas, PanelsAndGlyphsShareOneDrawCallPerAtlasPage)
     ASSERT_TRUE(FFontCache::Get().GetWhiteTexel(Canvas.GetBatches()[0].Texture.get(), U, V));
     EXPECT_FLOAT_EQ(Canvas.GetVertices()[0].U, U) << "a panel samples the page's white block";
     EXPECT_FALSE(FFontCache::Get().GetWhiteTexel(FRenderTexture::White().get(), U, V));
+}
+
+TEST(Canvas, LargeUntexturedRunsAreDrawsOfTheirOwn)
+{
+    TSharedPtr<FFontFace> Face = TestFont();
+    if (!Face)
+    {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    FFontCache::Get().GetGlyph(*Face, 14, U'P'); // the panels ride on an atlas page
+    UCanvas Canvas(640, 360);
+    Canvas.DrawRect(0, 0, 64, 64, {0.1f, 0.1f, 0.1f, 0.5f});    // 4096 px: a draw of its own
+    Canvas.DrawText(*Face, 14, "Panel text", 4, 4, {1, 1, 1, 1});
+    Canvas.DrawRect(0, 100, 63, 64, {0.1f, 0.1f, 0.1f, 0.5f});  // 4032 px: stays with the text
+    Canvas.DrawText(*Face, 14, "More text", 4, 104, {1, 1, 1, 1});
+    FCanvasTriangle Shade[2];
+    Shade[0].V[0] = {0, 200, 0, 0, {0, 0, 0, 0}};
+    Shade[0].V[1] = {640, 200, 0, 0, {0, 0, 0, 0}};
+    Shade[0].V[2] = {640, 360, 0, 0, {0, 0, 0, 0.5f}};
+    Shade[1].V[0] = {0, 200, 0, 0, {0, 0, 0, 0}};
+    Shade[1].V[1] = {640, 360, 0, 0, {0, 0, 0, 0.5f}};
+    Shade[1].V[2] = {0, 360, 0, 0, {0, 0, 0, 0.5f}};
+    Canvas.DrawTriangles({Shade[0], Shade[1]}, nullptr);
+    ASSERT_EQ(Canvas.GetBatches().size(), 1u) << "one atlas page";
+    const uint32 TextIndices = Canvas.GetBatches()[0].NumIndices - 6 - 6 - 6;
+    TArray<FCanvasDrawRange> Ranges;
+    Canvas.GetDrawRanges(Canvas.GetBatches()[0], Ranges);
+    struct FWant
+    {
+        uint32 FirstIndex, NumIndices;
+        bool bUntextured;
+    };
+    const FWant Want[] = {{0, 6, true}, {6, TextIndices + 6, false}, {12 + TextIndices, 6, true}};
+    ASSERT_EQ(Ranges.size(), std::size(Want));
+    for (size_t I = 0; I < Ranges.size(); ++I)
+    {
+        EXPECT_EQ(Ranges[I].FirstIndex, Want[I].FirstIndex) << I;
+        EXPECT_EQ(Ranges[I].NumIndices, Want[I].NumIndices) << I;
+        EXPECT_EQ(Ranges[I].bUntextured, Want[I].bUntextured) << I;
+    }
+    EXPECT_EQ(Canvas.GetDrawCallCount(), 3);
+
+    // A batch on the white texture is untextured throughout: one draw, however small.
+    UCanvas Plain(640, 360);
+    FCanvasTileItem Bar;
+    Bar.W = Bar.H = 4;
+    Bar.BlendMode = ECanvasBlendMode::Opaque;
+    Plain.DrawTile(Bar);
+    Plain.GetDrawRanges(Plain.GetBatches()[0], Ranges);
+    ASSERT_EQ(Ranges.size(), 1u);
+    EXPECT_TRUE(Ranges[0].bUntextured);
+    EXPECT_EQ(Ranges[0].NumIndices, 6u);
+}
+
+TEST(Canvas, UntexturedDrawsWriteWhatATexturedDrawOfWhiteWould)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    // A varied picture under translucent shading: each untextured item drawn from no texture
+    // must land on the same bytes as the same item drawn textured from an all-white picture.
+    const FImage Picture = Ramp(16, 16, 16, 15, 90);
+    const auto Background = std::make_shared<FRenderTexture>(Picture, false);
+    const auto AllWhite = std::make_shared<FRenderTexture>(FImage(4, 4, 255, 255, 255, 255), false);
+    const int32 W = Renderer->GetWidth(), H = Renderer->GetHeight();
+    const auto Draw = [&](const TSharedPtr<FRenderTexture>& Shading, int32& OutUntexturedDraws) {
+        UCanvas Canvas(W, H);
+        Canvas.DrawTile({0, 0, float(W), float(H), 0, 0, 1, 1, {1, 1, 1, 1}, Background, ECanvasBlendMode::Opaque});
+        FCanvasTriangle Shade[2];
+        const float X1 = float(W), Y1 = float(H);
+        Shade[0].V[0] = {0, 0, 0, 0, {0.9f, 0.2f, 0.1f, 0.05f}};
+        Shade[0].V[1] = {X1, 0, 1, 0, {0.1f, 0.7f, 0.3f, 0.8f}};
+        Shade[0].V[2] = {X1, Y1, 1, 1, {0.0f, 0.0f, 0.0f, 0.55f}};
+        Shade[1].V[0] = {0, 0, 0, 0, {0.9f, 0.2f, 0.1f, 0.05f}};
+        Shade[1].V[1] = {X1, Y1, 1, 1, {0.0f, 0.0f, 0.0f, 0.55f}};
+        Shade[1].V[2] = {0, Y1, 0, 1, {0.3f, 0.3f, 1.0f, 0.3f}};
+        Canvas.DrawTriangles({Shade[0], Shade[1]}, Shading);
+        const FCanvasTileItem Panel{20, 10, 120, 90, 0, 0, 1, 1, {0.6f, 0.5f, 0.2f, 0.45f}, Shading};
+        Canvas.DrawTile(Panel);
+        FCanvasTileItem Glow = Panel;
+        Glow.X = 60;
+        Glow.BlendMode = ECanvasBlendMode::Additive;
+        Canvas.DrawTile(Glow);
+        OutUntexturedDraws = 0;
+        TArray<FCanvasDrawRange> Ranges;
+        for (const FCanvasBatch& Batch : Canvas.GetBatches())
+        {
+            Canvas.GetDrawRanges(Batch, Ranges);
+            for (const FCanvasDrawRange& Range : Ranges)
+            {
+                OutUntexturedDraws += Range.bUntextured ? 1 : 0;
+            }
+        }
+        return DrawCanvas(*Renderer, Canvas);
+    };
+    int32 Untextured = 0, FromWhite = 0;
+    const FImage Plain = Draw(nullptr, Untextured);
+    const FImage Textured = Draw(AllWhite, FromWhite);
+    EXPECT_GE(Untextured, 2) << "the shading and the panels drawn from no texture";
+    EXPECT_EQ(FromWhite, 0);
+    ASSERT_EQ(Plain.Pixels.size(), Textured.Pixels.size());
+    size_t Differing = 0;
+    for (size_t I = 0; I < Plain.Pixels.size(); ++I)
+    {
+        Differing += Plain.Pixels[I] != Textured.Pixels[I] ? 1 : 0;
+    }
+    EXPECT_EQ(Differing, 0u);
+    EXPECT_NE(Plain.At(30, 20)[2], 90) << "the shading shows";
 }

@@ -194,6 +194,27 @@ TEST(PostProcess, AContrastAndAGammaOfTwoMakeTheGainOfMidGreysRoot)
     EXPECT_GT(std::abs(int32(Centre(Steep)[0]) - int32(Centre(Both)[0])), 10) << "the gamma undoes part of the contrast";
 }
 
+// A range's power is drawn when it alone of the three has one: a midtone colour under a
+// midtones' contrast of two is the picture the whole picture's contrast of two makes, while a
+// gain on the highlights beside it (a range with no power) leaves a midtone as it was.
+TEST(PostProcess, ARangesPowerShowsWhenTheOtherRangesHaveNone)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const FRenderColor Orange{0.30f, 0.15f, 0.05f, 1.f};
+    FPostProcessSettings Whole, Midtones;
+    Whole.bOverride_ColorContrast = Midtones.bOverride_ColorContrastMidtones = Midtones.bOverride_ColorGainHighlights = true;
+    Whole.ColorContrast = Midtones.ColorContrastMidtones = FLinearColor(1.f, 1.f, 1.f, 2.f);
+    Midtones.ColorGainHighlights = FLinearColor(1.03f, 1.f, 0.96f, 1.f);
+    const FImage Plain = FlatFrame(*Renderer, Orange, {});
+    const FImage ByWhole = FlatFrame(*Renderer, Orange, {Volume("Whole", 0.f, 1.f, Whole)});
+    const FImage ByMidtones = FlatFrame(*Renderer, Orange, {Volume("Midtones", 0.f, 1.f, Midtones)});
+    for (int32 K = 0; K < 3; ++K)
+    {
+        EXPECT_NEAR(Centre(ByMidtones)[K], Centre(ByWhole)[K], 1) << K;
+    }
+    EXPECT_GT(std::abs(int32(Centre(ByMidtones)[0]) - int32(Centre(Plain)[0])), 10) << "the contrast shows";
+}
+
 TEST(PostProcess, FilmGrainSpecklesAFlatPicture)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);

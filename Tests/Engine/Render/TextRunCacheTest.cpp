@@ -129,7 +129,8 @@ TEST(TextRunCache, CachedLinesDrawTheSamePixelsAsTheirGlyphs)
         EXPECT_EQ(Runs.GetRunCount(), 6);
         // Two panels and six lines, the tight ones in a few tiles: far fewer quads than glyphs.
         EXPECT_LT(Canvas.GetTriangleCount(), GlyphTriangles / 4);
-        EXPECT_EQ(Canvas.GetDrawCallCount(), 1) << "panels ride on the run page's white block";
+        EXPECT_EQ(Canvas.GetBatches().size(), 1u) << "panels ride on the run page's white block";
+        EXPECT_EQ(Canvas.GetDrawCallCount(), 2) << "the two large panels are one draw that reads no texture, the lines another";
     }
 
     // A colour is not part of a line: the same line in another colour is a hit, and still exact.

@@ -1,4 +1,5 @@
 #include "Engine/Render/Private/GLCanvasRenderer.h"
+#include "Engine/Render/TextRunCache.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,6 +35,15 @@ void main()
     oColor = uAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * T.a) : vColor * T;
 }
 )";
+
+// Untextured items: their texel is white, so the colour alone is what the textured program
+// writes for them, to the bit.
+const char* UntexturedFragmentSource = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
 } // namespace
 
 FGLCanvasRenderer::FGLCanvasRenderer(FGLTextureCache& InTextures)
@@ -43,6 +53,10 @@ FGLCanvasRenderer::FGLCanvasRenderer(FGLTextureCache& InTextures)
 
 FGLCanvasRenderer::~FGLCanvasRenderer()
 {
+    if (NearestSampler)
+    {
+        glDeleteSamplers(1, &NearestSampler);
+    }
     if (Vao)
     {
         glDeleteVertexArrays(1, &Vao);
@@ -59,6 +73,16 @@ bool FGLCanvasRenderer::Init(FString& OutError)
         OutError = "canvas shader: " + Error;
         return false;
     }
+    if (!UntexturedProgram.Build(CanvasVertexSource, UntexturedFragmentSource, Error))
+    {
+        OutError = "untextured canvas shader: " + Error;
+        return false;
+    }
+    glGenSamplers(1, &NearestSampler);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(NearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &Vao);
     glGenBuffers(1, &Vbo);
     glGenBuffers(1, &Ibo);
@@ -101,10 +125,15 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     IboCapacity = std::max(IboCapacity, IndexBytes);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(IboCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(IndexBytes), Indices.data());
-    Program.Use();
+    for (FGLProgram* Each : {&UntexturedProgram, &Program})
+    {
+        Each->Use();
+        Each->Set2("uInvSize", 1.0f / float(Width), 1.0f / float(Height));
+        Each->Set("uFlipY", bFlipY ? -1.0f : 1.0f);
+    }
     Program.Set("uTexture", 0);
-    Program.Set2("uInvSize", 1.0f / float(Width), 1.0f / float(Height));
-    Program.Set("uFlipY", bFlipY ? -1.0f : 1.0f);
+    bool bTexturedInUse = true;
+    bool bNearestBound = false;
     glActiveTexture(GL_TEXTURE0);
     // State changes only where a batch differs from the one before it: the canvas merges what
     // it can, so a whole interface is usually a handful of draws.
@@ -134,22 +163,44 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
                 break;
             }
         }
-        const int32 AlphaOnly = Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0;
-        if (AlphaOnly != LastAlphaOnly)
-        {
-            LastAlphaOnly = AlphaOnly;
-            Program.Set("uAlphaOnly", AlphaOnly);
-        }
         const GLuint Texture = Textures.Get(Batch.Texture);
         if (Texture != LastTexture)
         {
             LastTexture = Texture;
             glBindTexture(GL_TEXTURE_2D, Texture);
+            // The text-run page's tiles land on the frame texel for pixel, so reading the
+            // nearest texel is the filtered read to the bit, at a quarter of its fetches.
+            const bool bOneToOne = Batch.Texture && Batch.Texture == FTextRunCache::Get().GetPage();
+            if (bOneToOne != bNearestBound)
+            {
+                bNearestBound = bOneToOne;
+                glBindSampler(0, bOneToOne ? NearestSampler : 0);
+            }
         }
-        glDrawElements(GL_TRIANGLES, GLsizei(Batch.NumIndices), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(Batch.FirstIndex) * sizeof(uint32)));
+        Canvas.GetDrawRanges(Batch, Ranges);
+        for (const FCanvasDrawRange& Range : Ranges)
+        {
+            if (Range.bUntextured == bTexturedInUse)
+            {
+                bTexturedInUse = !Range.bUntextured;
+                (bTexturedInUse ? Program : UntexturedProgram).Use();
+            }
+            // A uniform goes to the program in use: the textured one's is set while it is.
+            const int32 AlphaOnly = Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0;
+            if (bTexturedInUse && AlphaOnly != LastAlphaOnly)
+            {
+                LastAlphaOnly = AlphaOnly;
+                Program.Set("uAlphaOnly", AlphaOnly);
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(Range.NumIndices), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(size_t(Range.FirstIndex) * sizeof(uint32)));
+        }
     }
     glDisable(GL_BLEND);
+    if (bNearestBound)
+    {
+        glBindSampler(0, 0);
+    }
     glBindVertexArray(0);
     return Canvas.GetTriangleCount();
 }

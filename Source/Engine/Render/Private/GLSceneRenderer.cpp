@@ -153,15 +153,15 @@ void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
     Program.Set("uSkyToSun", (Scene.Sun.Direction * -1.0f).Normalized());
     Program.Set("uSkySunColor", Scene.bSunEnabled ? ToVec(Scene.Sun.Color, Scene.Sun.Intensity) : FRenderVec3{});
 }
-// The colour grade of the tone pass: white balance, then for shadows, midtones and highlights
-// the whole picture's controls times the range's own, each control's A times its R, G and B.
-void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 Frame)
+// The grade's three tonal ranges (shadows, midtones, highlights) as the tone pass takes them:
+// the whole picture's controls times the range's own, each control's A times its R, G and B;
+// contrast and gamma as one power, gamma's factor with the gain.
+struct FToneGradeRanges
 {
-    if (!Post.IsNeutralGrade())
+    FRenderVec3 Sat[3], Power[3], Scale[3];
+
+    explicit FToneGradeRanges(const FPostProcessSettings& Post)
     {
-        float Balance[9];
-        PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
-        Program.SetMatrix3Rows("uWhiteBalance", Balance);
         const auto Control = [](const FLinearColor& All, const FLinearColor& Range, float Floor)
         {
             const auto Channel = [&](float A, float B) { return std::max(A * All.A * B * Range.A, Floor); };
@@ -172,17 +172,48 @@ void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 
             {&Post.ColorSaturationMidtones, &Post.ColorContrastMidtones, &Post.ColorGammaMidtones, &Post.ColorGainMidtones},
             {&Post.ColorSaturationHighlights, &Post.ColorContrastHighlights, &Post.ColorGammaHighlights, &Post.ColorGainHighlights}};
         const FLinearColor* Global[4] = {&Post.ColorSaturation, &Post.ColorContrast, &Post.ColorGamma, &Post.ColorGain};
+        for (int32 Range = 0; Range < 3; ++Range)
+        {
+            // Contrast and gamma must stay above zero; saturation and gain may reach it.
+            const FRenderVec3 Con = Control(*Global[1], *Ranges[Range][1], 0.01f);
+            const FRenderVec3 Gam = Control(*Global[2], *Ranges[Range][2], 0.01f), Gain = Control(*Global[3], *Ranges[Range][3], 0.0f);
+            const auto GainScale = [](float G, float Gain) { return std::pow(0.18f, 1.0f / G) * Gain; };
+            Sat[Range] = Control(*Global[0], *Ranges[Range][0], 0.0f);
+            Power[Range] = {Con.X / Gam.X, Con.Y / Gam.Y, Con.Z / Gam.Z};
+            Scale[Range] = {GainScale(Gam.X, Gain.X), GainScale(Gam.Y, Gain.Y), GainScale(Gam.Z, Gain.Z)};
+        }
+    }
+
+    /// The ranges whose power is not one in every channel, as bits (1 shadows, 2 midtones, 4
+    /// highlights): only those need the power in the tone program.
+    int32 PoweredRanges() const
+    {
+        int32 Bits = 0;
+        for (int32 Range = 0; Range < 3; ++Range)
+        {
+            const FRenderVec3& P = Power[Range];
+            Bits |= P.X != 1.0f || P.Y != 1.0f || P.Z != 1.0f ? 1 << Range : 0;
+        }
+        return Bits;
+    }
+};
+
+// The colour grade of the tone pass: white balance, then the shadows', midtones' and
+// highlights' controls (FToneGradeRanges), and the film touches.
+void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 Frame)
+{
+    if (!Post.IsNeutralGrade())
+    {
+        float Balance[9];
+        PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
+        Program.SetMatrix3Rows("uWhiteBalance", Balance);
+        const FToneGradeRanges Ranges(Post);
         const char* Names[3][3] = {{"uSatS", "uPowS", "uScaleS"}, {"uSatM", "uPowM", "uScaleM"}, {"uSatH", "uPowH", "uScaleH"}};
         for (int32 Range = 0; Range < 3; ++Range)
         {
-            // Contrast and gamma must stay above zero; saturation and gain may reach it. The
-            // shader takes contrast and gamma as one power and gamma's factor with the gain.
-            const FRenderVec3 Sat = Control(*Global[0], *Ranges[Range][0], 0.0f), Con = Control(*Global[1], *Ranges[Range][1], 0.01f);
-            const FRenderVec3 Gam = Control(*Global[2], *Ranges[Range][2], 0.01f), Gain = Control(*Global[3], *Ranges[Range][3], 0.0f);
-            const auto Scale = [](float G, float Gain) { return std::pow(0.18f, 1.0f / G) * Gain; };
-            Program.Set(Names[Range][0], Sat);
-            Program.Set(Names[Range][1], FRenderVec3{Con.X / Gam.X, Con.Y / Gam.Y, Con.Z / Gam.Z});
-            Program.Set(Names[Range][2], FRenderVec3{Scale(Gam.X, Gain.X), Scale(Gam.Y, Gain.Y), Scale(Gam.Z, Gain.Z)});
+            Program.Set(Names[Range][0], Ranges.Sat[Range]);
+            Program.Set(Names[Range][1], Ranges.Power[Range]);
+            Program.Set(Names[Range][2], Ranges.Scale[Range]);
         }
     }
     Program.Set("uVignette", std::clamp(Post.VignetteIntensity, 0.0f, 1.0f));
@@ -312,7 +343,7 @@ bool FGLSceneRenderer::Init(FString& OutError)
         return false;
     }
     // The fullest tone program is built now, so a driver that cannot build it fails here.
-    if (!ToneProgramFor(true, 2, true, true))
+    if (!ToneProgramFor(true, 2, true, true, 7))
     {
         OutError = "tone map shader did not build";
         return false;
@@ -322,7 +353,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "exposure meter shader: " + Error;
         return false;
     }
-    if (!StretchProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment().c_str(), Error))
+    if (!StretchPrograms[0].Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment(false).c_str(), Error) ||
+        !StretchPrograms[1].Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::StretchFragment(true).c_str(), Error))
     {
         OutError = "stretch shader: " + Error;
         return false;
@@ -420,10 +452,11 @@ bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
     return true;
 }
 
-FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)
+FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches, int32 PoweredRanges)
 {
     Upscale = std::clamp(Upscale, 0, 2);
-    const int32 Index = (bSmoothEdges ? 1 : 0) + 2 * Upscale + 6 * (bGrade ? 1 : 0) + 12 * (bFilmTouches ? 1 : 0);
+    PoweredRanges = bGrade ? PoweredRanges & 7 : 0;
+    const int32 Index = (bSmoothEdges ? 1 : 0) + 2 * Upscale + 6 * (bGrade ? 1 : 0) + 12 * (bFilmTouches ? 1 : 0) + 24 * PoweredRanges;
     if (bToneProgramFailed[Index])
     {
         return nullptr;
@@ -433,7 +466,7 @@ FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, b
         FScopedStartSpan Span("tone program built");
         FString Error;
         if (!TonePrograms[Index].Build(GLSceneShaders::FullscreenVertex().c_str(),
-                                       GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches).c_str(), Error))
+                                       GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches, PoweredRanges).c_str(), Error))
         {
             UE_LOG(LogRender, Error, "Tone map shader %d did not build: %s", Index, Error.c_str());
             bToneProgramFailed[Index] = true;
@@ -3155,10 +3188,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const int32 Upscale = bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0;
     const bool bFilmTouches = Post.VignetteIntensity > 0.0f || Post.FilmGrainIntensity > 0.0f;
     FScopedStartSpan ToneSpan("tone mapped");
-    FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, !Post.IsNeutralGrade(), bFilmTouches);
+    const bool bGrade = !Post.IsNeutralGrade();
+    FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, bGrade, bFilmTouches, bGrade ? FToneGradeRanges(Post).PoweredRanges() : 0);
     if (!ToneProgram)
     {
-        ToneProgram = ToneProgramFor(true, 2, true, true);
+        ToneProgram = ToneProgramFor(true, 2, true, true, 7);
     }
     ToneProgram->Use();
     ToneProgram->Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
@@ -3192,10 +3226,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
         ScissorShown(false);
+        FGLProgram& StretchProgram = StretchPrograms[bFlipY ? 1 : 0];
         StretchProgram.Use();
         StretchProgram.Set("uPicture", 0);
         StretchProgram.Set2("uTargetSize", float(Width), float(Height));
-        StretchProgram.Set("uFlipY", bFlipY ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Hdr.LdrColor);
         glBindSampler(0, StretchSampler);

@@ -449,17 +449,19 @@ private:
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     /// The tone map, one program for each combination of the parts a frame may use (see
-    /// GLSceneShaders::ToneFragment), built when first needed.
-    static constexpr int32 NumTonePrograms = 24;
+    /// GLSceneShaders::ToneFragment), built when first needed: edge smoothing, three ways of
+    /// scaling, grade, film touches, and which of the grade's three ranges need their power.
+    static constexpr int32 NumTonePrograms = 24 * 8;
     FGLProgram TonePrograms[NumTonePrograms];
     bool bToneProgramBuilt[NumTonePrograms] = {};
     bool bToneProgramFailed[NumTonePrograms] = {};
     /// The tone program with those parts; null (logged once) when it cannot be built.
-    FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
+    FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches, int32 PoweredRanges);
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
     /// Stretches the tone-mapped picture at the scene's size over the frame.
-    FGLProgram StretchProgram;
+    /// The stretch of a scaled picture over the frame: upright, then flipped.
+    FGLProgram StretchPrograms[2];
     GLuint StretchSampler = 0;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
     GLuint MeterFramebuffer = 0, MeterColor = 0;

@@ -546,15 +546,16 @@ void main()
 }
 )";
 
-const char* StretchFragmentSource = R"(#version 330 core
+// The flip is a constant of its own program: a software rasteriser pays a branch on a uniform
+// for every pixel.
+const char* StretchFragmentSource = R"(
 uniform sampler2D uPicture;
 uniform vec2 uTargetSize;
-uniform int uFlipY;
 out vec4 oColor;
 void main()
 {
     vec2 Uv = gl_FragCoord.xy / uTargetSize;
-    if (uFlipY == 1)
+    if (FlipY != 0)
     {
         Uv.y = 1.0 - Uv.y;
     }
@@ -601,10 +602,12 @@ out vec4 oColor;
 // grey, gamma, then gain. Contrast and gamma are one power, ((C / 0.18)^Con * 0.18)^(1 / Gam)
 // being (C / 0.18)^(Con / Gam) * 0.18^(1 / Gam): on a software rasteriser each power is most of
 // a range's cost, paid for every pixel.
-vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Power, vec3 Scale)
+// A range whose power is one throughout (only its saturation or gain moved) is built without
+// the power, the costliest part of it.
+vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Power, vec3 Scale, const bool bPowered)
 {
     C = max(vec3(Y) + Sat * (C - vec3(Y)), vec3(0.0));
-    return pow(C * (1.0 / 0.18), Power) * Scale;
+    return (bPowered ? pow(C * (1.0 / 0.18), Power) : C * (1.0 / 0.18)) * Scale;
 }
 // The colour grade on the exposed scene light: white balance, then the shadows' controls below
 // about 0.09, the highlights' above 0.5 and the midtones' between, each range fading into the next.
@@ -614,8 +617,9 @@ vec3 GradeColour(vec3 C)
     float Y = dot(C, vec3(0.2126, 0.7152, 0.0722));
     float S = 1.0 - smoothstep(0.0, 0.09, Y);
     float H = smoothstep(0.5, 1.0, Y);
-    return GradeRange(C, Y, uSatS, uPowS, uScaleS) * S + GradeRange(C, Y, uSatM, uPowM, uScaleM) * (1.0 - S - H)
-         + GradeRange(C, Y, uSatH, uPowH, uScaleH) * H;
+    return GradeRange(C, Y, uSatS, uPowS, uScaleS, (PoweredRanges & 1) != 0) * S
+         + GradeRange(C, Y, uSatM, uPowM, uScaleM, (PoweredRanges & 2) != 0) * (1.0 - S - H)
+         + GradeRange(C, Y, uSatH, uPowH, uScaleH, (PoweredRanges & 4) != 0) * H;
 }
 vec3 Filmic(vec3 X)
 {
@@ -770,15 +774,19 @@ FString GLSceneShaders::ShadowVertex(bool bInstanced, bool bBent)
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
-FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)
+FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches, int32 PoweredRanges)
 {
     // Each switch is a constant of its own program: a software rasteriser runs both sides of a
     // branch on a uniform for every pixel, and the edge smoothing's taps alone cost several
     // times the rest of the pass.
     return Str::Printf("#version 330 core\n#define SmoothEdges %d\n// 0: the scene is at the frame's size; 1: scaled up by blending; "
-                       "2: scaled up with sharp edges.\n#define Upscale %d\n#define Grade %d\n#define FilmTouches %d\n",
-                       bSmoothEdges ? 1 : 0, std::clamp(Upscale, 0, 2), bGrade ? 1 : 0, bFilmTouches ? 1 : 0) +
+                       "2: scaled up with sharp edges.\n#define Upscale %d\n#define Grade %d\n#define FilmTouches %d\n"
+                       "// The grade's ranges whose power is not one: 1 shadows, 2 midtones, 4 highlights.\n#define PoweredRanges %d\n",
+                       bSmoothEdges ? 1 : 0, std::clamp(Upscale, 0, 2), bGrade ? 1 : 0, bFilmTouches ? 1 : 0, PoweredRanges & 7) +
            ToneFragmentSource;
 }
 FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }
-FString GLSceneShaders::StretchFragment() { return StretchFragmentSource; }
+FString GLSceneShaders::StretchFragment(bool bFlipY)
+{
+    return Str::Printf("#version 330 core\n#define FlipY %d\n", bFlipY ? 1 : 0) + StretchFragmentSource;
+}

@@ -29,10 +29,10 @@ FString FullscreenVertex();
 FString SkyFragment();
 /// The tone map with only the parts a frame uses: edge smoothing, how the scene is scaled up
 /// (0: not, 1: blended, 2: sharp), the colour grade, and the vignette and film grain.
-FString ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
+FString ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches, int32 PoweredRanges = 7);
 /// The exposure meter: the mean brightness of the frame over a small grid of cells.
 FString MeterFragment();
 /// A picture stretched over the whole target, read between its pixels (linear filtering), and
-/// turned upside down when asked.
-FString StretchFragment();
+/// turned upside down with bFlipY.
+FString StretchFragment(bool bFlipY);
 } // namespace GLSceneShaders
