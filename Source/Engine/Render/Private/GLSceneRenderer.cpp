@@ -300,6 +300,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "shadow shader: " + Error;
         return false;
     }
+    if (!DepthProgram.Build(GLSceneShaders::DepthVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
+    {
+        OutError = "depth shader: " + Error;
+        return false;
+    }
     if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error) ||
         !BentShadowProgram.Build(GLSceneShaders::ShadowVertex(true, true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
@@ -2374,6 +2379,136 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     glCullFace(GL_BACK);
 }
 
+bool FGLSceneRenderer::TakesFade(const FDrawItem& Item, const FRenderMaterial& Material) const
+{
+    // Translucent surfaces blend and never take the screen-door fade; nor does a piece wholly
+    // nearer than where its fade starts, which then keeps every pixel anyway: the program
+    // without the fade's discard lets the rasteriser drop hidden pixels before shading them (a
+    // near meadow is many blades deep).
+    const FRenderDistanceFade& Fade = Item.Primitive->Fade;
+    return Fade.IsSet() && Material.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < ViewDistanceShare * Fade.StartCm);
+}
+
+const FRenderMaterial* FGLSceneRenderer::BeginSection(const FRenderScene& Scene, const FDrawItem& Item, size_t SectionIndex, bool bTranslucent,
+                                                      int32& MayCullClosed)
+{
+    const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
+    if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+    {
+        return nullptr;
+    }
+    const FRenderMaterial& M = MaterialFor(*Item.Primitive, SectionIndex);
+    if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
+    {
+        return nullptr;
+    }
+    // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their back
+    // faces before shading: half the work, and no back face can win a depth tie along a crest.
+    // So do a single opaque piece's sections found closed, seen from outside, whatever the
+    // material: its faces turned away lie behind its faces turned to the camera.
+    bool bFoundClosedSeenFromOutside = false;
+    if (S.bFoundClosed && M.bTwoSided && !bTranslucent && !Item.Batch && !Item.Instanced)
+    {
+        if (MayCullClosed < 0)
+        {
+            MayCullClosed = MayCullClosedFaces(*Item.Mesh, Item.Primitive->LocalToWorld, Scene.Camera) ? 1 : 0;
+        }
+        bFoundClosedSeenFromOutside = MayCullClosed == 1;
+    }
+    CullHiddenFaces(Item, M, bFoundClosedSeenFromOutside);
+    return &M;
+}
+
+int32 FGLSceneRenderer::DrawSection(const FRenderScene& Scene, const FDrawItem& Item, const FGpuSection& S, FRenderFrameStats& Stats)
+{
+    if (Item.Instanced)
+    {
+        const int32 Copies = int32(Item.Instanced->View.size());
+        BindInstanceStream(S, Item.Instanced->ViewBuffer);
+        glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
+        Stats.InstancesDrawn += Copies;
+        return S.NumIndices / 3 * Copies;
+    }
+    if (Item.Batch)
+    {
+        return DrawBatchRuns(*Item.Batch, ShownPlanes);
+    }
+    if (!S.Clusters.empty())
+    {
+        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm);
+    }
+    glBindVertexArray(S.Vao);
+    glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
+    return S.NumIndices / 3;
+}
+
+bool FGLSceneRenderer::LaysDepth(const FDrawItem& Item)
+{
+    if (Item.Batch || Item.Instanced)
+    {
+        return false;
+    }
+    // Up close to a large piece (a wall of the room the camera stands in, the roof over it) its
+    // distance says little of what it hides: the draws go nearest middle first, and the roof's
+    // middle is nearer than the wall that hides the roof's far side. Such a piece spans a wide
+    // angle of the view.
+    FRenderVec3 Center;
+    float Radius = 0;
+    WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+    return Radius * Radius * 4.0f >= Item.DistanceSq;
+}
+
+void FGLSceneRenderer::LayDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats)
+{
+    bool bAny = false;
+    for (const FDrawItem& Item : Items)
+    {
+        if (!LaysDepth(Item))
+        {
+            continue;
+        }
+        // A piece with a section that thins out keeps its depth to itself: the fade leaves holes.
+        int32 MayCullClosed = -1;
+        bool bFades = false;
+        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size() && !bFades; ++SectionIndex)
+        {
+            bFades = TakesFade(Item, MaterialFor(*Item.Primitive, SectionIndex));
+        }
+        if (bFades)
+        {
+            continue;
+        }
+        if (!bAny)
+        {
+            bAny = true;
+            // Laid a few steps of depth behind where the piece lies: the shaded draws then
+            // pass or fail exactly as they would without it (the first drawn of two at the
+            // same depth still wins, the piece's own pixels still pass), and only what lies
+            // farther than the piece by more than those steps is left unshaded.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(0.0f, LaidDepthSteps);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            DepthProgram.Use();
+            DepthProgram.Set("uViewProjection", ViewProjection);
+        }
+        DepthProgram.Set("uModel", Item.Primitive->LocalToWorld);
+        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
+        {
+            if (BeginSection(Scene, Item, SectionIndex, false, MayCullClosed))
+            {
+                FRenderFrameStats Uncounted;
+                HandOverAfter(DrawSection(Scene, Item, Item.Mesh->Sections[SectionIndex], Uncounted), Stats);
+            }
+        }
+    }
+    if (bAny)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPolygonOffset(0.0f, 0.0f);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
 {
     // The program in use, and the item each program last took its placement from.
@@ -2388,36 +2523,14 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
-            if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+            const FRenderMaterial* Material = BeginSection(Scene, Item, SectionIndex, bTranslucent, MayCullClosed);
+            if (!Material)
             {
                 continue;
             }
-            const FRenderMaterial& M = MaterialFor(P, SectionIndex);
-            if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
-            {
-                continue;
-            }
-            // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their
-            // back faces before shading: half the work, and no back face can win a depth tie
-            // along a crest. So do a single opaque piece's sections found closed, seen from
-            // outside, whatever the material: its faces turned away lie behind its faces turned
-            // to the camera.
-            bool bFoundClosedSeenFromOutside = false;
-            if (S.bFoundClosed && M.bTwoSided && !bTranslucent && !Item.Batch && !Item.Instanced)
-            {
-                if (MayCullClosed < 0)
-                {
-                    MayCullClosed = MayCullClosedFaces(*Item.Mesh, P.LocalToWorld, Scene.Camera) ? 1 : 0;
-                }
-                bFoundClosedSeenFromOutside = MayCullClosed == 1;
-            }
-            CullHiddenFaces(Item, M, bFoundClosedSeenFromOutside);
-            // Translucent surfaces blend and never take the screen-door fade; nor does a piece
-            // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
-            // program without the fade's discard lets the rasteriser drop hidden pixels before
-            // shading them (a near meadow is many blades deep).
+            const FRenderMaterial& M = *Material;
             const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
-            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
+            const bool bFade = TakesFade(Item, M);
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             // 0: not instanced; 1: straight copies; 2: some bent.
             const int32 CopyKind = !Item.Instanced ? 0 : Item.Instanced->bBent ? 2 : 1;
@@ -2498,28 +2611,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             // A material's texture tiles across its surface (the belt's ribs repeat along it and
             // pan); the texture itself keeps the clamped edges the canvas's atlases need.
             glBindSampler(0, Tex ? MaterialSamplers[Base->IsLinearFilter() ? 1 : 0] : 0);
-            int32 Triangles = S.NumIndices / 3;
-            if (Item.Instanced)
-            {
-                const int32 Copies = int32(Item.Instanced->View.size());
-                BindInstanceStream(S, Item.Instanced->ViewBuffer);
-                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
-                Triangles *= Copies;
-                Stats.InstancesDrawn += Copies;
-            }
-            else if (Item.Batch)
-            {
-                Triangles = DrawBatchRuns(*Item.Batch, ShownPlanes);
-            }
-            else if (!S.Clusters.empty())
-            {
-                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm);
-            }
-            else
-            {
-                glBindVertexArray(S.Vao);
-                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
-            }
+            const int32 Triangles = DrawSection(Scene, Item, S, Stats);
             Stats.DrawCalls++;
             Stats.TrianglesDrawn += Triangles;
             HandOverAfter(Triangles, Stats);
@@ -3055,6 +3147,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     {
         FScopedStartSpan Span("opaque drawn");
+        LayDepth(Scene, Opaque, Stats);
         DrawItems(Scene, Opaque, false, Stats);
         for (TArray<FDrawItem>* Later : {&Uncovered, &Covered})
         {

@@ -374,6 +374,22 @@ private:
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
+    /// Whether the item's section takes the distance fade's program (and its discard).
+    bool TakesFade(const FDrawItem& Item, const FRenderMaterial& Material) const;
+    /// The material of an item's section when the section is drawn in this pass (translucent or
+    /// opaque), with the faces it never shows culled; null when it is not.
+    const FRenderMaterial* BeginSection(const FRenderScene& Scene, const FDrawItem& Item, size_t SectionIndex, bool bTranslucent,
+                                        int32& MayCullClosed);
+    /// Draws one section of an item with the bound program; gives back the triangles drawn.
+    int32 DrawSection(const FRenderScene& Scene, const FDrawItem& Item, const FGpuSection& S, FRenderFrameStats& Stats);
+    /// A single piece near enough to span a wide angle of the view, whose depth is laid first.
+    static bool LaysDepth(const FDrawItem& Item);
+    /// Draws the depth alone of the items LaysDepth picks, LaidDepthSteps behind them, so that
+    /// whatever they hide is not shaded, however the draws are ordered.
+    void LayDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
+    /// Steps of the 24-bit depth (polygon offset units) the laid depth lies behind its piece:
+    /// more than the rounding of a float depth to 24 bits can take back.
+    static constexpr float LaidDepthSteps = 4.0f;
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
@@ -447,6 +463,7 @@ private:
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
+    FGLProgram DepthProgram;
     FGLProgram SkyProgram;
     /// The tone map, one program for each combination of the parts a frame may use (see
     /// GLSceneShaders::ToneFragment), built when first needed.

@@ -87,6 +87,8 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
 uniform vec2 uShadowNormalOffset;
+// The depth a piece's pixels take must be the very depth its laid depth gave them.
+invariant gl_Position;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
@@ -513,6 +515,20 @@ void main()
 }
 )";
 
+// A single piece's depth alone, laid before the scene is shaded: placed exactly as the lit scene
+// program places a piece that is not a copy.
+const char* DepthVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main()
+{
+    vec4 World = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * World;
+}
+)";
+
 const char* ShadowVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
@@ -768,6 +784,7 @@ FString GLSceneShaders::ShadowVertex(bool bInstanced, bool bBent)
     return bInstanced ? FString("#version 330 core\n") + InstanceStream(bBent) + InstancedShadowVertexSource : FString(ShadowVertexSource);
 }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
+FString GLSceneShaders::DepthVertex() { return DepthVertexSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
 FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)

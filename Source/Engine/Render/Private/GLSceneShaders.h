@@ -25,6 +25,9 @@ FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false, bool bCh
 /// The shadow map's vertex stage; bInstanced and bBent as for SceneVertex.
 FString ShadowVertex(bool bInstanced = false, bool bBent = false);
 FString ShadowFragment();
+/// A single piece's depth in view, as SceneVertex places a piece that is not instanced (its
+/// gl_Position invariant in both); drawn with ShadowFragment.
+FString DepthVertex();
 FString FullscreenVertex();
 FString SkyFragment();
 /// The tone map with only the parts a frame uses: edge smoothing, how the scene is scaled up
