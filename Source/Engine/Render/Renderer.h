@@ -30,6 +30,9 @@ struct FRenderFrameStats
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
+    /// Pieces near enough to span a wide angle of the view, whose depth was drawn before the
+    /// opaque pass shaded anything, so that what they hide is not shaded.
+    int32 DepthLaidPieces = 0;
     /// Copies drawn by instanced draw calls (each call draws many; counted once per section).
     int32 InstancesDrawn = 0;
     int32 CanvasTriangles = 0;

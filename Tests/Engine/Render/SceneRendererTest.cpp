@@ -1439,3 +1439,43 @@ TEST(SceneRenderer, MeshesInTheSharedBuffersDrawWhatMeshesInBuffersOfTheirOwnDra
         EXPECT_TRUE(Shared->ReadLastFrame()->Pixels == Own->ReadLastFrame()->Pixels);
     }
 }
+
+// A wide piece up close has its depth laid before anything is shaded, so that what it hides is
+// not shaded whatever the draws' order: a roof whose middle is nearer than the wall in front of
+// its far side is drawn first. The picture stays as drawn without it: the first drawn of two
+// pieces at the same depth still wins, and each piece still shows where it lies in front.
+TEST(SceneRenderer, AWidePieceUpCloseHasItsDepthLaidFirstAndTheFirstDrawnOfTwoAtOneDepthStillWins)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-100, 0, 0}, 0, 0, 90);
+    // The wall 100 cm ahead fills the view below 100 cm; its middle lies 906 cm away.
+    Scene.Primitives.push_back(
+        Place(RenderTest::MakeQuadFacingMinusX(2000, {0.9f, 0, 0, 1}), Unlit(), FRenderMatrix::Translation({0, 0, -900})));
+    // The roof 40 cm up runs from the camera to 500 cm beyond the wall; its middle lies 303 cm away.
+    FRenderMeshSection Roof;
+    Roof.Positions = {{-100, -300, 40}, {500, -300, 40}, {500, 300, 40}, {-100, 300, 40}};
+    Roof.Colors.assign(4, {0, 0.9f, 0, 1});
+    Roof.Triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    auto RoofMesh = std::make_shared<FRenderMesh>();
+    RoofMesh->SetSection(0, std::move(Roof));
+    Scene.Primitives.push_back(Place(RoofMesh, Unlit(), FRenderMatrix::Identity()));
+    // A small tile on the wall's plane, drawn first (its middle is the nearest): it ties with
+    // the wall in depth and wins.
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(20, {0, 0, 0.9f, 1}), Unlit(), FRenderMatrix::Identity()));
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().DepthLaidPieces, 2) << "the wall and the roof; not the small tile";
+    const FImage Frame = *Renderer->ReadLastFrame();
+    const auto Colour = [&](const FRenderVec3& At) {
+        int32 X, Y;
+        RenderTest::ProjectToPixel(Scene.Camera, At, 320, 180, X, Y);
+        return PixelAt(Frame, X, Y);
+    };
+    const FPixel Tile = Colour({0, 0, 0}), Wall = Colour({0, 60, -30}), RoofInFront = Colour({-15, 40, 40});
+    EXPECT_GT(Tile.B, 150);
+    EXPECT_LT(Tile.R + Tile.G, 40);
+    EXPECT_GT(Wall.R, 150);
+    EXPECT_LT(Wall.G + Wall.B, 40);
+    EXPECT_GT(RoofInFront.G, 150);
+    EXPECT_LT(RoofInFront.R + RoofInFront.B, 40);
+}

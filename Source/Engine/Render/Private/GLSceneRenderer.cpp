@@ -2492,6 +2492,7 @@ void FGLSceneRenderer::LayDepth(const FRenderScene& Scene, const TArray<FDrawIte
             DepthProgram.Set("uViewProjection", ViewProjection);
         }
         DepthProgram.Set("uModel", Item.Primitive->LocalToWorld);
+        ++Stats.DepthLaidPieces;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             if (BeginSection(Scene, Item, SectionIndex, false, MayCullClosed))
