@@ -3077,11 +3077,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         // The colour carries the scene light the light throws on a surface 1 m away, facing it;
         // the shader divides by the square of the distance in metres.
         const float AtOneMetre = LightUnits::SceneLightAtOneMetre(L.Intensity, L.Units, bSpot, L.OuterConeDeg);
+        // A point light's beam has no direction, an outer cosine of -1 and a scale of 1: the
+        // shader's cone is then exactly 1 all round.
         const float Values[4][4] = {{L.Position.X, L.Position.Y, L.Position.Z, L.RadiusCm},
                                     {L.Color.R * AtOneMetre, L.Color.G * AtOneMetre, L.Color.B * AtOneMetre, bSpot ? 1.0f : 0.0f},
-                                    {D.X, D.Y, D.Z, std::cos(Outer * Rad)},
+                                    {bSpot ? D.X : 0.0f, bSpot ? D.Y : 0.0f, bSpot ? D.Z : 0.0f, bSpot ? std::cos(Outer * Rad) : -1.0f},
                                     {std::cos(Inner * Rad), 1.0f / (L.RadiusCm * L.RadiusCm),
-                                     1.0f / std::max(std::cos(Inner * Rad) - std::cos(Outer * Rad), 0.0001f), 0}};
+                                     bSpot ? 1.0f / std::max(std::cos(Inner * Rad) - std::cos(Outer * Rad), 0.0001f) : 1.0f, 0}};
         for (int32 Array = 0; Array < 4; ++Array)
         {
             std::copy_n(Values[Array], 4, &FrameLights[Array][I * 4]);
