@@ -917,7 +917,8 @@ bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
 }
 
 int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach)
+                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach,
+                                 const TArray<FRoomView>* Rooms)
 {
     if (!S.Vao)
     {
@@ -936,7 +937,8 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     {
         const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
         const float Radius = M.Radius * Scale;
-        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)))
+        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)) ||
+            (Rooms && std::any_of(Rooms->begin(), Rooms->end(), [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); })))
         {
             continue;
         }
@@ -962,9 +964,9 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     return Triangles;
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach)
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach, const TArray<FRoomView>* Rooms)
 {
-    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
+    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach, Rooms);
 }
 
 TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
@@ -2431,11 +2433,11 @@ int32 FGLSceneRenderer::DrawSection(const FRenderScene& Scene, const FDrawItem& 
     }
     if (Item.Batch)
     {
-        return DrawBatchRuns(*Item.Batch, ShownPlanes);
+        return DrawBatchRuns(*Item.Batch, ShownPlanes, nullptr, &ViewRooms);
     }
     if (!S.Clusters.empty())
     {
-        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm);
+        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm, nullptr, &ViewRooms);
     }
     glBindVertexArray(S.Vao);
     glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
@@ -2990,6 +2992,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Uncovered).push_back(Item);
     }
+    ViewRooms = Rooms;
     // Inside a room, what lies wholly outside its walls shows only through its openings.
     if (!Rooms.empty())
     {

@@ -234,14 +234,16 @@ private:
     void GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, TArray<FDrawItem>& OutItems,
                        FRenderFrameStats& Stats);
     static bool IsBatchable(const FRenderPrimitive& P);
-    /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
-    /// triangles drawn.
-    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr);
+    /// Draws the runs of a batch's members that lie inside Planes (and, given Rooms, are not
+    /// hidden by the walls of one of them), in one call; returns the triangles drawn.
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr,
+                               const TArray<FRoomView>* Rooms = nullptr);
     /// Draws, in one call, the runs of a section whose bounds (placed by Transform when given)
     /// lie inside Planes and nearer to Eye than MaxGapCm (and, given Reach, whose shadow reaches
-    /// the view); returns the triangles drawn.
+    /// the view; given Rooms, that no room's walls hide: HiddenByRoom); returns the triangles drawn.
     static int32 DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr);
+                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr,
+                          const TArray<FRoomView>* Rooms = nullptr);
     /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
     static constexpr size_t ClusterMinTriangles = 8192;
     static constexpr size_t TrianglesPerCluster = 512;
@@ -262,6 +264,9 @@ private:
         float LocalPerWorld = 1.0f;
         FRenderVec3 Eye;
     };
+    /// The rooms the camera stands in this frame: the parts of a merged batch or of a large
+    /// piece (its runs) that their walls hide are left out one by one, as whole pieces are.
+    TArray<FRoomView> ViewRooms;
     /// The room view of a piece whose mesh walls in a room the camera stands inside, with room
     /// left for the near plane; false otherwise.
     static bool StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView);
