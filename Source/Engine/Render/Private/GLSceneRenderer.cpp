@@ -937,8 +937,9 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     {
         const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
         const float Radius = M.Radius * Scale;
+        const auto HiddenBy = [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); };
         if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)) ||
-            (Rooms && std::any_of(Rooms->begin(), Rooms->end(), [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); })))
+            (Rooms && std::any_of(Rooms->begin(), Rooms->end(), HiddenBy)))
         {
             continue;
         }
@@ -964,7 +965,8 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     return Triangles;
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach, const TArray<FRoomView>* Rooms)
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach,
+                                      const TArray<FRoomView>* Rooms)
 {
     return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach, Rooms);
 }

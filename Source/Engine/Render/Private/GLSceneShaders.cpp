@@ -87,7 +87,8 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
 uniform vec2 uShadowNormalOffset;
-// The depth a piece's pixels take must be the very depth its laid depth gave them.
+// Placed exactly as the depth-only program places a piece, so that the depth laid for it (a few
+// steps behind) never hides the piece itself.
 invariant gl_Position;
 out vec3 vWorldPos;
 out vec3 vNormal;

@@ -1,6 +1,6 @@
 #pragma once
 // The scene renderer's GLSL sources: the lit scene program (every material shader), the depth-only
-// shadow program, the sky and the tone map with its optional edge smoothing. The sky's colour
+// shadow and view programs, the sky and the tone map with its optional edge smoothing. The sky's colour
 // function is shared by the sky and the fog, so distant ground fades into exactly the sky behind it.
 
 #include "Engine/Core/CoreTypes.h"
