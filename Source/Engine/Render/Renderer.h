@@ -37,6 +37,9 @@ struct FRenderFrameStats
     int32 InstancesDrawn = 0;
     int32 CanvasTriangles = 0;
     int32 LocalLightsUsed = 0;
+    /// The lights handed to the frame's draws, summed over them: each draw loops over those
+    /// whose reach touches its bounds, for every one of its pixels.
+    int32 DrawLights = 0;
     /// Primitives drawn from their coarser stand-in mesh.
     int32 LodPrimitives = 0;
     /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).

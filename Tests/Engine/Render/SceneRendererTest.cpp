@@ -1051,6 +1051,32 @@ TEST(SceneRenderer, EachPieceIsLitByTheLightsThatReachItWhateverTheirPlaceInTheF
     }
 }
 
+// A light whose reach touches the sphere round a wide flat wall but not the wall itself is not
+// looped over for the wall's pixels (it would add nothing to any of them).
+TEST(SceneRenderer, ALightThatReachesAWallsSphereButNotItsBoxIsLeftOutOfItsDraw)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    // 8 m square in the plane x = 0: its sphere's radius is 566 cm.
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    FRenderLocalLight Near;
+    Near.Position = {-200, 0, 0};
+    Near.RadiusCm = 250;
+    Near.Intensity = 4;
+    FRenderLocalLight Far = Near;
+    Far.Position = {-300, 0, 0};
+    Scene.LocalLights = {Near, Far};
+    for (const int32 Quality : {3, 0})
+    {
+        SCOPED_TRACE(Quality);
+        Scene.Quality = Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().LocalLightsUsed, 2);
+        EXPECT_EQ(Renderer->GetLastFrameStats().DrawLights, 1) << "only the light 2 m before the wall reaches it";
+    }
+}
+
 TEST(SceneRenderer, TheCheapLevelsStillCastTheSunsShadow)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);

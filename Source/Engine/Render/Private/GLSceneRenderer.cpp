@@ -89,6 +89,25 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
 
+// The world's axis-aligned box round a local box placed by LocalToWorld.
+void WorldBox(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, const FRenderVec3& Max, FRenderVec3& OutMin, FRenderVec3& OutMax)
+{
+    const FRenderVec3 Center = LocalToWorld.TransformPoint((Min + Max) * 0.5f), Half = (Max - Min) * 0.5f;
+    const auto Abs = [](const FRenderVec3& V) { return FRenderVec3{std::fabs(V.X), std::fabs(V.Y), std::fabs(V.Z)}; };
+    const FRenderVec3 Reach = Abs(LocalToWorld.TransformVector({Half.X, 0, 0})) + Abs(LocalToWorld.TransformVector({0, Half.Y, 0})) +
+                              Abs(LocalToWorld.TransformVector({0, 0, Half.Z}));
+    OutMin = Center - Reach;
+    OutMax = Center + Reach;
+}
+
+// The square of the distance from a point to a box (0 inside it).
+float BoxGapSq(const FRenderVec3& Point, const FRenderVec3& Min, const FRenderVec3& Max)
+{
+    const FRenderVec3 Gap{std::max({Min.X - Point.X, Point.X - Max.X, 0.0f}), std::max({Min.Y - Point.Y, Point.Y - Max.Y, 0.0f}),
+                          std::max({Min.Z - Point.Z, Point.Z - Max.Z, 0.0f})};
+    return Gap.Dot(Gap);
+}
+
 // The rows of a frame that show between the bars a letterbox paints over it, in GL's order
 // (from the bottom row up to the row past the top one): the scene's rows lit, with a margin of
 // the pixels the tone pass and the scaling read round each shown one, so the band looks as it
@@ -2563,10 +2582,16 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 FRenderVec3 Center;
                 float Radius = 0;
                 WorldSphere(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+                // A light reaching the sphere round a long thin piece (a wall) may still miss
+                // its box: a light's share is nothing at and beyond its radius.
+                FRenderVec3 BoxMin, BoxMax;
+                WorldBox(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, BoxMin, BoxMax);
                 if (Item.Instanced)
                 {
                     Center = Item.Instanced->ViewCenter;
                     Radius = Item.Instanced->ViewRadius;
+                    BoxMin = Center - FRenderVec3{Radius, Radius, Radius};
+                    BoxMax = Center + FRenderVec3{Radius, Radius, Radius};
                 }
                 // They are handed over packed, in the frame's order, so each pixel reads its
                 // lights straight rather than through a table of indices.
@@ -2574,8 +2599,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 int32 NumReaching = 0;
                 for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
                 {
-                    const float Reach = FrameLightReach[size_t(L)].second + Radius;
-                    if ((FrameLightReach[size_t(L)].first - Center).Dot(FrameLightReach[size_t(L)].first - Center) < Reach * Reach)
+                    const FRenderVec3& LightAt = FrameLightReach[size_t(L)].first;
+                    const float LightRadius = FrameLightReach[size_t(L)].second, Reach = LightRadius + Radius;
+                    if ((LightAt - Center).Dot(LightAt - Center) < Reach * Reach && BoxGapSq(LightAt, BoxMin, BoxMax) < LightRadius * LightRadius)
                     {
                         for (int32 Array = 0; Array < 4; ++Array)
                         {
@@ -2585,6 +2611,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                     }
                 }
                 SceneProgram.Set("uNumLights", NumReaching);
+                Stats.DrawLights += NumReaching;
                 if (NumReaching > 0)
                 {
                     SceneProgram.Set4Array("uLightPosRadius", NumReaching, Reaching[0]);
