@@ -198,17 +198,33 @@ TEST(SceneRenderer, TerrainMaterialReadsLookDataAndTranslucencyBlends)
     EXPECT_GT(Through.G, 20);
 }
 
-TEST(SceneRenderer, LocalPointLightLightsOnlyNearbySurface)
+namespace
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
+// The dark scene with a lit white wall 8 m square in the plane x = 0 before the camera (its
+// sphere's radius is 566 cm).
+FRenderScene LitWallInTheDark()
+{
     FRenderScene Scene = RenderTest::DarkScene();
     auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
     Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    return Scene;
+}
+
+FRenderLocalLight PointLamp(const FRenderVec3& At, float RadiusCm)
+{
     FRenderLocalLight Lamp;
-    Lamp.Position = {-100, -250, 0};
-    Lamp.RadiusCm = 300;
+    Lamp.Position = At;
+    Lamp.RadiusCm = RadiusCm;
     Lamp.Intensity = 4;
-    Scene.LocalLights.push_back(Lamp);
+    return Lamp;
+}
+} // namespace
+
+TEST(SceneRenderer, LocalPointLightLightsOnlyNearbySurface)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = LitWallInTheDark();
+    Scene.LocalLights.push_back(PointLamp({-100, -250, 0}, 300));
     Renderer->RenderFrame(Scene, nullptr);
     const FImage Frame = *Renderer->ReadLastFrame();
     int32 NX, NY, FX, FY;
@@ -1056,17 +1072,8 @@ TEST(SceneRenderer, EachPieceIsLitByTheLightsThatReachItWhateverTheirPlaceInTheF
 TEST(SceneRenderer, ALightThatReachesAWallsSphereButNotItsBoxIsLeftOutOfItsDraw)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FRenderScene Scene = RenderTest::DarkScene();
-    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
-    // 8 m square in the plane x = 0: its sphere's radius is 566 cm.
-    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
-    FRenderLocalLight Near;
-    Near.Position = {-200, 0, 0};
-    Near.RadiusCm = 250;
-    Near.Intensity = 4;
-    FRenderLocalLight Far = Near;
-    Far.Position = {-300, 0, 0};
-    Scene.LocalLights = {Near, Far};
+    FRenderScene Scene = LitWallInTheDark();
+    Scene.LocalLights = {PointLamp({-200, 0, 0}, 250), PointLamp({-300, 0, 0}, 250)};
     for (const int32 Quality : {3, 0})
     {
         SCOPED_TRACE(Quality);
