@@ -30,10 +30,16 @@ struct FRenderFrameStats
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
+    /// Pieces near enough to span a wide angle of the view, whose depth was drawn before the
+    /// opaque pass shaded anything, so that what they hide is not shaded.
+    int32 DepthLaidPieces = 0;
     /// Copies drawn by instanced draw calls (each call draws many; counted once per section).
     int32 InstancesDrawn = 0;
     int32 CanvasTriangles = 0;
     int32 LocalLightsUsed = 0;
+    /// The lights handed to the frame's draws, summed over them: each draw loops over those
+    /// whose reach touches its bounds, for every one of its pixels.
+    int32 DrawLights = 0;
     /// Primitives drawn from their coarser stand-in mesh.
     int32 LodPrimitives = 0;
     /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).

@@ -89,3 +89,42 @@ TEST(RoomCull, CopiesOfAGroupOutsideTheRoomAreLeftOutOneByOne)
     EXPECT_EQ(Renderer->GetLastFrameStats().InstancesDrawn, 5);
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
 }
+
+// Pieces merged by place into one batch (the ground's cells, a scatter of small pieces) make one
+// draw whose bounds reach into the room from outside its walls: the batch as a whole is never
+// outside the room, so its members are left out one by one, those in the room drawn.
+TEST(RoomCull, MembersOfAMergedBatchOutsideTheRoomAreLeftOutOneByOne)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const FRenderVec3 Place{0, 100000, 0};
+    const FRenderPrimitive Walls = RoomAt(Place);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Primitives = {Walls};
+    // One in the room by its front wall and one outside behind that wall beside the door, out of
+    // sight through it; both in the same merging cell, wearing the same material.
+    const TSharedPtr<FRenderMaterial> Material = RenderTest::UnlitCubeAt({}).Materials[0];
+    for (const FRenderVec3 At : {FRenderVec3{450, 200, 100}, FRenderVec3{700, 300, 100}})
+    {
+        FRenderPrimitive& Piece = Scene.Primitives.emplace_back(RenderTest::UnlitCubeAt(Place + At));
+        Piece.Materials = {Material};
+        Piece.bMergeable = true;
+    }
+    const int32 CubeTriangles = RenderTest::MakeCube({1, 1, 1, 1})->NumTriangles();
+    struct FCase
+    {
+        const char* Name;
+        FRenderVec3 Eye;
+        int32 Drawn;
+    };
+    const FCase Cases[] = {{"from inside the room", {-300, 0, 150}, 1}, {"from outside the room", {-3000, 0, 150}, 2}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // Looking along +X, wide enough to have both in view.
+        Scene.Camera = FRenderCamera::FromRotation(Place + Case.Eye, 0, 0.0f, 150);
+        Renderer->RenderFrame(Scene, nullptr);
+        // The room's own piece and the batch's members drawn; the batch is not left out whole.
+        EXPECT_EQ(Renderer->GetLastFrameStats().TrianglesDrawn, CubeTriangles * (1 + Case.Drawn));
+        EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
+    }
+}

@@ -198,17 +198,33 @@ TEST(SceneRenderer, TerrainMaterialReadsLookDataAndTranslucencyBlends)
     EXPECT_GT(Through.G, 20);
 }
 
-TEST(SceneRenderer, LocalPointLightLightsOnlyNearbySurface)
+namespace
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
+// The dark scene with a lit white wall 8 m square in the plane x = 0 before the camera (its
+// sphere's radius is 566 cm).
+FRenderScene LitWallInTheDark()
+{
     FRenderScene Scene = RenderTest::DarkScene();
     auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
     Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    return Scene;
+}
+
+FRenderLocalLight PointLamp(const FRenderVec3& At, float RadiusCm)
+{
     FRenderLocalLight Lamp;
-    Lamp.Position = {-100, -250, 0};
-    Lamp.RadiusCm = 300;
+    Lamp.Position = At;
+    Lamp.RadiusCm = RadiusCm;
     Lamp.Intensity = 4;
-    Scene.LocalLights.push_back(Lamp);
+    return Lamp;
+}
+} // namespace
+
+TEST(SceneRenderer, LocalPointLightLightsOnlyNearbySurface)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = LitWallInTheDark();
+    Scene.LocalLights.push_back(PointLamp({-100, -250, 0}, 300));
     Renderer->RenderFrame(Scene, nullptr);
     const FImage Frame = *Renderer->ReadLastFrame();
     int32 NX, NY, FX, FY;
@@ -1051,6 +1067,23 @@ TEST(SceneRenderer, EachPieceIsLitByTheLightsThatReachItWhateverTheirPlaceInTheF
     }
 }
 
+// A light whose reach touches the sphere round a wide flat wall but not the wall itself is not
+// looped over for the wall's pixels (it would add nothing to any of them).
+TEST(SceneRenderer, ALightThatReachesAWallsSphereButNotItsBoxIsLeftOutOfItsDraw)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = LitWallInTheDark();
+    Scene.LocalLights = {PointLamp({-200, 0, 0}, 250), PointLamp({-300, 0, 0}, 250)};
+    for (const int32 Quality : {3, 0})
+    {
+        SCOPED_TRACE(Quality);
+        Scene.Quality = Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().LocalLightsUsed, 2);
+        EXPECT_EQ(Renderer->GetLastFrameStats().DrawLights, 1) << "only the light 2 m before the wall reaches it";
+    }
+}
+
 TEST(SceneRenderer, TheCheapLevelsStillCastTheSunsShadow)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
@@ -1438,4 +1471,44 @@ TEST(SceneRenderer, MeshesInTheSharedBuffersDrawWhatMeshesInBuffersOfTheirOwnDra
         EXPECT_EQ(S.TrianglesDrawn, O.TrianglesDrawn);
         EXPECT_TRUE(Shared->ReadLastFrame()->Pixels == Own->ReadLastFrame()->Pixels);
     }
+}
+
+// A wide piece up close has its depth laid before anything is shaded, so that what it hides is
+// not shaded whatever the draws' order: a roof whose middle is nearer than the wall in front of
+// its far side is drawn first. The picture stays as drawn without it: the first drawn of two
+// pieces at the same depth still wins, and each piece still shows where it lies in front.
+TEST(SceneRenderer, AWidePieceUpCloseHasItsDepthLaidFirstAndTheFirstDrawnOfTwoAtOneDepthStillWins)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-100, 0, 0}, 0, 0, 90);
+    // The wall 100 cm ahead fills the view below 100 cm; its middle lies 906 cm away.
+    Scene.Primitives.push_back(
+        Place(RenderTest::MakeQuadFacingMinusX(2000, {0.9f, 0, 0, 1}), Unlit(), FRenderMatrix::Translation({0, 0, -900})));
+    // The roof 40 cm up runs from the camera to 500 cm beyond the wall; its middle lies 303 cm away.
+    FRenderMeshSection Roof;
+    Roof.Positions = {{-100, -300, 40}, {500, -300, 40}, {500, 300, 40}, {-100, 300, 40}};
+    Roof.Colors.assign(4, {0, 0.9f, 0, 1});
+    Roof.Triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    auto RoofMesh = std::make_shared<FRenderMesh>();
+    RoofMesh->SetSection(0, std::move(Roof));
+    Scene.Primitives.push_back(Place(RoofMesh, Unlit(), FRenderMatrix::Identity()));
+    // A small tile on the wall's plane, drawn first (its middle is the nearest): it ties with
+    // the wall in depth and wins.
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(20, {0, 0, 0.9f, 1}), Unlit(), FRenderMatrix::Identity()));
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().DepthLaidPieces, 2) << "the wall and the roof; not the small tile";
+    const FImage Frame = *Renderer->ReadLastFrame();
+    const auto Colour = [&](const FRenderVec3& At) {
+        int32 X, Y;
+        RenderTest::ProjectToPixel(Scene.Camera, At, 320, 180, X, Y);
+        return PixelAt(Frame, X, Y);
+    };
+    const FPixel Tile = Colour({0, 0, 0}), Wall = Colour({0, 60, -30}), RoofInFront = Colour({-15, 40, 40});
+    EXPECT_GT(Tile.B, 150);
+    EXPECT_LT(Tile.R + Tile.G, 40);
+    EXPECT_GT(Wall.R, 150);
+    EXPECT_LT(Wall.G + Wall.B, 40);
+    EXPECT_GT(RoofInFront.G, 150);
+    EXPECT_LT(RoofInFront.R + RoofInFront.B, 40);
 }

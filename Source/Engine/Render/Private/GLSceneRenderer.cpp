@@ -89,6 +89,25 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
 
+// The world's axis-aligned box round a local box placed by LocalToWorld.
+void WorldBox(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, const FRenderVec3& Max, FRenderVec3& OutMin, FRenderVec3& OutMax)
+{
+    const FRenderVec3 Center = LocalToWorld.TransformPoint((Min + Max) * 0.5f), Half = (Max - Min) * 0.5f;
+    const auto Abs = [](const FRenderVec3& V) { return FRenderVec3{std::fabs(V.X), std::fabs(V.Y), std::fabs(V.Z)}; };
+    const FRenderVec3 Reach = Abs(LocalToWorld.TransformVector({Half.X, 0, 0})) + Abs(LocalToWorld.TransformVector({0, Half.Y, 0})) +
+                              Abs(LocalToWorld.TransformVector({0, 0, Half.Z}));
+    OutMin = Center - Reach;
+    OutMax = Center + Reach;
+}
+
+// The square of the distance from a point to a box (0 inside it).
+float BoxGapSq(const FRenderVec3& Point, const FRenderVec3& Min, const FRenderVec3& Max)
+{
+    const FRenderVec3 Gap{std::max({Min.X - Point.X, Point.X - Max.X, 0.0f}), std::max({Min.Y - Point.Y, Point.Y - Max.Y, 0.0f}),
+                          std::max({Min.Z - Point.Z, Point.Z - Max.Z, 0.0f})};
+    return Gap.Dot(Gap);
+}
+
 // The rows of a frame that show between the bars a letterbox paints over it, in GL's order
 // (from the bottom row up to the row past the top one): the scene's rows lit, with a margin of
 // the pixels the tone pass and the scaling read round each shown one, so the band looks as it
@@ -329,6 +348,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
     if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "shadow shader: " + Error;
+        return false;
+    }
+    if (!DepthProgram.Build(GLSceneShaders::DepthVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
+    {
+        OutError = "depth shader: " + Error;
         return false;
     }
     if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error) ||
@@ -945,7 +969,8 @@ bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
 }
 
 int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach)
+                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach,
+                                 const TArray<FRoomView>* Rooms)
 {
     if (!S.Vao)
     {
@@ -964,7 +989,9 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     {
         const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
         const float Radius = M.Radius * Scale;
-        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)))
+        const auto HiddenBy = [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); };
+        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)) ||
+            (Rooms && std::any_of(Rooms->begin(), Rooms->end(), HiddenBy)))
         {
             continue;
         }
@@ -990,9 +1017,10 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     return Triangles;
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach)
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach,
+                                      const TArray<FRoomView>* Rooms)
 {
-    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
+    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach, Rooms);
 }
 
 TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
@@ -2407,6 +2435,137 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     glCullFace(GL_BACK);
 }
 
+bool FGLSceneRenderer::TakesFade(const FDrawItem& Item, const FRenderMaterial& Material) const
+{
+    // Translucent surfaces blend and never take the screen-door fade; nor does a piece wholly
+    // nearer than where its fade starts, which then keeps every pixel anyway: the program
+    // without the fade's discard lets the rasteriser drop hidden pixels before shading them (a
+    // near meadow is many blades deep).
+    const FRenderDistanceFade& Fade = Item.Primitive->Fade;
+    return Fade.IsSet() && Material.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < ViewDistanceShare * Fade.StartCm);
+}
+
+const FRenderMaterial* FGLSceneRenderer::BeginSection(const FRenderScene& Scene, const FDrawItem& Item, size_t SectionIndex, bool bTranslucent,
+                                                      int32& MayCullClosed)
+{
+    const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
+    if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+    {
+        return nullptr;
+    }
+    const FRenderMaterial& M = MaterialFor(*Item.Primitive, SectionIndex);
+    if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
+    {
+        return nullptr;
+    }
+    // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their back
+    // faces before shading: half the work, and no back face can win a depth tie along a crest.
+    // So do a single opaque piece's sections found closed, seen from outside, whatever the
+    // material: its faces turned away lie behind its faces turned to the camera.
+    bool bFoundClosedSeenFromOutside = false;
+    if (S.bFoundClosed && M.bTwoSided && !bTranslucent && !Item.Batch && !Item.Instanced)
+    {
+        if (MayCullClosed < 0)
+        {
+            MayCullClosed = MayCullClosedFaces(*Item.Mesh, Item.Primitive->LocalToWorld, Scene.Camera) ? 1 : 0;
+        }
+        bFoundClosedSeenFromOutside = MayCullClosed == 1;
+    }
+    CullHiddenFaces(Item, M, bFoundClosedSeenFromOutside);
+    return &M;
+}
+
+int32 FGLSceneRenderer::DrawSection(const FRenderScene& Scene, const FDrawItem& Item, const FGpuSection& S, FRenderFrameStats& Stats)
+{
+    if (Item.Instanced)
+    {
+        const int32 Copies = int32(Item.Instanced->View.size());
+        BindInstanceStream(S, Item.Instanced->ViewBuffer);
+        glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
+        Stats.InstancesDrawn += Copies;
+        return S.NumIndices / 3 * Copies;
+    }
+    if (Item.Batch)
+    {
+        return DrawBatchRuns(*Item.Batch, ShownPlanes, nullptr, &ViewRooms);
+    }
+    if (!S.Clusters.empty())
+    {
+        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm, nullptr, &ViewRooms);
+    }
+    glBindVertexArray(S.Vao);
+    glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
+    return S.NumIndices / 3;
+}
+
+bool FGLSceneRenderer::LaysDepth(const FDrawItem& Item)
+{
+    if (Item.Batch || Item.Instanced)
+    {
+        return false;
+    }
+    // Up close to a large piece (a wall of the room the camera stands in, the roof over it) its
+    // distance says little of what it hides: the draws go nearest middle first, and the roof's
+    // middle is nearer than the wall that hides the roof's far side. Such a piece spans a wide
+    // angle of the view.
+    FRenderVec3 Center;
+    float Radius = 0;
+    WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+    return Radius * Radius * 4.0f >= Item.DistanceSq;
+}
+
+void FGLSceneRenderer::LayDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats)
+{
+    bool bAny = false;
+    for (const FDrawItem& Item : Items)
+    {
+        if (!LaysDepth(Item))
+        {
+            continue;
+        }
+        // A piece with a section that thins out keeps its depth to itself: the fade leaves holes.
+        int32 MayCullClosed = -1;
+        bool bFades = false;
+        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size() && !bFades; ++SectionIndex)
+        {
+            bFades = TakesFade(Item, MaterialFor(*Item.Primitive, SectionIndex));
+        }
+        if (bFades)
+        {
+            continue;
+        }
+        if (!bAny)
+        {
+            bAny = true;
+            // Laid a few steps of depth behind where the piece lies: the shaded draws then
+            // pass or fail exactly as they would without it (the first drawn of two at the
+            // same depth still wins, the piece's own pixels still pass), and only what lies
+            // farther than the piece by more than those steps is left unshaded.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(0.0f, LaidDepthSteps);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            DepthProgram.Use();
+            DepthProgram.Set("uViewProjection", ViewProjection);
+        }
+        DepthProgram.Set("uModel", Item.Primitive->LocalToWorld);
+        ++Stats.DepthLaidPieces;
+        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
+        {
+            if (BeginSection(Scene, Item, SectionIndex, false, MayCullClosed))
+            {
+                FRenderFrameStats Uncounted;
+                HandOverAfter(DrawSection(Scene, Item, Item.Mesh->Sections[SectionIndex], Uncounted), Stats);
+            }
+        }
+    }
+    if (bAny)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPolygonOffset(0.0f, 0.0f);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
 {
     // The program in use, and the item each program last took its placement from.
@@ -2421,36 +2580,14 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
-            if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+            const FRenderMaterial* Material = BeginSection(Scene, Item, SectionIndex, bTranslucent, MayCullClosed);
+            if (!Material)
             {
                 continue;
             }
-            const FRenderMaterial& M = MaterialFor(P, SectionIndex);
-            if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
-            {
-                continue;
-            }
-            // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their
-            // back faces before shading: half the work, and no back face can win a depth tie
-            // along a crest. So do a single opaque piece's sections found closed, seen from
-            // outside, whatever the material: its faces turned away lie behind its faces turned
-            // to the camera.
-            bool bFoundClosedSeenFromOutside = false;
-            if (S.bFoundClosed && M.bTwoSided && !bTranslucent && !Item.Batch && !Item.Instanced)
-            {
-                if (MayCullClosed < 0)
-                {
-                    MayCullClosed = MayCullClosedFaces(*Item.Mesh, P.LocalToWorld, Scene.Camera) ? 1 : 0;
-                }
-                bFoundClosedSeenFromOutside = MayCullClosed == 1;
-            }
-            CullHiddenFaces(Item, M, bFoundClosedSeenFromOutside);
-            // Translucent surfaces blend and never take the screen-door fade; nor does a piece
-            // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
-            // program without the fade's discard lets the rasteriser drop hidden pixels before
-            // shading them (a near meadow is many blades deep).
+            const FRenderMaterial& M = *Material;
             const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
-            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
+            const bool bFade = TakesFade(Item, M);
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             // 0: not instanced; 1: straight copies; 2: some bent.
             const int32 CopyKind = !Item.Instanced ? 0 : Item.Instanced->bBent ? 2 : 1;
@@ -2478,10 +2615,16 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 FRenderVec3 Center;
                 float Radius = 0;
                 WorldSphere(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+                // A light reaching the sphere round a long thin piece (a wall) may still miss
+                // its box: a light's share is nothing at and beyond its radius.
+                FRenderVec3 BoxMin, BoxMax;
+                WorldBox(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, BoxMin, BoxMax);
                 if (Item.Instanced)
                 {
                     Center = Item.Instanced->ViewCenter;
                     Radius = Item.Instanced->ViewRadius;
+                    BoxMin = Center - FRenderVec3{Radius, Radius, Radius};
+                    BoxMax = Center + FRenderVec3{Radius, Radius, Radius};
                 }
                 // They are handed over packed, in the frame's order, so each pixel reads its
                 // lights straight rather than through a table of indices.
@@ -2489,8 +2632,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 int32 NumReaching = 0;
                 for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
                 {
-                    const float Reach = FrameLightReach[size_t(L)].second + Radius;
-                    if ((FrameLightReach[size_t(L)].first - Center).Dot(FrameLightReach[size_t(L)].first - Center) < Reach * Reach)
+                    const FRenderVec3& LightAt = FrameLightReach[size_t(L)].first;
+                    const float LightRadius = FrameLightReach[size_t(L)].second, Reach = LightRadius + Radius;
+                    if ((LightAt - Center).Dot(LightAt - Center) < Reach * Reach && BoxGapSq(LightAt, BoxMin, BoxMax) < LightRadius * LightRadius)
                     {
                         for (int32 Array = 0; Array < 4; ++Array)
                         {
@@ -2500,6 +2644,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                     }
                 }
                 SceneProgram.Set("uNumLights", NumReaching);
+                Stats.DrawLights += NumReaching;
                 if (NumReaching > 0)
                 {
                     SceneProgram.Set4Array("uLightPosRadius", NumReaching, Reaching[0]);
@@ -2531,28 +2676,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             // A material's texture tiles across its surface (the belt's ribs repeat along it and
             // pan); the texture itself keeps the clamped edges the canvas's atlases need.
             glBindSampler(0, Tex ? MaterialSamplers[Base->IsLinearFilter() ? 1 : 0] : 0);
-            int32 Triangles = S.NumIndices / 3;
-            if (Item.Instanced)
-            {
-                const int32 Copies = int32(Item.Instanced->View.size());
-                BindInstanceStream(S, Item.Instanced->ViewBuffer);
-                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex(), Copies);
-                Triangles *= Copies;
-                Stats.InstancesDrawn += Copies;
-            }
-            else if (Item.Batch)
-            {
-                Triangles = DrawBatchRuns(*Item.Batch, ShownPlanes);
-            }
-            else if (!S.Clusters.empty())
-            {
-                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ShownPlanes, Scene.Camera.Location, FogCullDistanceCm);
-            }
-            else
-            {
-                glBindVertexArray(S.Vao);
-                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, S.FirstIndex());
-            }
+            const int32 Triangles = DrawSection(Scene, Item, S, Stats);
             Stats.DrawCalls++;
             Stats.TrianglesDrawn += Triangles;
             HandOverAfter(Triangles, Stats);
@@ -2930,6 +3054,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Uncovered).push_back(Item);
     }
+    ViewRooms = Rooms;
     // Inside a room, what lies wholly outside its walls shows only through its openings.
     if (!Rooms.empty())
     {
@@ -3017,11 +3142,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         // The colour carries the scene light the light throws on a surface 1 m away, facing it;
         // the shader divides by the square of the distance in metres.
         const float AtOneMetre = LightUnits::SceneLightAtOneMetre(L.Intensity, L.Units, bSpot, L.OuterConeDeg);
+        // A point light's beam has no direction, an outer cosine of -1 and a scale of 1: the
+        // shader's cone is then exactly 1 all round.
         const float Values[4][4] = {{L.Position.X, L.Position.Y, L.Position.Z, L.RadiusCm},
                                     {L.Color.R * AtOneMetre, L.Color.G * AtOneMetre, L.Color.B * AtOneMetre, bSpot ? 1.0f : 0.0f},
-                                    {D.X, D.Y, D.Z, std::cos(Outer * Rad)},
+                                    {bSpot ? D.X : 0.0f, bSpot ? D.Y : 0.0f, bSpot ? D.Z : 0.0f, bSpot ? std::cos(Outer * Rad) : -1.0f},
                                     {std::cos(Inner * Rad), 1.0f / (L.RadiusCm * L.RadiusCm),
-                                     1.0f / std::max(std::cos(Inner * Rad) - std::cos(Outer * Rad), 0.0001f), 0}};
+                                     bSpot ? 1.0f / std::max(std::cos(Inner * Rad) - std::cos(Outer * Rad), 0.0001f) : 1.0f, 0}};
         for (int32 Array = 0; Array < 4; ++Array)
         {
             std::copy_n(Values[Array], 4, &FrameLights[Array][I * 4]);
@@ -3088,6 +3215,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     {
         FScopedStartSpan Span("opaque drawn");
+        LayDepth(Scene, Opaque, Stats);
         DrawItems(Scene, Opaque, false, Stats);
         for (TArray<FDrawItem>* Later : {&Uncovered, &Covered})
         {

@@ -234,14 +234,16 @@ private:
     void GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, TArray<FDrawItem>& OutItems,
                        FRenderFrameStats& Stats);
     static bool IsBatchable(const FRenderPrimitive& P);
-    /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
-    /// triangles drawn.
-    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr);
+    /// Draws the runs of a batch's members that lie inside Planes (and, given Rooms, are not
+    /// hidden by the walls of one of them), in one call; returns the triangles drawn.
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr,
+                               const TArray<FRoomView>* Rooms = nullptr);
     /// Draws, in one call, the runs of a section whose bounds (placed by Transform when given)
     /// lie inside Planes and nearer to Eye than MaxGapCm (and, given Reach, whose shadow reaches
-    /// the view); returns the triangles drawn.
+    /// the view; given Rooms, that no room's walls hide: HiddenByRoom); returns the triangles drawn.
     static int32 DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr);
+                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr,
+                          const TArray<FRoomView>* Rooms = nullptr);
     /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
     static constexpr size_t ClusterMinTriangles = 8192;
     static constexpr size_t TrianglesPerCluster = 512;
@@ -262,6 +264,9 @@ private:
         float LocalPerWorld = 1.0f;
         FRenderVec3 Eye;
     };
+    /// The rooms the camera stands in this frame: the parts of a merged batch or of a large
+    /// piece (its runs) that their walls hide are left out one by one, as whole pieces are.
+    TArray<FRoomView> ViewRooms;
     /// The room view of a piece whose mesh walls in a room the camera stands inside, with room
     /// left for the near plane; false otherwise.
     static bool StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView);
@@ -374,6 +379,22 @@ private:
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
+    /// Whether the item's section takes the distance fade's program (and its discard).
+    bool TakesFade(const FDrawItem& Item, const FRenderMaterial& Material) const;
+    /// The material of an item's section when the section is drawn in this pass (translucent or
+    /// opaque), with the faces it never shows culled; null when it is not.
+    const FRenderMaterial* BeginSection(const FRenderScene& Scene, const FDrawItem& Item, size_t SectionIndex, bool bTranslucent,
+                                        int32& MayCullClosed);
+    /// Draws one section of an item with the bound program; gives back the triangles drawn.
+    int32 DrawSection(const FRenderScene& Scene, const FDrawItem& Item, const FGpuSection& S, FRenderFrameStats& Stats);
+    /// A single piece near enough to span a wide angle of the view, whose depth is laid first.
+    static bool LaysDepth(const FDrawItem& Item);
+    /// Draws the depth alone of the items LaysDepth picks, LaidDepthSteps behind them, so that
+    /// whatever they hide is not shaded, however the draws are ordered.
+    void LayDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
+    /// Steps of the 24-bit depth (polygon offset units) the laid depth lies behind its piece:
+    /// more than the rounding of a float depth to 24 bits can take back.
+    static constexpr float LaidDepthSteps = 4.0f;
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
@@ -447,6 +468,7 @@ private:
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
+    FGLProgram DepthProgram;
     FGLProgram SkyProgram;
     /// The tone map, one program for each combination of the parts a frame may use (see
     /// GLSceneShaders::ToneFragment), built when first needed: edge smoothing, three ways of

@@ -87,6 +87,9 @@ uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
 uniform vec2 uShadowNormalOffset;
+// Placed exactly as the depth-only program places a piece, so that the depth laid for it (a few
+// steps behind) never hides the piece itself.
+invariant gl_Position;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
@@ -217,7 +220,7 @@ uniform int uNumLights;
 uniform vec4 uLightPosRadius[16];
 uniform vec4 uLightColorType[16];
 uniform vec4 uLightDirCosOuter[16];
-uniform vec4 uLightCosInner[16];  // x: the cosine of the beam's bright core, y: 1 / radius^2, z: 1 / (x - outer cosine)
+uniform vec4 uLightCosInner[16];  // x: the cosine of the beam's bright core, y: 1 / radius^2, z: 1 / (x - outer cosine) (1: a point light)
 uniform vec3 uCameraPos;
 uniform int uFogEnabled;
 uniform int uFogMatchSky;
@@ -278,30 +281,30 @@ float SunShadow(float Dist)
 
 // One local light's share at this pixel, untinted by the surface: its four vectors as
 // uLightPosRadius, uLightColorType, uLightDirCosOuter and uLightCosInner hold them.
-vec3 LocalLight(vec4 PosRadius, vec4 ColorType, vec4 DirCosOuter, vec4 CosInner, vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
+vec3 LocalLight(vec4 PosRadius, vec4 ColorType, vec4 DirCosOuter, vec4 CosInner, float NearestSq, vec3 N, vec3 V, vec3 Albedo, float Shininess,
+                float SpecScale)
 {
     vec3 ToLight = PosRadius.xyz - vWorldPos;
     float DistSq = dot(ToLight, ToLight);
     // The square of the distance over the radius, by the radius's inverse square.
     float Share = DistSq * CosInner.y;
-    if (Share >= 1.0) return vec3(0.0);
     vec3 L = ToLight * inversesqrt(max(DistSq, 0.000001));
     // The fourth power of the distance over the radius, by squaring (no pow: a software
-    // rasteriser pays a logarithm and an exponential for one).
-    float Window = clamp(1.0 - Share * Share, 0.0, 1.0);
+    // rasteriser pays a logarithm and an exponential for one). It is nothing at and beyond the
+    // radius, so the share is too: no early way out, which a software rasteriser would run
+    // through anyway for every pixel, and pay for the test besides.
+    float Window = max(1.0 - Share * Share, 0.0);
     // Inverse square in metres (a square centimetre added at the light's own point),
-    // windowed to reach zero at the radius. A piece's custom data 7 is the nearest (cm) a
-    // light counts as for it: what is held a hand's breadth from the lamps at the eye is
-    // not lit as if pressed to them.
-    float NearSq = max(DistSq, uCustom1.w * uCustom1.w);
+    // windowed to reach zero at the radius. NearestSq is the square of the nearest (cm) a
+    // light counts as for this piece (its custom data 7): what is held a hand's breadth from
+    // the lamps at the eye is not lit as if pressed to them.
+    float NearSq = max(DistSq, NearestSq);
     float Falloff = Window * Window * 10000.0 / (NearSq + 1.0);
-    if (ColorType.w > 0.5)
-    {
-        float CosAngle = dot(-L, DirCosOuter.xyz);
-        // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
-        float Cone = clamp((CosAngle - DirCosOuter.w) * CosInner.z, 0.0, 1.0);
-        Falloff *= Cone * Cone;
-    }
+    // A lamp's beam is brightest on its axis and fades smoothly to its outer edge. A point
+    // light's beam has no direction, an outer cosine of -1 and a scale of 1: exactly 1 all
+    // round, with no branch on the kind (a software rasteriser runs both sides of one).
+    float Cone = clamp((dot(-L, DirCosOuter.xyz) - DirCosOuter.w) * CosInner.z, 0.0, 1.0);
+    Falloff *= Cone * Cone;
     float NdotL = max(dot(N, L), 0.0);
 #ifdef CheapShading
     return ColorType.rgb * (Falloff * NdotL);
@@ -315,9 +318,11 @@ vec3 LocalLight(vec4 PosRadius, vec4 ColorType, vec4 DirCosOuter, vec4 CosInner,
 vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
 {
     vec3 Sum = vec3(0.0);
+    float NearestSq = uCustom1.w * uCustom1.w;
     for (int I = 0; I < uNumLights; ++I)
     {
-        Sum += LocalLight(uLightPosRadius[I], uLightColorType[I], uLightDirCosOuter[I], uLightCosInner[I], N, V, Albedo, Shininess, SpecScale);
+        Sum += LocalLight(uLightPosRadius[I], uLightColorType[I], uLightDirCosOuter[I], uLightCosInner[I], NearestSq, N, V, Albedo, Shininess,
+                          SpecScale);
     }
 #ifdef CheapShading
     // Every light's share is tinted by the surface once, after the loop.
@@ -510,6 +515,20 @@ void main()
     }
     float Alpha = MaterialShader == 3 ? Base.a * uOpacity * vScalars.y : 1.0;
     oColor = vec4(Color, Alpha);
+}
+)";
+
+// A single piece's depth alone, laid before the scene is shaded: placed exactly as the lit scene
+// program places a piece that is not a copy.
+const char* DepthVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+invariant gl_Position;
+void main()
+{
+    vec4 World = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * World;
 }
 )";
 
@@ -772,6 +791,7 @@ FString GLSceneShaders::ShadowVertex(bool bInstanced, bool bBent)
     return bInstanced ? FString("#version 330 core\n") + InstanceStream(bBent) + InstancedShadowVertexSource : FString(ShadowVertexSource);
 }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
+FString GLSceneShaders::DepthVertex() { return DepthVertexSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
 FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches, int32 PoweredRanges)

@@ -1,6 +1,6 @@
 #pragma once
 // The scene renderer's GLSL sources: the lit scene program (every material shader), the depth-only
-// shadow program, the sky and the tone map with its optional edge smoothing. The sky's colour
+// shadow and view programs, the sky and the tone map with its optional edge smoothing. The sky's colour
 // function is shared by the sky and the fog, so distant ground fades into exactly the sky behind it.
 
 #include "Engine/Core/CoreTypes.h"
@@ -25,6 +25,9 @@ FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false, bool bCh
 /// The shadow map's vertex stage; bInstanced and bBent as for SceneVertex.
 FString ShadowVertex(bool bInstanced = false, bool bBent = false);
 FString ShadowFragment();
+/// A single piece's depth in view, as SceneVertex places a piece that is not instanced (its
+/// gl_Position invariant in both); drawn with ShadowFragment.
+FString DepthVertex();
 FString FullscreenVertex();
 FString SkyFragment();
 /// The tone map with only the parts a frame uses: edge smoothing, how the scene is scaled up
