@@ -1,5 +1,6 @@
 #include "ZorvTerrain/Private/ZorvChamberShape.h"
 #include "ZorvTerrain/Public/ZorvChamber.h"
+#include "Engine/Core/RandomStream.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,26 @@ TEST(ZorvChamberShape, BoxDistancesSeveralAtATimeAreTheSingleOnesBitForBit)
 // list at a time, bit for bit, for a rough cave (worked out from the grid's lines), a smooth cave
 // and a box: blocks through the wall, the floor and the fade above it, inside and far outside,
 // in an odd number and at the chunk's last lines, within a metre and within reach of the wall.
+// The points of the voxels of blocks two voxels a side in the chunk whose lowest voxel is Origin
+// (each block by the local index of its lowest voxel), voxel X + 2 Y + 4 Z of block J at 8 J +
+// X + 2 Y + 4 Z, as GroundDistancesOfBlocks answers them.
+namespace
+{
+TArray<FVector> PointsOfBlocks(const FIntVector& Origin, const TArray<int32>& Blocks)
+{
+    TArray<FVector> Points;
+    for (const int32 B : Blocks)
+    {
+        for (int32 K = 0; K < 8; ++K)
+        {
+            Points.push_back(FVector(25.0 * (Origin.X + (B & 31) + (K & 1)), 25.0 * (Origin.Y + ((B >> 5) & 31) + ((K >> 1) & 1)),
+                                     25.0 * (Origin.Z + (B >> 10) + (K >> 2))));
+        }
+    }
+    return Points;
+}
+} // namespace
+
 TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
 {
     FZorvChamber Rough;
@@ -398,15 +419,7 @@ TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
             }
             Blocks.pop_back(); // an odd number of them
             ASSERT_EQ(Blocks.size() % 2, 1u);
-            TArray<FVector> Points;
-            for (const int32 B : Blocks)
-            {
-                for (int32 K = 0; K < 8; ++K)
-                {
-                    Points.push_back(FVector(25.0 * (Origin.X + (B & 31) + (K & 1)), 25.0 * (Origin.Y + ((B >> 5) & 31) + ((K >> 1) & 1)),
-                                             25.0 * (Origin.Z + (B >> 10) + (K >> 2))));
-                }
-            }
+            const TArray<FVector> Points = PointsOfBlocks(Origin, Blocks);
             for (const double Beyond : {100.0, FZorvChamberShape::GroundReachCm})
             {
                 TArray<float> Single(Points.size()), OfBlocks(Points.size() + 1, 7.0f);
@@ -425,4 +438,63 @@ TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
             }
         }
     }
+}
+
+// Rough caves of random sizes, roughness and seeds, each cut by a chunk placed at random round
+// its wall: every voxel of every block GroundDistancesOfBlocks answers (the noise of its two
+// octaves settled and finished several voxels at a time) is GroundDistance of the voxel's point
+// bit for bit, and many of them lie where both octaves count.
+TEST(ZorvChamberShape, RandomRoughCavesBlockDistancesAreTheSingleOnesBitForBit)
+{
+    FRandomStream Random(90517);
+    int32 Mismatches = 0;
+    int32 Wall = 0;
+    for (int32 Trial = 0; Trial < 24; ++Trial)
+    {
+        FZorvChamber Cave;
+        Cave.Center = FVector(Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-9000.0f, -2000.0f));
+        Cave.HalfExtents = FVector(Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(150.0f, 500.0f));
+        Cave.Shape = 1;
+        Cave.Roughness = Random.FRandRange(5.0f, 90.0f);
+        Cave.Tag = FName("Grotto");
+        const FZorvChamberShape Shape(Cave, FVector(Random.FRandRange(-500.0f, 500.0f), Random.FRandRange(-500.0f, 500.0f), 98.0), Random.RandRange(1, 1 << 30));
+        // A chunk whose middle lies on the wall along a random direction from the centre.
+        const FVector Dir = FVector(Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f));
+        const double Len = std::max(std::sqrt(Dir.X * Dir.X + Dir.Y * Dir.Y + Dir.Z * Dir.Z), 1.0e-3);
+        const FVector OnWall(Cave.Center.X + Dir.X / Len * Cave.HalfExtents.X, Cave.Center.Y + Dir.Y / Len * Cave.HalfExtents.Y,
+                             Cave.Center.Z + Dir.Z / Len * Cave.HalfExtents.Z);
+        const FIntVector Origin(static_cast<int32>(std::floor(OnWall.X / 25.0)) - 16, static_cast<int32>(std::floor(OnWall.Y / 25.0)) - 16,
+                                static_cast<int32>(std::floor(OnWall.Z / 25.0)) - 16);
+        TArray<int32> Blocks;
+        for (int32 B = 0; B < 4096; ++B)
+        {
+            if (Random.RandRange(0, 2) != 0)
+            {
+                Blocks.push_back(2 * (B & 15) + 64 * ((B >> 4) & 15) + 2048 * (B >> 8));
+            }
+        }
+        const TArray<FVector> Points = PointsOfBlocks(Origin, Blocks);
+        // The cut's reach, against the batched distances of the points; the full reach, against
+        // each point's own.
+        for (const double Beyond : {100.0, FZorvChamberShape::GroundReachCm})
+        {
+            TArray<float> Single(Points.size()), OfBlocks(Points.size());
+            Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), Beyond, Single.data());
+            if (Beyond == FZorvChamberShape::GroundReachCm)
+            {
+                for (size_t I = 0; I < Points.size(); ++I)
+                {
+                    Single[I] = Shape.GroundDistance(Points[I]);
+                }
+            }
+            Shape.GroundDistancesOfBlocks(Origin, Blocks.data(), static_cast<int32>(Blocks.size()), Beyond, OfBlocks.data());
+            for (size_t I = 0; I < Points.size(); ++I)
+            {
+                Mismatches += std::memcmp(&Single[I], &OfBlocks[I], sizeof(float)) != 0 ? 1 : 0;
+                Wall += std::abs(Single[I]) < 100.0f ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_GT(Wall, 2000);
 }

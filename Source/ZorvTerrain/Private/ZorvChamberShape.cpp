@@ -55,6 +55,21 @@ ZORV_WIDE inline __m256d BoxDistWide(__m256d QX, __m256d QY, __m256d QZ)
 // FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
 ZORV_WIDE inline __m256d Clamp01Wide(__m256d V) { return _mm256_max_pd(_mm256_setzero_pd(), _mm256_min_pd(V, _mm256_set1_pd(1.0))); }
 
+// SettleWithin on four lanes, each the same doubles as the single call: the answers into
+// OutAnswer (the first rule that holds, in SettleWithin's order), the lanes settled as a mask.
+ZORV_WIDE inline __m256d SettleWithinWide(__m256d L, __m256d Floor, __m256d Reach, __m256d Beyond, __m256d NegBeyond, __m256d& OutAnswer)
+{
+    const __m256d Low = _mm256_sub_pd(L, Reach);
+    const __m256d High = _mm256_add_pd(L, Reach);
+    const __m256d OnFloor = _mm256_cmp_pd(Floor, High, _CMP_GE_OQ);
+    const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
+    const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor, NegBeyond, _CMP_LT_OQ));
+    OutAnswer = Max4(Floor, High);
+    OutAnswer = _mm256_blendv_pd(OutAnswer, Max4(Floor, Low), Outside);
+    OutAnswer = _mm256_blendv_pd(OutAnswer, Floor, OnFloor);
+    return _mm256_or_pd(_mm256_or_pd(OnFloor, Outside), Inside);
+}
+
 // A / B, or for a bound A times B's reciprocal InvB.
 template <bool bBound>
 ZORV_WIDE inline __m256d OverWide(__m256d A, double B, double InvB)
@@ -155,17 +170,10 @@ ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* Point
         const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
         const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
         const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
-        const __m256d Low = _mm256_sub_pd(L, Reach);
-        const __m256d High = _mm256_add_pd(L, Reach);
-        const __m256d OnFloor = _mm256_cmp_pd(Floor, High, _CMP_GE_OQ);
-        const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
-        const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor, NegBeyond, _CMP_LT_OQ));
-        // The first rule that holds answers, in SettleWithin's order.
-        __m256d Answer = Max4(Floor, High);
-        Answer = _mm256_blendv_pd(Answer, Max4(Floor, Low), Outside);
-        Answer = _mm256_blendv_pd(Answer, Floor, OnFloor);
+        __m256d Answer;
+        const __m256d Within = SettleWithinWide(L, Floor, Reach, Beyond, NegBeyond, Answer);
         Answer = _mm256_blendv_pd(Answer, Bound, Far);
-        const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(Far, OnFloor), _mm256_or_pd(Outside, Inside)));
+        const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(Far, Within));
         alignas(16) float Cm[4];
         _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
         _mm256_storeu_pd(OutL + I, L);
@@ -346,16 +354,10 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             const __m256d Bound = BoxDistWide(PadX[C], PadY[C], PadZ[C]);
             const __m256d Far = _mm256_cmp_pd(Bound, _mm256_set1_pd(FZorvChamberShape::GroundReachCm), _CMP_GT_OQ);
             const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade[C], _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
-            const __m256d Low = _mm256_sub_pd(L[C], Reach);
-            const __m256d High = _mm256_add_pd(L[C], Reach);
-            const __m256d OnFloor = _mm256_cmp_pd(Floor[C], High, _CMP_GE_OQ);
-            const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
-            const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor[C], NegBeyond, _CMP_LT_OQ));
-            __m256d Answer = Max4(Floor[C], High);
-            Answer = _mm256_blendv_pd(Answer, Max4(Floor[C], Low), Outside);
-            Answer = _mm256_blendv_pd(Answer, Floor[C], OnFloor);
+            __m256d Answer;
+            const __m256d Within = SettleWithinWide(L[C], Floor[C], Reach, Beyond, NegBeyond, Answer);
             Answer = _mm256_blendv_pd(Answer, Bound, Far);
-            const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(Far, OnFloor), _mm256_or_pd(Outside, Inside)));
+            const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(Far, Within));
             _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Answer));
             _mm256_storeu_pd(OutL + I, L[C]);
             _mm256_storeu_pd(OutFloor + I, Floor[C]);
@@ -366,6 +368,91 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
                 Open[I + Lane] = ((Settled >> Lane) & 1) ? 0 : 1;
+            }
+        }
+    }
+}
+// The blocks' voxels once the first octave G1 of each listed block is known (block Which[J]'s
+// voxel K at G1[8 J + K]): each voxel's first octave into G0, and each voxel that waits for the
+// noise (Keep) settled as SettleFirstOctave settles it, its answer into OutCm, or marked in
+// Second (cleared before) for the second octave. Each lane the same operations on the same
+// doubles as the single voxel's.
+ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G1, const uint8* Keep,
+                                             const double* L, const double* Floor, const double* Fade, double BeyondCm, float* G0, float* OutCm,
+                                             uint8* Second)
+{
+    const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
+    const __m256d Span = _mm256_set1_pd(S.NoiseSpanCm);
+    const __m256d Beyond = _mm256_set1_pd(BeyondCm);
+    const __m256d NegBeyond = _mm256_set1_pd(-BeyondCm);
+    for (int32 J = 0; J < NumBlocks; ++J)
+    {
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            const int32 I = 8 * Which[J] + 4 * Half;
+            const __m128 G4 = _mm_loadu_ps(G1 + 8 * J + 4 * Half);
+            _mm_storeu_ps(G0 + I, G4);
+            uint32 Waiting;
+            std::memcpy(&Waiting, Keep + I, 4);
+            if (Waiting == 0)
+            {
+                continue;
+            }
+            const __m256d VFade = _mm256_loadu_pd(Fade + I);
+            // SettleFirstOctave: the wall the first octave moves, and the reach the second has left.
+            const __m256d Seen = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(G4))), Rough));
+            const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_set1_pd(0.35)), Span), _mm256_set1_pd(1.0));
+            __m256d Answer;
+            const int32 Settled = _mm256_movemask_pd(SettleWithinWide(Seen, _mm256_loadu_pd(Floor + I), Reach, Beyond, NegBeyond, Answer));
+            alignas(16) float Cm[4];
+            _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                if (Keep[I + Lane] == 0)
+                {
+                    continue;
+                }
+                if ((Settled >> Lane) & 1)
+                {
+                    OutCm[I + Lane] = Cm[Lane];
+                }
+                else
+                {
+                    Second[I + Lane] = 1;
+                }
+            }
+        }
+    }
+}
+
+// Finish of the voxels marked in Second of the listed blocks (block Which[J]'s voxel K with its
+// second octave at G1[8 J + K], its first at G0), as the single voxel's operations.
+ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G0, const float* G1, const uint8* Second,
+                                const double* L, const double* Floor, const double* Fade, float* OutCm)
+{
+    const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
+    for (int32 J = 0; J < NumBlocks; ++J)
+    {
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            const int32 I = 8 * Which[J] + 4 * Half;
+            uint32 Waiting;
+            std::memcpy(&Waiting, Second + I, 4);
+            if (Waiting == 0)
+            {
+                continue;
+            }
+            const __m256d Octaves = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(_mm_loadu_ps(G0 + I))),
+                                                  _mm256_mul_pd(_mm256_set1_pd(0.35), _mm256_cvtps_pd(_mm_loadu_ps(G1 + 8 * J + 4 * Half))));
+            const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(Fade + I), Octaves), Rough));
+            alignas(16) float Cm[4];
+            _mm_store_ps(Cm, _mm256_cvtpd_ps(Max4(_mm256_loadu_pd(Floor + I), Wall)));
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                if (Second[I + Lane] != 0)
+                {
+                    OutCm[I + Lane] = Cm[Lane];
+                }
             }
         }
     }
@@ -918,33 +1005,14 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
             return;
         }
         NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX.data(), LY.data(), LZ.data(), NumFirst, G1.data());
-        // The first octave by voxel; the second only where the first leaves the answer open.
+        // The first octave by voxel, four at a time; the second only where the first leaves the
+        // answer open.
         std::memset(Second.data(), 0, NumVoxels);
-        for (int32 J = 0; J < NumFirst; ++J)
-        {
-            for (int32 K = 0; K < 8; ++K)
-            {
-                const int32 I = 8 * Which[J] + K;
-                G0[I] = G1[8 * J + K];
-                if (Keep[I])
-                {
-                    Second[I] = SettleFirstOctave(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], BeyondCm, OutCm[I]) ? 0 : 1;
-                }
-            }
-        }
+        SettleFirstOctaveOfBlocksWide(*this, Which.data(), NumFirst, G1.data(), Keep.data(), L.data(), Floor.data(), Fade.data(), BeyondCm, G0.data(), OutCm,
+                                      Second.data());
         const int32 NumSecond = Pick(Second.data());
         NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX.data(), LY.data(), LZ.data(), NumSecond, G1.data());
-        for (int32 J = 0; J < NumSecond; ++J)
-        {
-            for (int32 K = 0; K < 8; ++K)
-            {
-                const int32 I = 8 * Which[J] + K;
-                if (Second[I])
-                {
-                    OutCm[I] = Finish(NoisyAt(L[I], Floor[I], Fade[I]), G0[I], G1[8 * J + K]);
-                }
-            }
-        }
+        FinishBlocksWide(*this, Which.data(), NumSecond, G0.data(), G1.data(), Second.data(), L.data(), Floor.data(), Fade.data(), OutCm);
         return;
     }
 #endif

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -1320,23 +1321,37 @@ ZORV_WIDE inline __m256i BlockZ(const int32* Line) { return _mm256_castps_si256(
 ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines& AY, const FGridLines& AZ, const int32* X, const int32* Y, const int32* Z,
                                          int32 NumBlocks, float* Out)
 {
+    // The gradients of the last block in one cell, and apart from them those of the last block
+    // across cells (by the cells of its lower and upper lines): the blocks along a cell's face
+    // one after the other have the same corners in the same lanes.
     int32 HeldCell[3] = {-1, -1, -1};
     __m256 GX[8], GY[8], GZ[8];
+    int32 HeldAcross[6] = {-1, -1, -1, -1, -1, -1};
+    __m256 AcrossX[8], AcrossY[8], AcrossZ[8];
     for (int32 B = 0; B < NumBlocks; ++B)
     {
         const int32 X0 = X[B], Y0 = Y[B], Z0 = Z[B];
         const int32 Xi = AX.Cell[X0], Yi = AY.Cell[Y0], Zi = AZ.Cell[Z0];
-        if (AX.Cell[X0 + 1] != Xi || AY.Cell[Y0 + 1] != Yi || AZ.Cell[Z0 + 1] != Zi)
+        const int32 Cells[6] = {Xi, AX.Cell[X0 + 1], Yi, AY.Cell[Y0 + 1], Zi, AZ.Cell[Z0 + 1]};
+        const __m256* Gradients[3] = {GX, GY, GZ};
+        if (Cells[1] != Xi || Cells[3] != Yi || Cells[5] != Zi)
         {
-            HeldCell[0] = -1;
-            LaneGradients(BlockX(AX.Cell + X0), BlockY(AY.Cell + Y0), BlockZ(AZ.Cell + Z0), GX, GY, GZ);
+            if (std::memcmp(Cells, HeldAcross, sizeof(Cells)) != 0)
+            {
+                std::memcpy(HeldAcross, Cells, sizeof(Cells));
+                LaneGradients(BlockX(AX.Cell + X0), BlockY(AY.Cell + Y0), BlockZ(AZ.Cell + Z0), AcrossX, AcrossY, AcrossZ);
+            }
+            Gradients[0] = AcrossX;
+            Gradients[1] = AcrossY;
+            Gradients[2] = AcrossZ;
         }
         else
         {
             HoldCellGradients(Xi, Yi, Zi, HeldCell, GX, GY, GZ);
         }
-        _mm256_storeu_ps(Out + 8 * B, Blend8(GX, GY, GZ, BlockX(AX.F + X0), BlockX(AX.F1 + X0), BlockX(AX.Fade + X0), BlockY(AY.F + Y0), BlockY(AY.F1 + Y0),
-                                             BlockY(AY.Fade + Y0), BlockZ(AZ.F + Z0), BlockZ(AZ.F1 + Z0), BlockZ(AZ.Fade + Z0)));
+        _mm256_storeu_ps(Out + 8 * B, Blend8(Gradients[0], Gradients[1], Gradients[2], BlockX(AX.F + X0), BlockX(AX.F1 + X0), BlockX(AX.Fade + X0),
+                                             BlockY(AY.F + Y0), BlockY(AY.F1 + Y0), BlockY(AY.Fade + Y0), BlockZ(AZ.F + Z0), BlockZ(AZ.F1 + Z0),
+                                             BlockZ(AZ.Fade + Z0)));
     }
 }
 ZORV_WIDE inline __m256 CornerTerm(__m256 XY, __m256 GZ, __m256 T) { return _mm256_add_ps(XY, _mm256_mul_ps(GZ, T)); }

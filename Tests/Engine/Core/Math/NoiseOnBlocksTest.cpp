@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 // The noise at the corners of a grid's blocks is the single call's bit for bit: lines within one
 // lattice cell and across cell edges, negative coordinates, blocks sharing a cell one after the
-// other and blocks whose corners lie in different cells, and lines too far out for the integer
-// floor (taken one corner at a time).
+// other, blocks whose corners lie in different cells (one after the other along a cell's face,
+// and in between), and lines too far out for the integer floor (taken one corner at a time).
 TEST(NoiseOnBlocks, CornersAreTheSingleNoiseBitForBit)
 {
     struct FCase
@@ -34,25 +35,39 @@ TEST(NoiseOnBlocks, CornersAreTheSingleNoiseBitForBit)
                 Line[A][I] = Case.Start[A] + Case.Step * static_cast<float>(I) * (A == 1 ? -1.0f : 1.0f);
             }
         }
-        TArray<int32> X, Y, Z;
+        // Blocks scattered over the grid; and every block of the grid in order, rows of blocks
+        // along a cell's face one after the other, some of them across two faces or three.
+        TArray<int32> Scattered[3], InOrder[3];
         for (int32 B = 0; B < 61; ++B)
         {
-            X.push_back((B * 7) % 31);
-            Y.push_back((B * 3 + B / 5) % 31);
-            Z.push_back(B < 20 ? 4 : (B * 11) % 31);
+            Scattered[0].push_back((B * 7) % 31);
+            Scattered[1].push_back((B * 3 + B / 5) % 31);
+            Scattered[2].push_back(B < 20 ? 4 : (B * 11) % 31);
         }
-        TArray<float> Out(8 * X.size() + 1, 7.0f);
-        NoiseOnBlocks::PerlinNoise3D(Line[0], Line[1], Line[2], Lines, X.data(), Y.data(), Z.data(), static_cast<int32>(X.size()), Out.data());
-        int32 Mismatches = 0;
-        for (size_t B = 0; B < X.size(); ++B)
+        for (int32 B = 0; B < 16 * 16 * 16; ++B)
         {
-            for (int32 K = 0; K < 8; ++K)
-            {
-                const float Single = FMath::PerlinNoise3D(Line[0][X[B] + (K & 1)], Line[1][Y[B] + ((K >> 1) & 1)], Line[2][Z[B] + (K >> 2)]);
-                Mismatches += std::memcmp(&Single, &Out[8 * B + K], sizeof(float)) != 0 ? 1 : 0;
-            }
+            InOrder[0].push_back(std::min(2 * (B & 15) + (B >> 11), 30));
+            InOrder[1].push_back(2 * ((B >> 4) & 15));
+            InOrder[2].push_back(2 * (B >> 8) - (B >> 8 & 1));
         }
-        EXPECT_EQ(Mismatches, 0) << Case.Start[0] << " " << Case.Step;
-        EXPECT_EQ(Out.back(), 7.0f);
+        for (const TArray<int32>* Blocks : {Scattered, InOrder})
+        {
+            const TArray<int32>& X = Blocks[0];
+            const TArray<int32>& Y = Blocks[1];
+            const TArray<int32>& Z = Blocks[2];
+            TArray<float> Out(8 * X.size() + 1, 7.0f);
+            NoiseOnBlocks::PerlinNoise3D(Line[0], Line[1], Line[2], Lines, X.data(), Y.data(), Z.data(), static_cast<int32>(X.size()), Out.data());
+            int32 Mismatches = 0;
+            for (size_t B = 0; B < X.size(); ++B)
+            {
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    const float Single = FMath::PerlinNoise3D(Line[0][X[B] + (K & 1)], Line[1][Y[B] + ((K >> 1) & 1)], Line[2][Z[B] + (K >> 2)]);
+                    Mismatches += std::memcmp(&Single, &Out[8 * B + K], sizeof(float)) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(Mismatches, 0) << Case.Start[0] << " " << Case.Step << " " << X.size();
+            EXPECT_EQ(Out.back(), 7.0f);
+        }
     }
 }
