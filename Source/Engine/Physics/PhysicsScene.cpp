@@ -695,6 +695,13 @@ void FPhysicsSceneImpl::CollectContacts()
     for (int i = 0; i < NumManifolds; ++i)
     {
         btPersistentManifold* M = Dispatcher.getManifoldByIndexInternal(i);
+        // Only a notifying body carries the contact hook's flag (Rebuild): the hundreds of
+        // touching piles that nobody listens to are passed over without a look at their slots.
+        constexpr int Hooked = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (!(M->getBody0()->getCollisionFlags() & Hooked) && !(M->getBody1()->getCollisionFlags() & Hooked))
+        {
+            continue;
+        }
         const FBodySlot* SA = SlotOf(M->getBody0());
         const FBodySlot* SB = SlotOf(M->getBody1());
         if (!SA || !SB || (!SA->bNotify && !SB->bNotify))
@@ -1142,6 +1149,9 @@ void FPhysicsScene::SetNotifyRigidBodyCollision(FPhysicsBodyHandle Body, bool bN
     if (FBodySlot* S = Impl->Find(Body))
     {
         S->bNotify = bNotify;
+        // The hook's flag follows, as Rebuild sets it: the contacts collected are those of flagged bodies.
+        const int Flags = S->Rigid->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        S->Rigid->setCollisionFlags(S->bNotify || S->bSolidBehind ? Flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : Flags);
     }
 }
 

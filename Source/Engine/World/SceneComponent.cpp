@@ -3,6 +3,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/World/Actor.h"
 
+#include <cstring>
+
 DEFINE_LOG_CATEGORY_STATIC(LogSceneComponent, Log, All)
 
 ZCLASS_IMPL(USceneComponent)
@@ -173,6 +175,17 @@ FTransform USceneComponent::ParentTransformForChild(FName SocketName) const
     return SocketName.IsNone() ? ComponentToWorld : GetSocketTransform(SocketName, RTS_World);
 }
 
+const FQuat& USceneComponent::RelativeQuat() const
+{
+    // Compared bit for bit: the quaternion is a function of the three angles' exact values.
+    if (std::memcmp(&RelativeQuatOf, &RelativeRotation, sizeof(FRotator)) != 0)
+    {
+        RelativeQuatOf = RelativeRotation;
+        RelativeQuatCache = RelativeRotation.Quaternion();
+    }
+    return RelativeQuatCache;
+}
+
 void USceneComponent::UpdateComponentToWorld(ETeleportType Teleport)
 {
     const FTransform Relative = GetRelativeTransform();
@@ -186,7 +199,7 @@ void USceneComponent::UpdateComponentToWorld(ETeleportType Teleport)
         }
         if (bAbsoluteRotation)
         {
-            World.SetRotation(RelativeRotation.Quaternion());
+            World.SetRotation(RelativeQuat());
         }
         if (bAbsoluteScale)
         {

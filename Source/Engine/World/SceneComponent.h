@@ -35,7 +35,7 @@ public:
     FVector GetRelativeLocation() const { return RelativeLocation; }
     FRotator GetRelativeRotation() const { return RelativeRotation; }
     FVector GetRelativeScale3D() const { return RelativeScale3D; }
-    FTransform GetRelativeTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D); }
+    FTransform GetRelativeTransform() const { return FTransform(RelativeQuat(), RelativeLocation, RelativeScale3D); }
     void SetRelativeLocation(const FVector& Location, bool bSweep = false, FHitResult* OutHit = nullptr, ETeleportType Teleport = ETeleportType::None);
     void SetRelativeRotation(const FRotator& Rotation, bool bSweep = false, FHitResult* OutHit = nullptr, ETeleportType Teleport = ETeleportType::None);
     void SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation, bool bSweep = false, FHitResult* OutHit = nullptr,
@@ -116,9 +116,15 @@ protected:
 
 private:
     FTransform ParentTransformForChild(FName SocketName) const;
+    /// RelativeRotation as a quaternion, exactly as FRotator::Quaternion gives it. A child
+    /// carried by a moving parent (a clod mesh on its rolling ball) is placed again every frame
+    /// with the same relative rotation: its sines are worked out once, not every time.
+    const FQuat& RelativeQuat() const;
     void PropagateTransform(ETeleportType Teleport);
 
     FTransform ComponentToWorld;
+    mutable FRotator RelativeQuatOf = FRotator::ZeroRotator;
+    mutable FQuat RelativeQuatCache = FRotator::ZeroRotator.Quaternion();
     TObjectPtr<USceneComponent> AttachParent;
     FName AttachSocketName;
     TArray<TObjectPtr<USceneComponent>> AttachChildren;

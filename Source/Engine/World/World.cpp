@@ -100,7 +100,26 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FAc
 void UWorld::AddActorInternal(AActor* Actor)
 {
     Actors.push_back(Actor);
+    ++ActorListVersion;
     FTickCandidates::Changed();
+}
+
+const TArray<uint32>& UWorld::GetActorPlacesOf(const UClass* Class) const
+{
+    FClassPlaces& Known = ActorPlacesByClass[Class];
+    if (Known.Version != ActorListVersion)
+    {
+        Known.Places.clear();
+        for (size_t I = 0; I < Actors.size(); ++I)
+        {
+            if (Actors[I] && Actors[I]->IsA(Class))
+            {
+                Known.Places.push_back(uint32(I));
+            }
+        }
+        Known.Version = ActorListVersion;
+    }
+    return Known.Places;
 }
 
 bool UWorld::DestroyActor(AActor* Actor, bool)
@@ -141,6 +160,7 @@ void UWorld::CleanupDestroyedActors()
     if (bHasPendingKills)
     {
         std::erase_if(Actors, [](AActor* Actor) { return Actor->IsGarbage(); });
+        ++ActorListVersion;
         bHasPendingKills = false;
         FTickCandidates::Changed();
     }
@@ -374,6 +394,7 @@ void UWorld::EndWorld(EEndPlayReason Reason, bool bSessionEnded)
     Subsystems.Deinitialize();
     FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, true);
     Actors.clear();
+    ++ActorListVersion;
     TickCandidates.clear();
     FTickCandidates::Changed();
     PlayerControllers.clear();

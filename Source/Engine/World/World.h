@@ -13,6 +13,8 @@
 #include "Engine/World/TimerManager.h"
 #include "Engine/World/URL.h"
 
+#include <unordered_map>
+
 class AGameModeBase;
 struct FCollisionQueryParams;
 struct FCollisionResponseParams;
@@ -111,6 +113,13 @@ public:
     /// TActorIterator (EngineUtils.h), which skips them.
     const TArray<AActor*>& GetActors() const { return Actors; }
     int32 GetActorCount() const { return static_cast<int32>(Actors.size()); }
+    /// Grows whenever an actor joins or leaves GetActors(): a place in the list, or a list
+    /// of places, taken at one version stands for the same actors while it lasts.
+    uint64 GetActorListVersion() const { return ActorListVersion; }
+    /// The places in GetActors() of the actors of Class (or derived), in spawn order, as of
+    /// the current GetActorListVersion() (those being destroyed included). TActorIterator walks
+    /// these instead of every actor; the list is made again only after the actors changed.
+    const TArray<uint32>& GetActorPlacesOf(const UClass* Class) const;
 
     // --- Frame ---
     /// Advances the world by DeltaSeconds (seconds of real time; world time stands still
@@ -230,6 +239,13 @@ private:
     void TickSubsystems(float DeltaSeconds);
 
     TArray<AActor*> Actors;
+    uint64 ActorListVersion = 1;
+    struct FClassPlaces
+    {
+        uint64 Version = 0;
+        TArray<uint32> Places;
+    };
+    mutable std::unordered_map<const UClass*, FClassPlaces> ActorPlacesByClass;
     TArray<FTickEntry> TickBuckets[TG_NumGroups];
     /// Every actor and component that can ever tick, in tick order, as of TickCandidatesGeneration.
     TArray<FTickEntry> TickCandidates;

@@ -268,11 +268,20 @@ void AZorvBreakable::ScanFlyingItems()
     const FVector Centre = GetActorLocation();
     const FVector Extent = Body->GetScaledBoxExtent();
     const FBox Near = FBox(Centre - Extent, Centre + Extent).ExpandBy(12.0);
+    // The overlap below meets only bodies whose boxes reach into the box round its sphere:
+    // with no item's body there (most frames, wherever the site's piles lie), it would find no
+    // item, and the watch empties without asking the scene.
+    const double Reach = ItemReach + 150.0;
+    if (!AnyItemBodyIn(FBox(Centre, Centre).ExpandBy(Reach + 10.0)))
+    {
+        Watched.clear();
+        return;
+    }
     // Only the loose bodies around this one are looked at: an overlap of the scene near it.
     TArray<FOverlapResult> Overlaps;
     FCollisionQueryParams Params(FName("ZorvBreakableItems"), false, uint64(GetUniqueID()) + 1);
     World->OverlapMultiByObjectType(Overlaps, Centre, FQuat::Identity, FCollisionObjectQueryParams(ECC_PhysicsBody),
-                                    FCollisionShape::MakeSphere(ItemReach + 150.0), Params);
+                                    FCollisionShape::MakeSphere(Reach), Params);
     // Items that left the neighbourhood leave the watch.
     TArray<FWatchedItem> Seen;
     for (const FOverlapResult& Overlap : Overlaps)
@@ -301,6 +310,28 @@ void AZorvBreakable::ScanFlyingItems()
         }
     }
     Watched = std::move(Seen);
+}
+
+bool AZorvBreakable::AnyItemBodyIn(const FBox& Box) const
+{
+    for (const AZorvItemActor* Item : TActorRange<AZorvItemActor>(GetWorld()))
+    {
+        for (const UActorComponent* Component : Item->GetComponents())
+        {
+            const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+            if (!Primitive)
+            {
+                continue;
+            }
+            // A part without a body (the item's mesh) is never met by an overlap.
+            const FBox Bounds = Primitive->GetBodyBounds();
+            if (Bounds.IsValid && Bounds.Intersect(Box))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void AZorvBreakable::ScanMovers()

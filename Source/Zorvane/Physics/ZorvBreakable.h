@@ -21,6 +21,7 @@ class UPrimitiveComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
 class UZorvToolDef;
+struct FBox;
 struct FHitResult;
 
 enum class EZorvBreakableKind : uint8
@@ -127,6 +128,8 @@ private:
     void ApplyKind(bool bFull);
     void SitOnGround();
     void ScanFlyingItems();
+    /// Whether the body of any loose item reaches into Box.
+    bool AnyItemBodyIn(const FBox& Box) const;
     void ScanMovers();
     void SpawnBreakDebris(const FVector& From, float Strength);
     void HideIntact();

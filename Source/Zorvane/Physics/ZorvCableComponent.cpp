@@ -137,6 +137,18 @@ void UZorvCableComponent::BuildTube()
     TArray<FColor> Colours;
     FVector Side(0.0, 1.0, 0.0);
     const size_t Count = Particles.size();
+    // Every ring turns through the same angles: their sines once, not once a ring.
+    TArray<double> Cosines(static_cast<size_t>(Sides), 0.0), Sines(static_cast<size_t>(Sides), 0.0);
+    for (int32 S = 0; S < Sides; ++S)
+    {
+        const double A = 6.283185307179586 * double(S) / double(Sides);
+        Cosines[size_t(S)] = std::cos(A);
+        Sines[size_t(S)] = std::sin(A);
+    }
+    Vertices.reserve(Count * size_t(Sides));
+    Normals.reserve(Count * size_t(Sides));
+    UV.reserve(Count * size_t(Sides));
+    Triangles.reserve(Count * size_t(Sides) * 6);
     for (size_t I = 0; I < Count; ++I)
     {
         const FVector Along = (Particles[std::min(I + 1, Count - 1)] - Particles[I == 0 ? 0 : I - 1]).GetSafeNormal();
@@ -153,8 +165,7 @@ void UZorvCableComponent::BuildTube()
         Side = FVector::CrossProduct(Across, Along).GetSafeNormal();
         for (int32 S = 0; S < Sides; ++S)
         {
-            const double A = 6.283185307179586 * double(S) / double(Sides);
-            const FVector Out = Side * std::cos(A) + Across * std::sin(A);
+            const FVector Out = Side * Cosines[size_t(S)] + Across * Sines[size_t(S)];
             Vertices.push_back(ToWorld.InverseTransformPosition(Particles[I] + Out * Radius));
             Normals.push_back(ToWorld.InverseTransformVectorNoScale(Out));
             UV.push_back(FVector2D(double(S) / double(Sides), double(I) / double(Count - 1)));

@@ -372,6 +372,28 @@ TEST(PhysicsScene, HitNotificationsCarryNormalImpulse)
     EXPECT_LT(Largest, 5.0 * 450.0 * 2.0);
 }
 
+TEST(PhysicsScene, HitNotificationsFollowTheNotifySwitchAfterTheBodyIsMade)
+{
+    // A box made quiet and switched to notify before it lands reports the landing; one made
+    // notifying and switched off reports nothing.
+    for (const bool bNotifyAtLanding : {true, false})
+    {
+        FPhysicsScene Scene;
+        AddGround(Scene, BuildFlatGround(4, 100.0, FVector(-200, -200, 0)));
+        FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 100));
+        D.bNotifyRigidBodyCollision = !bNotifyAtLanding;
+        const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+        Scene.SetNotifyRigidBodyCollision(Box, bNotifyAtLanding);
+        int32 Events = 0;
+        for (int32 i = 0; i < 120; ++i)
+        {
+            Scene.Step(1.0 / 60.0);
+            Events += int32(Scene.GetContactEvents().size());
+        }
+        EXPECT_EQ(Events > 0, bNotifyAtLanding) << Events;
+    }
+}
+
 TEST(PhysicsScene, ConstraintsAndHandle)
 {
     FPhysicsScene Scene;

@@ -69,6 +69,39 @@ TEST_F(WorldTest, DestroyedActorsReadNullAtOnceAndAreFreedAtTheEndOfTheFrame)
     EXPECT_EQ(World->GetActorCount(), 0);
 }
 
+TEST_F(WorldTest, AWalkOfOneClassSeesItsActorsInSpawnOrderAndFollowsSpawnsAndDestroysOnTheWay)
+{
+    const auto Labels = [this](const std::function<void(AWorldTestActor*)>& OnVisit) {
+        TArray<FString> Seen;
+        for (AWorldTestActor* Actor : TActorRange<AWorldTestActor>(World))
+        {
+            Seen.push_back(Actor->Label);
+            OnVisit(Actor);
+        }
+        return Seen;
+    };
+    const auto Nothing = [](AWorldTestActor*) {};
+    Spawn("A");
+    World->SpawnActor<AActor>(AActor::StaticClass(), FTransform::Identity);
+    AWorldTestActor* B = Spawn("B");
+    World->SpawnActor<AActor>(AActor::StaticClass(), FTransform::Identity);
+    Spawn("C");
+    EXPECT_EQ(Labels(Nothing), (TArray<FString>{"A", "B", "C"}));
+    EXPECT_EQ(Labels(Nothing), (TArray<FString>{"A", "B", "C"})) << "a second walk of the same actors";
+    // A destroyed actor is passed over at once; one spawned during the walk is met at its end.
+    EXPECT_EQ(Labels([&](AWorldTestActor* Actor) {
+                  if (Actor->Label == "A")
+                  {
+                      B->Destroy();
+                      Spawn("D");
+                  }
+              }),
+              (TArray<FString>{"A", "C", "D"}));
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(Labels(Nothing), (TArray<FString>{"A", "C", "D"})) << "after the destroyed one was freed";
+    EXPECT_EQ(World->GetActorCount(), 5);
+}
+
 TEST_F(WorldTest, DeferredSpawnRunsConstructionBeforeBeginPlay)
 {
     AWorldTestActor* Actor = World->SpawnActorDeferred<AWorldTestActor>(nullptr, FTransform(FVector(10.0, 0.0, 0.0)));
