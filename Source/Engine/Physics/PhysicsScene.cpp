@@ -216,6 +216,13 @@ struct FBodySlot
         return Primitive.get();
     }
     btTransform ComTransform() const { return btTransform(btQuaternion::getIdentity(), ToBtPos(ComOffsetCm)); }
+    /// Flags with the contact hook's flag as this body needs it: the hook sees the contacts of
+    /// notifying bodies and of solid-behind meshes, and only those are collected after a step.
+    int WithHookFlag(int Flags) const
+    {
+        constexpr int Hooked = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        return bNotify || bSolidBehind ? Flags | Hooked : Flags & ~Hooked;
+    }
 };
 
 struct FConstraintSlot
@@ -517,16 +524,7 @@ struct FPhysicsSceneImpl
             R.forceActivationState(ACTIVE_TAG);
             R.setDeactivationTime(0);
         }
-        // The contact hook sees the contacts of notifying bodies and of solid-behind meshes.
-        if (S.bNotify || S.bSolidBehind)
-        {
-            Flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        }
-        else
-        {
-            Flags &= ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        }
-        R.setCollisionFlags(Flags);
+        R.setCollisionFlags(S.WithHookFlag(Flags));
         R.setUserIndex2(S.bSolidBehind && S.Kind == FPhysicsShapeDesc::EKind::TriangleMesh ? SolidBehindMark : 0);
         R.setMassProps(Mass, Inertia);
         R.updateInertiaTensor();
@@ -1149,9 +1147,8 @@ void FPhysicsScene::SetNotifyRigidBodyCollision(FPhysicsBodyHandle Body, bool bN
     if (FBodySlot* S = Impl->Find(Body))
     {
         S->bNotify = bNotify;
-        // The hook's flag follows, as Rebuild sets it: the contacts collected are those of flagged bodies.
-        const int Flags = S->Rigid->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-        S->Rigid->setCollisionFlags(S->bNotify || S->bSolidBehind ? Flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : Flags);
+        // The hook's flag follows: the contacts collected are those of flagged bodies.
+        S->Rigid->setCollisionFlags(S->WithHookFlag(S->Rigid->getCollisionFlags()));
     }
 }
 
