@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 using namespace ZorvGroundFixtures;
 
@@ -182,6 +183,45 @@ TEST(ZorvRemeshQueue, OfTwoFinishedMeshesOfAChunkOnlyTheNewerIsTaken)
     ASSERT_EQ(Finished.size(), 1u);
     EXPECT_EQ(Finished[0].GroundVersion, 1u);
     ExpectSameMesh(Finished[0], ReferenceMesh(*World, Coord));
+}
+
+TEST(ZorvRemeshQueue, OfAChunksFinishedMeshesThatOfTheNewestGroundIsShownWhicheverJobWasQueuedFirst)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeFlatTestConfig());
+    FZorvRemeshQueue Queue(*World, ContextOf(*World));
+    const FIntVector A(0, 0, -1), B(1, 0, -1), C(2, 0, -1);
+    FZorvBuiltChunkMesh Shown;
+    Shown.Coord = A;
+    Shown.GroundVersion = 4;
+    Queue.MarkShown(Shown);
+    // A's first job began reading only after the edits that queued its second one: it holds
+    // the newer ground. C's only mesh shows no newer ground than C already shows.
+    const std::pair<FIntVector, uint64> InQueueOrder[] = {{A, 13}, {B, 5}, {A, 11}, {C, 0}, {B, 3}, {B, 5}};
+    Shown.Coord = C;
+    Shown.GroundVersion = 2;
+    Queue.MarkShown(Shown);
+    TArray<FZorvBuiltChunkMesh> Done;
+    for (const auto& [Coord, Version] : InQueueOrder)
+    {
+        Done.emplace_back();
+        Done.back().Coord = Coord;
+        Done.back().GroundVersion = Version;
+    }
+    TArray<FZorvBuiltChunkMesh> Out;
+    Queue.ClaimNewest(Done, Out);
+    ASSERT_EQ(Out.size(), 2u);
+    EXPECT_EQ(Out[0].Coord, A);
+    EXPECT_EQ(Out[0].GroundVersion, 13u);
+    EXPECT_EQ(Out[1].Coord, B);
+    EXPECT_EQ(Out[1].GroundVersion, 5u);
+    // What the chunks show now: nothing older or the same comes after.
+    for (const auto& [Coord, Version, bTaken] : {std::tuple{A, uint64(12), false}, {A, uint64(14), true}, {B, uint64(5), false}, {C, uint64(3), true}})
+    {
+        FZorvBuiltChunkMesh Later;
+        Later.Coord = Coord;
+        Later.GroundVersion = Version;
+        EXPECT_EQ(Queue.Claim(Later), bTaken) << "chunk x " << Coord.X << ", version " << Version;
+    }
 }
 
 TEST(ZorvRemeshQueue, AJobThatHasNotReadTheGroundYetTakesLaterEditsWithoutASecondJob)

@@ -151,30 +151,47 @@ void FZorvRemeshQueue::Queue(const TArray<FIntVector>& Coords)
 
 void FZorvRemeshQueue::TakeFinished(TArray<FZorvBuiltChunkMesh>& Out)
 {
-    // Newest first, so that of two finished meshes of one chunk only the newer is shown.
-    const size_t First = Out.size();
+    TArray<FZorvBuiltChunkMesh> Done;
     TArray<TSharedPtr<FJob>> Waiting;
-    for (size_t I = Jobs.size(); I-- > 0;)
+    for (TSharedPtr<FJob>& Job : Jobs)
     {
-        TSharedPtr<FJob>& Job = Jobs[I];
         if (!Job->bDone.load(std::memory_order_acquire))
         {
             Waiting.push_back(std::move(Job));
             continue;
-        }
-        if (Claim(Job->Result))
-        {
-            Out.push_back(std::move(Job->Result));
         }
         const auto Newest = NewestJob.find(Job->Coord);
         if (Newest != NewestJob.end() && Newest->second.lock() == Job)
         {
             NewestJob.erase(Newest);
         }
+        Done.push_back(std::move(Job->Result));
     }
-    std::reverse(Out.begin() + ptrdiff_t(First), Out.end());
-    std::reverse(Waiting.begin(), Waiting.end());
     Jobs = std::move(Waiting);
+    ClaimNewest(Done, Out);
+}
+
+void FZorvRemeshQueue::ClaimNewest(TArray<FZorvBuiltChunkMesh>& InQueueOrder, TArray<FZorvBuiltChunkMesh>& Out)
+{
+    // Queue order is not ground order: a job queued before another of its chunk reads later
+    // ground than it when it begins reading after it. Shown one after the other, the mesh of the
+    // older ground would stay up, the hole just dug filled again for eye and foot alike.
+    TMap<FIntVector, size_t, FZorvChunkCoordHash> Newest;
+    for (size_t I = 0; I < InQueueOrder.size(); ++I)
+    {
+        const auto [It, bFirst] = Newest.try_emplace(InQueueOrder[I].Coord, I);
+        if (!bFirst && InQueueOrder[I].GroundVersion >= InQueueOrder[It->second].GroundVersion)
+        {
+            It->second = I;
+        }
+    }
+    for (size_t I = 0; I < InQueueOrder.size(); ++I)
+    {
+        if (Newest.at(InQueueOrder[I].Coord) == I && Claim(InQueueOrder[I]))
+        {
+            Out.push_back(std::move(InQueueOrder[I]));
+        }
+    }
 }
 
 void FZorvRemeshQueue::WaitForAll()

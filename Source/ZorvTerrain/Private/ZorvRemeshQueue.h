@@ -74,6 +74,10 @@ public:
     /// Game thread: appends the finished meshes, in the order they were queued, that show
     /// newer ground than their chunks show (claimed for them), and forgets the rest.
     void TakeFinished(TArray<FZorvBuiltChunkMesh>& Out);
+    /// Game thread: of finished meshes in the order their jobs were queued, appends to Out in
+    /// that order, claimed, the one of each chunk that shows the newest ground, when it is newer
+    /// than the chunk shows; the others are left behind.
+    void ClaimNewest(TArray<FZorvBuiltChunkMesh>& InQueueOrder, TArray<FZorvBuiltChunkMesh>& Out);
     /// Game thread: waits until every queued job has finished (their results wait for
     /// TakeFinished).
     void WaitForAll();
