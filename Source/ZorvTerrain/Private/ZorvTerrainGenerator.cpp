@@ -600,6 +600,11 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
     double SeedZ = 0.0;
     double Sin = 0.0;
     double Cos = 1.0;
+    // Z's steps in single precision, and the slack per unit of their magnitude (2^-18: each
+    // step, Z's own and these, rounds by at most 2^-24 of it).
+    float RoughScale = 1.0f;
+    float RoughOffset = 0.0f;
+    static constexpr float RoughSlack = 1.0f / 262144.0f;
 
     FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
     {
@@ -616,42 +621,33 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         YSeed = 3.17 * O;
         Sin = Generator.FoldAxisSin;
         Cos = Generator.FoldAxisCos;
+        RoughScale = static_cast<float>(Flatten100 / S);
+        RoughOffset = static_cast<float>(OffsetZ + SeedZ);
     }
 
-    // The Z input at one depth, as Z works it out.
-    float ZAt(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
-
-    // Depths OutLo and OutHi such that every depth below OutLo has its Z input below ZLo and
-    // every depth above OutHi above ZHi (the whole line where a bound is not finite or not
-    // found). The input rises with the depth (each step rounds monotonically), so the bounds are
-    // the input undone and moved out until shown to lie outside.
-    void DepthsWithin(float ZLo, float ZHi, float& OutLo, float& OutHi) const
+    // Whether the Z input at Depth may lie within [ZLo, ZHi], from single-precision steps
+    // without a division: the input's rounding and these steps' stay far inside the slack, so
+    // every depth whose input does lie within passes (and any that is not a number).
+    bool MayLieWithin(float Depth, float ZLo, float ZHi) const
     {
-        OutLo = -std::numeric_limits<float>::infinity();
-        OutHi = std::numeric_limits<float>::infinity();
-        auto Undo = [this](float Z) { return static_cast<float>((static_cast<double>(Z) - SeedZ - OffsetZ) * S / Flatten100); };
-        auto Find = [&](float Z, float Sign, float& Out) {
-            const float Guess = Undo(Z);
-            float Step = std::fabs(Guess) * 1.0e-6f + 1.0e-6f;
-            for (int32 Try = 0; Try < 24 && std::isfinite(Guess); ++Try, Step *= 4.0f)
-            {
-                const float D = Guess + Sign * Step;
-                if (Sign < 0.0f ? ZAt(D) < Z : ZAt(D) > Z)
-                {
-                    Out = D;
-                    return;
-                }
-            }
-        };
-        if (std::isfinite(ZLo))
-        {
-            Find(ZLo, -1.0f, OutLo);
-        }
-        if (std::isfinite(ZHi))
-        {
-            Find(ZHi, 1.0f, OutHi);
-        }
+        const float Product = Depth * RoughScale;
+        const float Z = Product + RoughOffset;
+        const float Slack = (std::fabs(Product) + std::fabs(RoughOffset)) * RoughSlack;
+        return !(Z + Slack < ZLo) && !(Z - Slack > ZHi);
     }
+
+#if defined(__SSE2__)
+    // MayLieWithin of four depths, bit L for lane L (the same steps).
+    int32 MayLieWithin4(__m128 Depth, __m128 ZLo, __m128 ZHi) const
+    {
+        const __m128 Abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 Offset = _mm_set1_ps(RoughOffset);
+        const __m128 Product = _mm_mul_ps(Depth, _mm_set1_ps(RoughScale));
+        const __m128 Z = _mm_add_ps(Product, Offset);
+        const __m128 Slack = _mm_mul_ps(_mm_add_ps(_mm_and_ps(Product, Abs), _mm_and_ps(Offset, Abs)), _mm_set1_ps(RoughSlack));
+        return _mm_movemask_ps(_mm_and_ps(_mm_cmpnlt_ps(_mm_add_ps(Z, Slack), ZLo), _mm_cmpngt_ps(_mm_sub_ps(Z, Slack), ZHi)));
+    }
+#endif
 
     // The X and Y inputs of Count columns (a multiple of two).
     void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
@@ -1654,17 +1650,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
-        // Only the voxels whose noise input lies where the bound has not settled it are
-        // sampled: those at the depths that give inputs in the lane's open span. The lanes'
-        // spans are undone together, so that their divisions overlap.
-        float SpanShallowest[VeinLanes], SpanDeepest[VeinLanes];
-        for (int32 L = 0; L < VeinLanes; ++L)
-        {
-            if ((Sample & (1 << L)) != 0)
-            {
-                Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
-            }
-        }
         // Each sampled lane's run of candidates, the lanes' inputs side by side (voxel First[L] + J
         // of lane L at [VeinLanes J + L]), their noise then tested for all of them together.
         static_assert(VeinLanes == NoiseAlongColumns::MaxColumns && Size <= NoiseAlongColumns::MaxSamples);
@@ -1712,30 +1697,32 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 const uint32 BelowEnd = Column.End >= Size ? ~0u : (1u << Column.End) - 1u;
                 InRun[L] = BelowEnd & ~((1u << Column.First) - 1u);
             }
-            const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
-            const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
-            // The open voxels not yet claimed whose vein depth lies within those depths (bit I
-            // for voxel I). A column's voxels take the vein depths in order, so they lie side by
-            // side: their inputs and noise are worked out over the run from the lowest to the
-            // highest of them, and the others of the run left out by mask.
+            // The open voxels not yet claimed whose vein depth lies within the vein's depths
+            // (bit I for voxel I), of those only the ones whose noise input may lie where the
+            // bound has not settled it: every voxel whose input lies outside the lane's open
+            // span stays below the threshold. A column's voxels take the vein depths in order,
+            // so they lie side by side: their inputs and noise are worked out over the run from
+            // the lowest to the highest of them, and the others of the run left out by mask.
             uint32 Candidates = 0;
 #if defined(__SSE2__)
             {
-                const __m128 VShallowest = _mm_set1_ps(Shallowest);
-                const __m128 VDeepest = _mm_set1_ps(Deepest);
+                const __m128 VShallowest = _mm_set1_ps(MinDepthM);
+                const __m128 VDeepest = _mm_set1_ps(MaxDepthM);
+                const __m128 VOpenLo = _mm_set1_ps(OpenLo[L]);
+                const __m128 VOpenHi = _mm_set1_ps(OpenHi[L]);
 #pragma GCC unroll 8
                 for (int32 Q = 0; Q < Size / 4; ++Q)
                 {
                     const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + 4 * Q);
                     const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
-                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within)) << (4 * Q);
+                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within) & Inputs.MayLieWithin4(Depth, VOpenLo, VOpenHi)) << (4 * Q);
                 }
             }
 #else
             for (int32 I = 0; I < Size; ++I)
             {
                 const float Depth = VeinDepth[L][I];
-                Candidates |= (!(Depth < Shallowest) && !(Depth > Deepest)) ? 1u << I : 0u;
+                Candidates |= (!(Depth < MinDepthM) && !(Depth > MaxDepthM) && Inputs.MayLieWithin(Depth, OpenLo[L], OpenHi[L])) ? 1u << I : 0u;
             }
 #endif
             Candidates &= InRun[L] & ~Claimed[L];
