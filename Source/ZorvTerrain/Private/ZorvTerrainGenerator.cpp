@@ -1656,12 +1656,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         int32 First[VeinLanes] = {}, Num[VeinLanes] = {};
         uint32 LaneCandidates[VeinLanes] = {};
         int32 Most = 0;
-        for (int32 L = 0; L < VeinLanes; ++L)
+        // (The lanes sampled taken bit by bit: which of them are is too uneven to guess.)
+        int32 Sampled = 0;
+        for (int32 Left = Sample; Left != 0; Left &= Left - 1)
         {
-            if ((Sample & (1 << L)) == 0)
-            {
-                continue;
-            }
+            const int32 L = __builtin_ctz(static_cast<uint32>(Left));
             const FOpenColumn& Column = Columns[L];
             if ((OreReady & (1 << L)) == 0)
             {
@@ -1739,6 +1738,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 LaneZ[VeinLanes * J + L] = NoiseZ[J];
             }
             Most = std::max(Most, Num[L]);
+            Sampled |= 1 << L;
         }
         if (Most == 0)
         {
@@ -1756,8 +1756,9 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         }
         uint32 Passed[VeinLanes];
         NoiseAlongColumns::Above(NX, NY, LaneZ, Num, VeinLanes, Vein.Threshold, Passed);
-        for (int32 L = 0; L < VeinLanes; ++L)
+        for (int32 Left = Sampled; Left != 0; Left &= Left - 1)
         {
+            const int32 L = __builtin_ctz(static_cast<uint32>(Left));
             uint32 Claims = (Passed[L] << First[L]) & LaneCandidates[L];
             Claimed[L] |= Claims;
             for (; Claims != 0; Claims &= Claims - 1)
