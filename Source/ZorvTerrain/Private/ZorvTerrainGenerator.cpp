@@ -625,15 +625,34 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         RoughOffset = static_cast<float>(OffsetZ + SeedZ);
     }
 
-    // Whether the Z input at Depth may lie within [ZLo, ZHi], from single-precision steps
-    // without a division: the input's rounding and these steps' stay far inside the slack, so
-    // every depth whose input does lie within passes (and any that is not a number).
-    bool MayLieWithin(float Depth, float ZLo, float ZHi) const
+    // The Z input at Depth from single-precision steps without a division, and its slack: the
+    // input's rounding and these steps' stay far inside it.
+    float RoughZ(float Depth, float& OutSlack) const
     {
         const float Product = Depth * RoughScale;
-        const float Z = Product + RoughOffset;
-        const float Slack = (std::fabs(Product) + std::fabs(RoughOffset)) * RoughSlack;
+        OutSlack = (std::fabs(Product) + std::fabs(RoughOffset)) * RoughSlack;
+        return Product + RoughOffset;
+    }
+
+    // Whether the Z input at Depth may lie within [ZLo, ZHi]: true for every depth whose input
+    // does (and any that is not a number).
+    bool MayLieWithin(float Depth, float ZLo, float ZHi) const
+    {
+        float Slack;
+        const float Z = RoughZ(Depth, Slack);
         return !(Z + Slack < ZLo) && !(Z - Slack > ZHi);
+    }
+
+    // A range of Z inputs that holds the inputs of every depth from Lo[I] to Hi[I] (a range
+    // taken wider is bounded all the same).
+    void RoughRange(const float* Lo, const float* Hi, int32 Count, float* OutZLo, float* OutZHi) const
+    {
+        for (int32 I = 0; I < Count; ++I)
+        {
+            float SlackLo, SlackHi;
+            OutZLo[I] = RoughZ(Lo[I], SlackLo) - SlackLo;
+            OutZHi[I] = RoughZ(Hi[I], SlackHi) + SlackHi;
+        }
     }
 
 #if defined(__SSE2__)
@@ -1637,8 +1656,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
-            Inputs.Z(Lo, VeinLanes, ZLo);
-            Inputs.Z(Hi, VeinLanes, ZHi);
+            Inputs.RoughRange(Lo, Hi, VeinLanes, ZLo, ZHi);
             for (int32 L = 0; L < VeinLanes; ++L)
             {
                 if ((Inside & (1 << L)) == 0)
