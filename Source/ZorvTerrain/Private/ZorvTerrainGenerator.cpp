@@ -322,12 +322,27 @@ struct FRunStrata
         BottomAt[0] = 0.0f;
         BaseAt[0] = 0.0f;
         float Running = -std::numeric_limits<float>::infinity();
-        for (; Num < std::min(FirstNeeded, std::min(NumStrata, MaxLocal)); ++Num)
+        const int32 Taken = std::min(FirstNeeded, std::min(NumStrata, MaxLocal));
+#if defined(__SSE2__)
+        // Four at a time (what the last four write past Taken is written again below or never
+        // read).
+        static_assert(MaxLocal % 4 == 0);
+        const float* Bases = Generator.StrataBaseM.data();
+        for (; Num < Taken; Num += 4)
+        {
+            _mm_storeu_ps(Reach + Num, _mm_set1_ps(Running));
+            _mm_storeu_ps(BottomAt + Num + 1, _mm_setzero_ps());
+            _mm_storeu_ps(BaseAt + Num + 1, _mm_loadu_ps(Bases + Num));
+        }
+        Num = Taken;
+#else
+        for (; Num < Taken; ++Num)
         {
             Reach[Num] = Running;
             BottomAt[Num + 1] = 0.0f;
             BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
+#endif
         Passed = Num;
         while (Num < NumStrata)
         {
@@ -944,6 +959,11 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     const double ReachM = 0.25 * std::sqrt(RX * RX + RY * RY) + 0.25 * std::sqrt(static_cast<double>(Config.ClaimCenterVoxel.X) * Config.ClaimCenterVoxel.X +
                                                                                 static_cast<double>(Config.ClaimCenterVoxel.Y) * Config.ClaimCenterVoxel.Y);
     BuildFoldedTables(TanDip, static_cast<float>(ReachM));
+    StrataBaseM.assign(32, 0.0f);
+    for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), 32); ++K)
+    {
+        StrataBaseM[K] = StrataShapes[K].BaseM;
+    }
 
     // Where the strata's bands are moderate numbers (so that no bottom is ever NaN or huge and a
     // column's gathered strata are never refused for one), the depth past which every stratum
@@ -1461,10 +1481,18 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         }
         // The strata taken as reached lie above every voxel, and only tame strata are taken so
         // (their bottoms stand at 0).
+#if defined(__SSE2__)
+        // (Four at a time: the ones written past Passed are written again below or never read.)
+        for (int32 K = 0; K < Local.Passed; K += 4)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Ends + K), _mm_set1_epi32(Size));
+        }
+#else
         for (int32 K = 0; K < Local.Passed; ++K)
         {
             Ends[K] = Size;
         }
+#endif
         for (int32 K = Local.Passed; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))

@@ -168,6 +168,8 @@ public:
     FVector SurfaceNoiseOffset = FVector(0, 0, 0);
     TArray<FZorvFault> Faults;
     TArray<FZorvStratumShape> StrataShapes;
+    /// Each stratum's BaseM, of the first 32, padded with zeros to 32 entries (version 2 on).
+    TArray<float> StrataBaseM;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
     /// Config.Chambers as they are sampled, with the site's noise offset and chamber seed.
