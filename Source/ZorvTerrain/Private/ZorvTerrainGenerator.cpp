@@ -1371,7 +1371,7 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
 }
 
 bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials,
-                                              uint8* OutMaterial, FOpenColumn& Out) const
+                                              uint8* OutMaterial, FOpenColumn& Out, int32 TopFirstNeeded) const
 {
     // Depth below the surface only falls as z rises, so each rule that depends on depth or
     // height holds for a run of neighbouring voxels: bedrock at the bottom, the top layer at the
@@ -1475,7 +1475,9 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     int32 NumEnds = 0;
     if (First < End)
     {
-        if (!Local.Gather(*this, Column.Cache, Depth[First], FirstStratumNeeded(Depth[End - 1])))
+        // (The depth of voxel NumNeeded - 1 is the one PrepareStrata took for its highest.)
+        const int32 FirstNeeded = End == NumNeeded && TopFirstNeeded >= 0 ? TopFirstNeeded : FirstStratumNeeded(Depth[End - 1]);
+        if (!Local.Gather(*this, Column.Cache, Depth[First], FirstNeeded))
         {
             return false;
         }
@@ -2411,9 +2413,11 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     // Layered ground: each column's geology in one run, so that its veins' noise is sampled
     // along the column.
     static_assert(N <= GeologyRunMax);
+    int32 TopFirstNeeded[N * N];
+    std::fill(TopFirstNeeded, TopFirstNeeded + N * N, -1);
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
-        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns);
+        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns, TopFirstNeeded);
     }
     if (Config.SurfaceMaterial != 0)
     {
@@ -2486,7 +2490,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
             }
             const int32 X = X0 + (I & (N - 1));
             const int32 Y = Y0 + I / N;
-            if (bFoldedStrata && OpenLayeredColumn(X, Y, Z0, NumNeeded, Columns[I], Materials, ColumnOut, Open[L]))
+            if (bFoldedStrata && OpenLayeredColumn(X, Y, Z0, NumNeeded, Columns[I], Materials, ColumnOut, Open[L], TopFirstNeeded[I]))
             {
                 if (bVeins && Open[L].First < Open[L].End)
                 {
@@ -2516,7 +2520,8 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     ColumnsToLayers(ColumnMajor, OutMaterial);
 }
 
-void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns,
+                                          int32* OutFirstNeeded) const
 {
     // The strata a column's voxels look up are the first ones down to the one its deepest
     // voxel lies in: a voxel past a stratum lies deeper than its bottom, so the deepest voxel
@@ -2553,6 +2558,7 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
                 --Top;
             }
             First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
+            OutFirstNeeded[I] = First[Num];
             List[Num++] = I;
             break;
         }
