@@ -2384,6 +2384,26 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     // Without chambers a column's density falls as z rises: the voxels that are not air are its
     // lowest ones, as many as it has.
     uint8 NumGround[N * N] = {};
+    // A chunk whose top layer lies so far below the lowest surface that even there the density
+    // has saturated is solid throughout: each step of DensityLayer's sum rounds monotonically,
+    // so no voxel's sum lies below that one's.
+    bool bSolid = false;
+    {
+        float Lowest = Heights[0];
+        bool bNumbers = true;
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            bNumbers = bNumbers && !std::isnan(Heights[I]);
+            Lowest = std::min(Lowest, Heights[I]);
+        }
+        const float Top25 = 25.0f * static_cast<float>(Z0 + N - 1);
+        bSolid = bNumbers && 32.0f * ((Lowest - Top25) * 0.04f) + 0.5f >= 127.0f;
+    }
+    if (bSolid)
+    {
+        std::memset(OutDensity, 127, N * N * N);
+        std::memset(NumGround, N, N * N);
+    }
     for (int32 LZ = 0; LZ < N; ++LZ)
     {
         const int32 Z = Z0 + LZ;
@@ -2392,7 +2412,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
         const bool bClaimDepth = bHasClaimColumn && Z25 <= ClaimFloorZ;
         int8* __restrict Density = OutDensity + LZ * N * N;
         uint8* __restrict Material = OutMaterial + LZ * N * N;
-        DensityLayer(Heights, Z25, Density);
+        if (!bSolid)
+        {
+            DensityLayer(Heights, Z25, Density);
+        }
         if (bPlainGeology)
         {
             const uint8 Ground = bBelowSite ? 255 : Config.DeepMaterial;
@@ -2404,7 +2427,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
             MaterialLayer(Density, Solid, Material);
             continue;
         }
-        CountGround(Density, NumGround);
+        if (!bSolid)
+        {
+            CountGround(Density, NumGround);
+        }
     }
     if (bPlainGeology)
     {
