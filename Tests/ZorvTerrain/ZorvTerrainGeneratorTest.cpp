@@ -360,6 +360,40 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
     }
 }
 
+TEST(ZorvTerrainGenerator, AChunkJustBelowTheSurfaceSaturatesOnlyWhereTheRuleSaysSo)
+{
+    // A level surface moved in steps of an eighth of a centimetre through the height at which
+    // the density of a chunk's top layer reaches 127 (about 99 cm above it): every voxel of the
+    // chunk keeps clamp(floor(32 (H - 25 z) 0.04 + 0.5), -127, 127) on either side.
+    bool bSaturated = false, bShort = false;
+    for (int32 Step = 0; Step <= 32; ++Step)
+    {
+        FZorvTerrainConfig Config;
+        Config.SurfaceAmplitudeCm = 0.0f;
+        Config.SurfaceBaseZ = -25.0f + 97.0f + 0.125f * static_cast<float>(Step);
+        const FZorvTerrainGenerator Gen(Config);
+        const FIntVector Chunk(2, 1, -1);
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        Gen.FillChunk(Chunk, Density, Material);
+        int32 Mismatches = 0;
+        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
+        {
+            const int32 X = 32 * Chunk.X + I % 32, Y = 32 * Chunk.Y + (I / 32) % 32, Z = 32 * Chunk.Z + I / 1024;
+            const float H = Gen.GetSurfaceHeightAtColumn(X, Y);
+            const float Level = std::floor(32.0f * ((H - 25.0f * static_cast<float>(Z)) * 0.04f) + 0.5f);
+            const int32 Expected = static_cast<int32>(std::min(std::max(Level, -127.0f), 127.0f));
+            Mismatches += Density[I] != Expected ? 1 : 0;
+        }
+        EXPECT_EQ(Mismatches, 0) << "surface at " << Config.SurfaceBaseZ;
+        const int8 Top = Density[31 * 1024];
+        bSaturated = bSaturated || Top == 127;
+        bShort = bShort || Top == 126;
+    }
+    EXPECT_TRUE(bSaturated);
+    EXPECT_TRUE(bShort);
+}
+
 TEST(ZorvTerrainGenerator, ChambersAreCutAndLined)
 {
     const FZorvTerrainGenerator Gen(MakeChamberConfig());

@@ -322,12 +322,27 @@ struct FRunStrata
         BottomAt[0] = 0.0f;
         BaseAt[0] = 0.0f;
         float Running = -std::numeric_limits<float>::infinity();
-        for (; Num < std::min(FirstNeeded, std::min(NumStrata, MaxLocal)); ++Num)
+        const int32 Taken = std::min(FirstNeeded, std::min(NumStrata, MaxLocal));
+#if defined(__SSE2__)
+        // Four at a time (what the last four write past Taken is written again below or never
+        // read).
+        static_assert(MaxLocal % 4 == 0);
+        const float* Bases = Generator.StrataBaseM.data();
+        for (; Num < Taken; Num += 4)
+        {
+            _mm_storeu_ps(Reach + Num, _mm_set1_ps(Running));
+            _mm_storeu_ps(BottomAt + Num + 1, _mm_setzero_ps());
+            _mm_storeu_ps(BaseAt + Num + 1, _mm_loadu_ps(Bases + Num));
+        }
+        Num = Taken;
+#else
+        for (; Num < Taken; ++Num)
         {
             Reach[Num] = Running;
             BottomAt[Num + 1] = 0.0f;
             BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
+#endif
         Passed = Num;
         while (Num < NumStrata)
         {
@@ -600,6 +615,11 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
     double SeedZ = 0.0;
     double Sin = 0.0;
     double Cos = 1.0;
+    // Z's steps in single precision, and the slack per unit of their magnitude (2^-18: each
+    // step, Z's own and these, rounds by at most 2^-24 of it).
+    float RoughScale = 1.0f;
+    float RoughOffset = 0.0f;
+    static constexpr float RoughSlack = 1.0f / 262144.0f;
 
     FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
     {
@@ -616,42 +636,52 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         YSeed = 3.17 * O;
         Sin = Generator.FoldAxisSin;
         Cos = Generator.FoldAxisCos;
+        RoughScale = static_cast<float>(Flatten100 / S);
+        RoughOffset = static_cast<float>(OffsetZ + SeedZ);
     }
 
-    // The Z input at one depth, as Z works it out.
-    float ZAt(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
-
-    // Depths OutLo and OutHi such that every depth below OutLo has its Z input below ZLo and
-    // every depth above OutHi above ZHi (the whole line where a bound is not finite or not
-    // found). The input rises with the depth (each step rounds monotonically), so the bounds are
-    // the input undone and moved out until shown to lie outside.
-    void DepthsWithin(float ZLo, float ZHi, float& OutLo, float& OutHi) const
+    // The Z input at Depth from single-precision steps without a division, and its slack: the
+    // input's rounding and these steps' stay far inside it.
+    float RoughZ(float Depth, float& OutSlack) const
     {
-        OutLo = -std::numeric_limits<float>::infinity();
-        OutHi = std::numeric_limits<float>::infinity();
-        auto Undo = [this](float Z) { return static_cast<float>((static_cast<double>(Z) - SeedZ - OffsetZ) * S / Flatten100); };
-        auto Find = [&](float Z, float Sign, float& Out) {
-            const float Guess = Undo(Z);
-            float Step = std::fabs(Guess) * 1.0e-6f + 1.0e-6f;
-            for (int32 Try = 0; Try < 24 && std::isfinite(Guess); ++Try, Step *= 4.0f)
-            {
-                const float D = Guess + Sign * Step;
-                if (Sign < 0.0f ? ZAt(D) < Z : ZAt(D) > Z)
-                {
-                    Out = D;
-                    return;
-                }
-            }
-        };
-        if (std::isfinite(ZLo))
+        const float Product = Depth * RoughScale;
+        OutSlack = (std::fabs(Product) + std::fabs(RoughOffset)) * RoughSlack;
+        return Product + RoughOffset;
+    }
+
+    // Whether the Z input at Depth may lie within [ZLo, ZHi]: true for every depth whose input
+    // does (and any that is not a number).
+    bool MayLieWithin(float Depth, float ZLo, float ZHi) const
+    {
+        float Slack;
+        const float Z = RoughZ(Depth, Slack);
+        return !(Z + Slack < ZLo) && !(Z - Slack > ZHi);
+    }
+
+    // A range of Z inputs that holds the inputs of every depth from Lo[I] to Hi[I] (a range
+    // taken wider is bounded all the same).
+    void RoughRange(const float* Lo, const float* Hi, int32 Count, float* OutZLo, float* OutZHi) const
+    {
+        for (int32 I = 0; I < Count; ++I)
         {
-            Find(ZLo, -1.0f, OutLo);
-        }
-        if (std::isfinite(ZHi))
-        {
-            Find(ZHi, 1.0f, OutHi);
+            float SlackLo, SlackHi;
+            OutZLo[I] = RoughZ(Lo[I], SlackLo) - SlackLo;
+            OutZHi[I] = RoughZ(Hi[I], SlackHi) + SlackHi;
         }
     }
+
+#if defined(__SSE2__)
+    // MayLieWithin of four depths, bit L for lane L (the same steps).
+    int32 MayLieWithin4(__m128 Depth, __m128 ZLo, __m128 ZHi) const
+    {
+        const __m128 Abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 Offset = _mm_set1_ps(RoughOffset);
+        const __m128 Product = _mm_mul_ps(Depth, _mm_set1_ps(RoughScale));
+        const __m128 Z = _mm_add_ps(Product, Offset);
+        const __m128 Slack = _mm_mul_ps(_mm_add_ps(_mm_and_ps(Product, Abs), _mm_and_ps(Offset, Abs)), _mm_set1_ps(RoughSlack));
+        return _mm_movemask_ps(_mm_and_ps(_mm_cmpnlt_ps(_mm_add_ps(Z, Slack), ZLo), _mm_cmpngt_ps(_mm_sub_ps(Z, Slack), ZHi)));
+    }
+#endif
 
     // The X and Y inputs of Count columns (a multiple of two).
     void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
@@ -929,6 +959,11 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     const double ReachM = 0.25 * std::sqrt(RX * RX + RY * RY) + 0.25 * std::sqrt(static_cast<double>(Config.ClaimCenterVoxel.X) * Config.ClaimCenterVoxel.X +
                                                                                 static_cast<double>(Config.ClaimCenterVoxel.Y) * Config.ClaimCenterVoxel.Y);
     BuildFoldedTables(TanDip, static_cast<float>(ReachM));
+    StrataBaseM.assign(32, 0.0f);
+    for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), 32); ++K)
+    {
+        StrataBaseM[K] = StrataShapes[K].BaseM;
+    }
 
     // Where the strata's bands are moderate numbers (so that no bottom is ever NaN or huge and a
     // column's gathered strata are never refused for one), the depth past which every stratum
@@ -1336,7 +1371,7 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
 }
 
 bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials,
-                                              uint8* OutMaterial, FOpenColumn& Out) const
+                                              uint8* OutMaterial, FOpenColumn& Out, int32 TopFirstNeeded) const
 {
     // Depth below the surface only falls as z rises, so each rule that depends on depth or
     // height holds for a run of neighbouring voxels: bedrock at the bottom, the top layer at the
@@ -1440,16 +1475,26 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     int32 NumEnds = 0;
     if (First < End)
     {
-        if (!Local.Gather(*this, Column.Cache, Depth[First], FirstStratumNeeded(Depth[End - 1])))
+        // (The depth of voxel NumNeeded - 1 is the one PrepareStrata took for its highest.)
+        const int32 FirstNeeded = End == NumNeeded && TopFirstNeeded >= 0 ? TopFirstNeeded : FirstStratumNeeded(Depth[End - 1]);
+        if (!Local.Gather(*this, Column.Cache, Depth[First], FirstNeeded))
         {
             return false;
         }
         // The strata taken as reached lie above every voxel, and only tame strata are taken so
         // (their bottoms stand at 0).
+#if defined(__SSE2__)
+        // (Four at a time: the ones written past Passed are written again below or never read.)
+        for (int32 K = 0; K < Local.Passed; K += 4)
+        {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Ends + K), _mm_set1_epi32(Size));
+        }
+#else
         for (int32 K = 0; K < Local.Passed; ++K)
         {
             Ends[K] = Size;
         }
+#endif
         for (int32 K = Local.Passed; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))
@@ -1641,8 +1686,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
-            Inputs.Z(Lo, VeinLanes, ZLo);
-            Inputs.Z(Hi, VeinLanes, ZHi);
+            Inputs.RoughRange(Lo, Hi, VeinLanes, ZLo, ZHi);
             for (int32 L = 0; L < VeinLanes; ++L)
             {
                 if ((Inside & (1 << L)) == 0)
@@ -1654,29 +1698,17 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
-        // Only the voxels whose noise input lies where the bound has not settled it are
-        // sampled: those at the depths that give inputs in the lane's open span. The lanes'
-        // spans are undone together, so that their divisions overlap.
-        float SpanShallowest[VeinLanes], SpanDeepest[VeinLanes];
-        for (int32 L = 0; L < VeinLanes; ++L)
-        {
-            if ((Sample & (1 << L)) != 0)
-            {
-                Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
-            }
-        }
         // Each sampled lane's run of candidates, the lanes' inputs side by side (voxel First[L] + J
         // of lane L at [VeinLanes J + L]), their noise then tested for all of them together.
         static_assert(VeinLanes == NoiseAlongColumns::MaxColumns && Size <= NoiseAlongColumns::MaxSamples);
         int32 First[VeinLanes] = {}, Num[VeinLanes] = {};
         uint32 LaneCandidates[VeinLanes] = {};
         int32 Most = 0;
-        for (int32 L = 0; L < VeinLanes; ++L)
+        // (The lanes sampled taken bit by bit: which of them are is too uneven to guess.)
+        int32 Sampled = 0;
+        for (int32 Left = Sample; Left != 0; Left &= Left - 1)
         {
-            if ((Sample & (1 << L)) == 0)
-            {
-                continue;
-            }
+            const int32 L = __builtin_ctz(static_cast<uint32>(Left));
             const FOpenColumn& Column = Columns[L];
             if ((OreReady & (1 << L)) == 0)
             {
@@ -1712,30 +1744,32 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 const uint32 BelowEnd = Column.End >= Size ? ~0u : (1u << Column.End) - 1u;
                 InRun[L] = BelowEnd & ~((1u << Column.First) - 1u);
             }
-            const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
-            const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
-            // The open voxels not yet claimed whose vein depth lies within those depths (bit I
-            // for voxel I). A column's voxels take the vein depths in order, so they lie side by
-            // side: their inputs and noise are worked out over the run from the lowest to the
-            // highest of them, and the others of the run left out by mask.
+            // The open voxels not yet claimed whose vein depth lies within the vein's depths
+            // (bit I for voxel I), of those only the ones whose noise input may lie where the
+            // bound has not settled it: every voxel whose input lies outside the lane's open
+            // span stays below the threshold. A column's voxels take the vein depths in order,
+            // so they lie side by side: their inputs and noise are worked out over the run from
+            // the lowest to the highest of them, and the others of the run left out by mask.
             uint32 Candidates = 0;
 #if defined(__SSE2__)
             {
-                const __m128 VShallowest = _mm_set1_ps(Shallowest);
-                const __m128 VDeepest = _mm_set1_ps(Deepest);
+                const __m128 VShallowest = _mm_set1_ps(MinDepthM);
+                const __m128 VDeepest = _mm_set1_ps(MaxDepthM);
+                const __m128 VOpenLo = _mm_set1_ps(OpenLo[L]);
+                const __m128 VOpenHi = _mm_set1_ps(OpenHi[L]);
 #pragma GCC unroll 8
                 for (int32 Q = 0; Q < Size / 4; ++Q)
                 {
                     const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + 4 * Q);
                     const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
-                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within)) << (4 * Q);
+                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within) & Inputs.MayLieWithin4(Depth, VOpenLo, VOpenHi)) << (4 * Q);
                 }
             }
 #else
             for (int32 I = 0; I < Size; ++I)
             {
                 const float Depth = VeinDepth[L][I];
-                Candidates |= (!(Depth < Shallowest) && !(Depth > Deepest)) ? 1u << I : 0u;
+                Candidates |= (!(Depth < MinDepthM) && !(Depth > MaxDepthM) && Inputs.MayLieWithin(Depth, OpenLo[L], OpenHi[L])) ? 1u << I : 0u;
             }
 #endif
             Candidates &= InRun[L] & ~Claimed[L];
@@ -1752,6 +1786,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 LaneZ[VeinLanes * J + L] = NoiseZ[J];
             }
             Most = std::max(Most, Num[L]);
+            Sampled |= 1 << L;
         }
         if (Most == 0)
         {
@@ -1769,8 +1804,9 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         }
         uint32 Passed[VeinLanes];
         NoiseAlongColumns::Above(NX, NY, LaneZ, Num, VeinLanes, Vein.Threshold, Passed);
-        for (int32 L = 0; L < VeinLanes; ++L)
+        for (int32 Left = Sampled; Left != 0; Left &= Left - 1)
         {
+            const int32 L = __builtin_ctz(static_cast<uint32>(Left));
             uint32 Claims = (Passed[L] << First[L]) & LaneCandidates[L];
             Claimed[L] |= Claims;
             for (; Claims != 0; Claims &= Claims - 1)
@@ -2348,6 +2384,26 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     // Without chambers a column's density falls as z rises: the voxels that are not air are its
     // lowest ones, as many as it has.
     uint8 NumGround[N * N] = {};
+    // A chunk whose top layer lies so far below the lowest surface that even there the density
+    // has saturated is solid throughout: each step of DensityLayer's sum rounds monotonically,
+    // so no voxel's sum lies below that one's.
+    bool bSolid = false;
+    {
+        float Lowest = Heights[0];
+        bool bNumbers = true;
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            bNumbers = bNumbers && !std::isnan(Heights[I]);
+            Lowest = std::min(Lowest, Heights[I]);
+        }
+        const float Top25 = 25.0f * static_cast<float>(Z0 + N - 1);
+        bSolid = bNumbers && 32.0f * ((Lowest - Top25) * 0.04f) + 0.5f >= 127.0f;
+    }
+    if (bSolid)
+    {
+        std::memset(OutDensity, 127, N * N * N);
+        std::memset(NumGround, N, N * N);
+    }
     for (int32 LZ = 0; LZ < N; ++LZ)
     {
         const int32 Z = Z0 + LZ;
@@ -2356,7 +2412,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
         const bool bClaimDepth = bHasClaimColumn && Z25 <= ClaimFloorZ;
         int8* __restrict Density = OutDensity + LZ * N * N;
         uint8* __restrict Material = OutMaterial + LZ * N * N;
-        DensityLayer(Heights, Z25, Density);
+        if (!bSolid)
+        {
+            DensityLayer(Heights, Z25, Density);
+        }
         if (bPlainGeology)
         {
             const uint8 Ground = bBelowSite ? 255 : Config.DeepMaterial;
@@ -2368,7 +2427,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
             MaterialLayer(Density, Solid, Material);
             continue;
         }
-        CountGround(Density, NumGround);
+        if (!bSolid)
+        {
+            CountGround(Density, NumGround);
+        }
     }
     if (bPlainGeology)
     {
@@ -2377,9 +2439,11 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     // Layered ground: each column's geology in one run, so that its veins' noise is sampled
     // along the column.
     static_assert(N <= GeologyRunMax);
+    int32 TopFirstNeeded[N * N];
+    std::fill(TopFirstNeeded, TopFirstNeeded + N * N, -1);
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
-        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns);
+        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns, TopFirstNeeded);
     }
     if (Config.SurfaceMaterial != 0)
     {
@@ -2452,7 +2516,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
             }
             const int32 X = X0 + (I & (N - 1));
             const int32 Y = Y0 + I / N;
-            if (bFoldedStrata && OpenLayeredColumn(X, Y, Z0, NumNeeded, Columns[I], Materials, ColumnOut, Open[L]))
+            if (bFoldedStrata && OpenLayeredColumn(X, Y, Z0, NumNeeded, Columns[I], Materials, ColumnOut, Open[L], TopFirstNeeded[I]))
             {
                 if (bVeins && Open[L].First < Open[L].End)
                 {
@@ -2482,7 +2546,8 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     ColumnsToLayers(ColumnMajor, OutMaterial);
 }
 
-void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns,
+                                          int32* OutFirstNeeded) const
 {
     // The strata a column's voxels look up are the first ones down to the one its deepest
     // voxel lies in: a voxel past a stratum lies deeper than its bottom, so the deepest voxel
@@ -2519,6 +2584,7 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
                 --Top;
             }
             First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
+            OutFirstNeeded[I] = First[Num];
             List[Num++] = I;
             break;
         }

@@ -168,6 +168,8 @@ public:
     FVector SurfaceNoiseOffset = FVector(0, 0, 0);
     TArray<FZorvFault> Faults;
     TArray<FZorvStratumShape> StrataShapes;
+    /// Each stratum's BaseM, of the first 32, padded with zeros to 32 entries (version 2 on).
+    TArray<float> StrataBaseM;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
     /// Config.Chambers as they are sampled, with the site's noise offset and chamber seed.
@@ -237,9 +239,10 @@ private:
     /// voxels taken as runs of one stratum each, written side by side to OutMaterial. Out
     /// receives the voxels the veins may still claim. False where those runs cannot be relied on
     /// (a value that is not a number, more strata than a column caches); GeologyRun must then do
-    /// the column.
+    /// the column. TopFirstNeeded: FirstStratumNeeded of the depth of voxel NumNeeded - 1 where
+    /// known (PrepareStrata's), else -1.
     bool OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials, uint8* OutMaterial,
-                           FOpenColumn& Out) const;
+                           FOpenColumn& Out, int32 TopFirstNeeded = -1) const;
     /// How many columns LayeredVeins takes at once.
     static constexpr int32 VeinLanes = 8;
     /// The veins of up to VeinLanes columns OpenLayeredColumn has opened (bit L of Lanes for
@@ -266,7 +269,9 @@ private:
     void CutChambers(const FIntVector& ChunkCoord, const float* Heights, const TArray<int32>& Near, int8* OutDensity, uint8* OutMaterial) const;
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
     /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
-    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
+    /// OutFirstNeeded[I]: FirstStratumNeeded of column I's highest voxel that is not air, where
+    /// one of its voxels looks strata up (else left as it was).
+    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns, int32* OutFirstNeeded) const;
     /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] and no
     /// shallower than the one First[I] (FirstStratumNeeded) was worked out for needs, stratum by
     /// stratum for all of them together. The arrays are only read.

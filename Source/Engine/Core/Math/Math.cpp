@@ -622,8 +622,13 @@ int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float*
         const __m128 T1 = _mm_min_ps(One, _mm_sub_ps(VHi, VFl));
         const __m128 A0 = Face(0, T0), A1 = Face(0, T1);
         const __m128 B0 = Face(4, _mm_sub_ps(T0, One)), B1 = Face(4, _mm_sub_ps(T1, One));
-        const __m128 Ends = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(A0, VBelow), _mm_cmple_ps(A1, VBelow)),
-                                       _mm_and_ps(_mm_cmple_ps(B0, VBelow), _mm_cmple_ps(B1, VBelow)));
+        // Settled by the faces at the ends, or by the whole span taken as one piece (below).
+        const __m128 W0 = Fade4(T0), W1 = Fade4(T1);
+        const __m128 FacesBelow = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(A0, VBelow), _mm_cmple_ps(A1, VBelow)),
+                                             _mm_and_ps(_mm_cmple_ps(B0, VBelow), _mm_cmple_ps(B1, VBelow)));
+        const __m128 SpanBelow =
+            _mm_cmple_ps(_mm_max_ps(_mm_max_ps(Lerp4(W0, A0, B0), Lerp4(W1, A0, B0)), _mm_max_ps(Lerp4(W0, A1, B1), Lerp4(W1, A1, B1))), VBelow);
+        const __m128 Ends = _mm_or_ps(FacesBelow, SpanBelow);
         const int32 Closer = InRange & ~_mm_movemask_ps(Ends);
         if (Closer == 0)
         {
@@ -643,7 +648,9 @@ int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float*
             FA[J] = Face(0, Pt[J]);
             FB[J] = Face(4, _mm_sub_ps(Pt[J], One));
         }
-        for (int32 J = 0; J < 5; ++J)
+        FW[0] = W0;
+        FW[4] = W1;
+        for (int32 J = 1; J < 4; ++J)
         {
             FW[J] = Fade4(Pt[J]);
         }
@@ -733,6 +740,17 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
             {
                 continue;
             }
+            // Or the whole span taken as one piece (see below): the lanes weigh the lower and
+            // upper faces at T0, T0, T1, T1 by the fades at T0, T1, T0, T1.
+            const __m128 A = _mm_shuffle_ps(Faces, Faces, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128 B = _mm_shuffle_ps(Faces, Faces, _MM_SHUFFLE(3, 3, 2, 2));
+            const __m128 Span = Lerp4(Fade4(_mm_setr_ps(T0, T1, T0, T1)), A, B);
+            const __m128 Most = _mm_max_ps(_mm_max_ps(_mm_shuffle_ps(Span, Span, _MM_SHUFFLE(0, 0, 0, 0)), _mm_shuffle_ps(Span, Span, _MM_SHUFFLE(1, 1, 1, 1))),
+                                           _mm_max_ps(_mm_shuffle_ps(Span, Span, _MM_SHUFFLE(2, 2, 2, 2)), _mm_shuffle_ps(Span, Span, _MM_SHUFFLE(3, 3, 3, 3))));
+            if (_mm_cvtss_f32(Most) <= Below)
+            {
+                continue;
+            }
         }
 #else
         Column.Corners(Cell(Fl), XY, GZ);
@@ -743,6 +761,14 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
         if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
         {
             continue;
+        }
+        // Or the whole span taken as one piece (see below).
+        {
+            const float W0 = Fade(T0), W1 = Fade(T1);
+            if (std::max(std::max(LerpF(W0, EndA[0], EndB[0]), LerpF(W1, EndA[0], EndB[0])), std::max(LerpF(W0, EndA[1], EndB[1]), LerpF(W1, EndA[1], EndB[1]))) <= Below)
+            {
+                continue;
+            }
         }
 #endif
         // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
@@ -1109,8 +1135,15 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
         FA[4] = FaceWide(XY, GZ, 0, VU, VV, T1);
         FB[0] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T0, One));
         FB[4] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T1, One));
-        const __m256 Ends = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(FA[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FA[4], VBelow, _CMP_LE_OQ)),
-                                          _mm256_and_ps(_mm256_cmp_ps(FB[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FB[4], VBelow, _CMP_LE_OQ)));
+        // Settled by the faces at the ends, or by the whole span taken as one piece.
+        FW[0] = Fade8(T0);
+        FW[4] = Fade8(T1);
+        const __m256 FacesBelow = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(FA[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FA[4], VBelow, _CMP_LE_OQ)),
+                                                _mm256_and_ps(_mm256_cmp_ps(FB[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FB[4], VBelow, _CMP_LE_OQ)));
+        const __m256 SpanBelow = _mm256_cmp_ps(_mm256_max_ps(_mm256_max_ps(Lerp8(FW[0], FA[0], FB[0]), Lerp8(FW[4], FA[0], FB[0])),
+                                                             _mm256_max_ps(Lerp8(FW[0], FA[4], FB[4]), Lerp8(FW[4], FA[4], FB[4]))),
+                                               VBelow, _CMP_LE_OQ);
+        const __m256 Ends = _mm256_or_ps(FacesBelow, SpanBelow);
         const int32 Closer = InRange & ~_mm256_movemask_ps(Ends);
         if (Closer == 0)
         {
@@ -1124,7 +1157,7 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             FA[J] = FaceWide(XY, GZ, 0, VU, VV, Pt[J]);
             FB[J] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(Pt[J], One));
         }
-        for (int32 J = 0; J < 5; ++J)
+        for (int32 J = 1; J < 4; ++J)
         {
             FW[J] = Fade8(Pt[J]);
         }
