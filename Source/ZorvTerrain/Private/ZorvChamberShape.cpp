@@ -284,7 +284,7 @@ ZORV_WIDE inline __m256d LinePairY(const double* Line) { return _mm256_permute4x
 // B at [8 B + X + 2 Y + 4 Z] of the outputs: each lane the same operations on the same doubles,
 // the ones that depend on a single coordinate read from the axes.
 ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Blocks, int32 NumBlocks, double BeyondCm, float* OutCm,
-                                     uint8* Open, double* OutL, double* OutFloor, double* OutFade, double* OutNX, double* OutNY, double* OutNZ)
+                                     uint8* Open, double* OutL)
 {
     const __m256d One = _mm256_set1_pd(1.0);
     const __m256d Beyond = _mm256_set1_pd(BeyondCm);
@@ -298,7 +298,7 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         const int32 Second = std::min(Pair + 1, NumBlocks - 1);
         const int32 Block[2] = {Blocks[Pair], Blocks[Second]};
         __m256d PadX[Chains], PadY[Chains], PadZ[Chains], InnerX[Chains], InnerY[Chains], InnerZ[Chains], EllipseXY[Chains], EllipseZ[Chains];
-        __m256d BulgeXY[4][Chains], BulgeZ[4][Chains], Floor[Chains], Fade[Chains], NoiseX[Chains], NoiseY[Chains], NoiseZ[Chains];
+        __m256d BulgeXY[4][Chains], BulgeZ[4][Chains], Floor[Chains], Fade[Chains];
 #pragma GCC unroll 4
         for (int32 C = 0; C < Chains; ++C)
         {
@@ -322,9 +322,6 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             }
             Floor[C] = _mm256_set1_pd(T.Floor[Z]);
             Fade[C] = _mm256_set1_pd(T.Fade[Z]);
-            NoiseX[C] = LinePairX(T.Noise[0] + X0);
-            NoiseY[C] = LinePairY(T.Noise[1] + Y0);
-            NoiseZ[C] = _mm256_set1_pd(T.Noise[2][Z]);
         }
         // OutlineWide, from the squared quotients.
         __m256d L[Chains];
@@ -360,11 +357,6 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(Far, Within));
             _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Answer));
             _mm256_storeu_pd(OutL + I, L[C]);
-            _mm256_storeu_pd(OutFloor + I, Floor[C]);
-            _mm256_storeu_pd(OutFade + I, Fade[C]);
-            _mm256_storeu_pd(OutNX + I, NoiseX[C]);
-            _mm256_storeu_pd(OutNY + I, NoiseY[C]);
-            _mm256_storeu_pd(OutNZ + I, NoiseZ[C]);
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
                 Open[I + Lane] = ((Settled >> Lane) & 1) ? 0 : 1;
@@ -373,13 +365,12 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
     }
 }
 // The blocks' voxels once the first octave G1 of each listed block is known (block Which[J]'s
-// voxel K at G1[8 J + K]): each voxel's first octave into G0, and each voxel that waits for the
-// noise (Keep) settled as SettleFirstOctave settles it, its answer into OutCm, or marked in
-// Second (cleared before) for the second octave. Each lane the same operations on the same
-// doubles as the single voxel's.
-ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G1, const uint8* Keep,
-                                             const double* L, const double* Floor, const double* Fade, double BeyondCm, float* G0, float* OutCm,
-                                             uint8* Second)
+// voxel K at G1[8 J + K], its lowest Z line LZ[J]): each voxel's first octave into G0, and each
+// voxel that waits for the noise (Keep) settled as SettleFirstOctave settles it, its answer into
+// OutCm, or marked in Second (cleared before) for the second octave. A layer's floor and fade are
+// its Z line's. Each lane the same operations on the same doubles as the single voxel's.
+ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Which, const int32* LZ, int32 NumBlocks,
+                                             const float* G1, const uint8* Keep, const double* L, double BeyondCm, float* G0, float* OutCm, uint8* Second)
 {
     const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
     const __m256d Span = _mm256_set1_pd(S.NoiseSpanCm);
@@ -398,12 +389,12 @@ ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const i
             {
                 continue;
             }
-            const __m256d VFade = _mm256_loadu_pd(Fade + I);
+            const __m256d VFade = _mm256_set1_pd(T.Fade[LZ[J] + Half]);
             // SettleFirstOctave: the wall the first octave moves, and the reach the second has left.
             const __m256d Seen = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(G4))), Rough));
             const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_set1_pd(0.35)), Span), _mm256_set1_pd(1.0));
             __m256d Answer;
-            const int32 Settled = _mm256_movemask_pd(SettleWithinWide(Seen, _mm256_loadu_pd(Floor + I), Reach, Beyond, NegBeyond, Answer));
+            const int32 Settled = _mm256_movemask_pd(SettleWithinWide(Seen, _mm256_set1_pd(T.Floor[LZ[J] + Half]), Reach, Beyond, NegBeyond, Answer));
             alignas(16) float Cm[4];
             _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
             for (int32 Lane = 0; Lane < 4; ++Lane)
@@ -426,9 +417,10 @@ ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const i
 }
 
 // Finish of the voxels marked in Second of the listed blocks (block Which[J]'s voxel K with its
-// second octave at G1[8 J + K], its first at G0), as the single voxel's operations.
-ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G0, const float* G1, const uint8* Second,
-                                const double* L, const double* Floor, const double* Fade, float* OutCm)
+// second octave at G1[8 J + K], its first at G0, its lowest Z line LZ[J]), as the single voxel's
+// operations.
+ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Which, const int32* LZ, int32 NumBlocks, const float* G0,
+                                const float* G1, const uint8* Second, const double* L, float* OutCm)
 {
     const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
     for (int32 J = 0; J < NumBlocks; ++J)
@@ -444,9 +436,9 @@ ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const int32* Which, 
             }
             const __m256d Octaves = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(_mm_loadu_ps(G0 + I))),
                                                   _mm256_mul_pd(_mm256_set1_pd(0.35), _mm256_cvtps_pd(_mm_loadu_ps(G1 + 8 * J + 4 * Half))));
-            const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(Fade + I), Octaves), Rough));
+            const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(T.Fade[LZ[J] + Half]), Octaves), Rough));
             alignas(16) float Cm[4];
-            _mm_store_ps(Cm, _mm256_cvtpd_ps(Max4(_mm256_loadu_pd(Floor + I), Wall)));
+            _mm_store_ps(Cm, _mm256_cvtpd_ps(Max4(_mm256_set1_pd(T.Floor[LZ[J] + Half]), Wall)));
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
                 if (Second[I + Lane] != 0)
@@ -937,9 +929,11 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
 #if defined(ZORV_OUTLINE_WIDE)
     if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
     {
-        // A rough cave's voxels eight blocks at a time, up to the noise, from the grid's lines;
-        // then the noise of the blocks that wait for it, whole blocks at a time from the lines'
-        // lookups (each the single point's, rounded to a float).
+        // A rough cave's voxels a run of blocks at a time: each run settled up to the noise from
+        // the grid's lines, then the noise of its blocks that wait for it, whole blocks at a time
+        // from the lines' lookups (each the single point's, rounded to a float). A run's scratch
+        // lies on the stack and stays in the nearest caches, however many blocks the cut hands
+        // over: a big cave's wall takes most of a chunk's blocks.
         FCaveGridAxes Axes;
         FillCaveGridAxes(*this, OriginVoxel, Axes);
         constexpr int32 Lines = FCaveGridAxes::Lines;
@@ -953,66 +947,48 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
                 Octave2[Axis][I] = static_cast<float>(2.3 * Axes.Noise[Axis][I] + OctaveShift[Axis]);
             }
         }
-        // Every block settled up to the noise first, so that the noise takes all the blocks
-        // that wait for it at once. The scratch only ever grows.
-        thread_local TArray<uint8> Keep, Second;
-        thread_local TArray<double> L, Floor, Fade, NX, NY, NZ;
-        thread_local TArray<float> G0, G1;
-        thread_local TArray<int32> Which, LX, LY, LZ;
-        const size_t NumVoxels = static_cast<size_t>(8) * NumBlocks;
-        for (TArray<double>* Scratch : {&L, &Floor, &Fade, &NX, &NY, &NZ})
+        constexpr int32 Run = 128;
+        alignas(32) uint8 Keep[8 * Run], Second[8 * Run];
+        alignas(32) double L[8 * Run];
+        alignas(32) float G0[8 * Run], G1[8 * Run];
+        int32 Which[Run], LX[Run], LY[Run], LZ[Run];
+        for (int32 First = 0; First < NumBlocks; First += Run)
         {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<uint8>* Scratch : {&Keep, &Second})
-        {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<float>* Scratch : {&G0, &G1})
-        {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<int32>* Scratch : {&Which, &LX, &LY, &LZ})
-        {
-            Scratch->resize(std::max(Scratch->size(), static_cast<size_t>(NumBlocks)));
-        }
-        for (int32 First = 0; First < NumBlocks; First += BlocksPerBatch)
-        {
-            const int32 At = 8 * First;
-            SettleRoughBlocksWide(*this, Axes, Blocks + First, std::min(BlocksPerBatch, NumBlocks - First), BeyondCm, OutCm + At, Keep.data() + At, L.data() + At,
-                                  Floor.data() + At, Fade.data() + At, NX.data() + At, NY.data() + At, NZ.data() + At);
-        }
-        // The blocks with a voxel the noise must settle, by their lowest lines.
-        const auto Pick = [&](const uint8* Waiting) {
-            int32 Count = 0;
-            for (int32 B = 0; B < NumBlocks; ++B)
-            {
-                uint64 Eight;
-                std::memcpy(&Eight, Waiting + 8 * B, 8);
-                if (Eight != 0)
+            const int32 Num = std::min(Run, NumBlocks - First);
+            const int32* RunBlocks = Blocks + First;
+            float* RunCm = OutCm + 8 * First;
+            SettleRoughBlocksWide(*this, Axes, RunBlocks, Num, BeyondCm, RunCm, Keep, L);
+            // The run's blocks with a voxel the noise must settle, by their lowest lines.
+            const auto Pick = [&](const uint8* Waiting) {
+                int32 Count = 0;
+                for (int32 B = 0; B < Num; ++B)
                 {
-                    Which[Count] = B;
-                    LX[Count] = Blocks[B] & 31;
-                    LY[Count] = (Blocks[B] >> 5) & 31;
-                    LZ[Count++] = Blocks[B] >> 10;
+                    uint64 Eight;
+                    std::memcpy(&Eight, Waiting + 8 * B, 8);
+                    if (Eight != 0)
+                    {
+                        Which[Count] = B;
+                        LX[Count] = RunBlocks[B] & 31;
+                        LY[Count] = (RunBlocks[B] >> 5) & 31;
+                        LZ[Count++] = RunBlocks[B] >> 10;
+                    }
                 }
+                return Count;
+            };
+            const int32 NumFirst = Pick(Keep);
+            if (NumFirst == 0)
+            {
+                continue;
             }
-            return Count;
-        };
-        const int32 NumFirst = Pick(Keep.data());
-        if (NumFirst == 0)
-        {
-            return;
+            NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX, LY, LZ, NumFirst, G1);
+            // The first octave by voxel, four at a time; the second only where the first leaves
+            // the answer open.
+            std::memset(Second, 0, static_cast<size_t>(8) * Num);
+            SettleFirstOctaveOfBlocksWide(*this, Axes, Which, LZ, NumFirst, G1, Keep, L, BeyondCm, G0, RunCm, Second);
+            const int32 NumSecond = Pick(Second);
+            NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX, LY, LZ, NumSecond, G1);
+            FinishBlocksWide(*this, Axes, Which, LZ, NumSecond, G0, G1, Second, L, RunCm);
         }
-        NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX.data(), LY.data(), LZ.data(), NumFirst, G1.data());
-        // The first octave by voxel, four at a time; the second only where the first leaves the
-        // answer open.
-        std::memset(Second.data(), 0, NumVoxels);
-        SettleFirstOctaveOfBlocksWide(*this, Which.data(), NumFirst, G1.data(), Keep.data(), L.data(), Floor.data(), Fade.data(), BeyondCm, G0.data(), OutCm,
-                                      Second.data());
-        const int32 NumSecond = Pick(Second.data());
-        NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX.data(), LY.data(), LZ.data(), NumSecond, G1.data());
-        FinishBlocksWide(*this, Which.data(), NumSecond, G0.data(), G1.data(), Second.data(), L.data(), Floor.data(), Fade.data(), OutCm);
         return;
     }
 #endif
