@@ -2260,6 +2260,27 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
     for (int32 C = 0; C < NumNear; ++C)
     {
+        if (C > 0)
+        {
+            // A voxel an earlier chamber has emptied through four voxel lengths or more is air
+            // whatever the later ones say (its density saturated, so no lining shows): a block
+            // emptied so throughout is left out of the later chambers' distances.
+            TArray<int32>& List = Weighed[C];
+            size_t Kept = 0;
+            for (const int32 Block : List)
+            {
+                bool bOpen = false;
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    bOpen |= !(Smallest[Block + BlockVoxel[K]] < -4.0f);
+                }
+                if (bOpen)
+                {
+                    List[Kept++] = Block;
+                }
+            }
+            List.resize(Kept);
+        }
         if (Weighed[C].empty())
         {
             continue;
