@@ -125,17 +125,43 @@ ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm
     return I;
 }
 
-// Bounds on FZorvChamberShape::Outline (within a rounding of it) at the first groups of four
-// points into OutL; returns how many it did.
-ZORV_WIDE int32 OutlineBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double* OutL)
+// FZorvChamberShape::GroundDistanceBounds of the first groups of four points of a cave with
+// volume into OutLowCm and OutHighCm, each lane the operations of the single bound in its order
+// (Outline<true>, then CaveBounds); returns how many it did.
+ZORV_WIDE int32 CaveBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm)
 {
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d Radius = _mm256_set1_pd(RadiusCm);
+    const __m256d Slack = _mm256_set1_pd(BoundSlackCm);
+    const __m256d Reach = _mm256_set1_pd(FZorvChamberShape::GroundReachCm);
     int32 I = 0;
     for (; I + 4 <= Count; I += 4)
     {
         const FVector* P = PointsCm + I;
-        _mm256_storeu_pd(OutL + I, OutlineWide<true>(S, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)),
-                                                     _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
-                                                     _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+        const __m256d DX = _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X));
+        const __m256d DY = _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y));
+        const __m256d DZ = _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z));
+        const __m256d L = OutlineWide<true>(S, DX, DY, DZ);
+        // CaveBounds.
+        const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
+        __m256d NoiseReach = _mm256_set1_pd(S.NoiseReachCm);
+        if (S.NoiseSpanCm > 0.0)
+        {
+            const __m256d Top = _mm256_add_pd(DZ, Radius);
+            const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(Top, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
+            NoiseReach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
+        }
+        __m256d Low = _mm256_sub_pd(_mm256_sub_pd(Max4(Floor, _mm256_sub_pd(L, NoiseReach)), Radius), Slack);
+        __m256d High = _mm256_add_pd(_mm256_add_pd(Max4(Floor, _mm256_add_pd(L, NoiseReach)), Radius), Slack);
+        const __m256d Bound = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.PaddedHalf.X)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.PaddedHalf.Y)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.PaddedHalf.Z)));
+        const __m256d Beyond = _mm256_add_pd(_mm256_add_pd(Bound, Radius), Slack);
+        const __m256d Far = _mm256_cmp_pd(Beyond, Reach, _CMP_GT_OQ);
+        Low = _mm256_blendv_pd(Low, Min4(Low, Reach), Far);
+        High = _mm256_blendv_pd(High, Max4(High, Beyond), Far);
+        _mm256_storeu_pd(OutLowCm + I, Low);
+        _mm256_storeu_pd(OutHighCm + I, High);
     }
     return I;
 }
@@ -572,17 +598,7 @@ void FZorvChamberShape::GroundDistanceBoundsMany(const FVector* PointsCm, int32 
 #if defined(ZORV_OUTLINE_WIDE)
     if (bHasVolume && bCave && HasWideOutlines())
     {
-        constexpr int32 Batch = 16;
-        for (; I + 4 <= Count; )
-        {
-            double L[Batch];
-            const int32 Num = OutlineBoundsWide(*this, PointsCm + I, std::min(Batch, Count - I), L);
-            for (int32 J = 0; J < Num; ++J)
-            {
-                CaveBounds(PointsCm[I + J], L[J], RadiusCm, OutLowCm[I + J], OutHighCm[I + J]);
-            }
-            I += Num;
-        }
+        I = CaveBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm);
     }
 #endif
     for (; I < Count; ++I)
