@@ -2206,14 +2206,11 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         }
         const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
-        if (D <= -64)
-        {
-            OutMaterial[I] = 0;
-        }
-        else if (Lining != 0 && Smallest < 3.0f)
-        {
-            OutMaterial[I] = Lining;
-        }
+        // Air, lining or the ground's own material without a branch: near a wall they mix
+        // from one voxel to the next.
+        const uint8 Ground = OutMaterial[I];
+        const uint8 Lined = (Lining != 0 && Smallest < 3.0f) ? Lining : Ground;
+        OutMaterial[I] = D <= -64 ? 0 : Lined;
     };
     // The distances of a chamber's blocks, voxel K of block J at [8 J + K]; a voxel's local
     // index from its block's and K.
