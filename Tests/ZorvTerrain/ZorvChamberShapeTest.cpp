@@ -313,9 +313,9 @@ FZorvChamber RandomCave(FRandomStream& Random)
 } // namespace
 
 // The bounds of several blocks at once are each block's own bit for bit, for rough caves, smooth
-// ones and a cave beside a chamber without volume: random centres inside, round the wall and
-// floor and beyond the padded box, at the radii of every block size the cut takes, and every
-// remainder of a group of four.
+// ones, boxes and a chamber without volume: random centres inside, round the wall and floor and
+// beyond the padded box, at the radii of every block size the cut takes, and every remainder of
+// a group of four.
 TEST(ZorvChamberShape, BoundsSeveralAtATimeAreTheSingleOnesBitForBit)
 {
     FRandomStream Random(4417);
@@ -332,6 +332,10 @@ TEST(ZorvChamberShape, BoundsSeveralAtATimeAreTheSingleOnesBitForBit)
         if (Trial % 3 == 0)
         {
             Cave.Roughness = 0.0f;
+        }
+        if (Trial % 4 == 1)
+        {
+            Cave.Shape = 0; // a box
         }
         const FZorvChamberShape Shape(Cave, FVector(Random.FRandRange(-500.0f, 500.0f), 12.5, 98.0), Random.RandRange(1, 1 << 30));
         TArray<FVector> Centres;

@@ -110,6 +110,17 @@ ZORV_WIDE inline __m256d LoadWide(const FVector* P, double FVector::*Axis)
     return _mm256_setr_pd(P[0].*Axis, P[1].*Axis, P[2].*Axis, P[3].*Axis);
 }
 
+// A box chamber's distance (BoxDist of the offsets from its faces) at four points, in doubles.
+ZORV_WIDE inline __m256d BoxDistanceWide(const FZorvChamberShape& S, const FVector* P)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d AX = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)));
+    const __m256d AY = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)));
+    const __m256d AZ = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z)));
+    return BoxDistWide(_mm256_sub_pd(AX, _mm256_set1_pd(S.HalfExtents.X)), _mm256_sub_pd(AY, _mm256_set1_pd(S.HalfExtents.Y)),
+                       _mm256_sub_pd(AZ, _mm256_set1_pd(S.HalfExtents.Z)));
+}
+
 // FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I];
 // returns how many it did.
 ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
@@ -162,6 +173,23 @@ ZORV_WIDE int32 CaveBoundsWide(const FZorvChamberShape& S, const FVector* Points
         High = _mm256_blendv_pd(High, Max4(High, Beyond), Far);
         _mm256_storeu_pd(OutLowCm + I, Low);
         _mm256_storeu_pd(OutHighCm + I, High);
+    }
+    return I;
+}
+
+// FZorvChamberShape::GroundDistanceBounds of the first groups of four points of a box with volume
+// into OutLowCm and OutHighCm, each lane the operations of the single bound; returns how many it
+// did.
+ZORV_WIDE int32 BoxBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm)
+{
+    const __m256d Radius = _mm256_set1_pd(RadiusCm);
+    const __m256d Slack = _mm256_set1_pd(BoundSlackCm);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const __m256d D = BoxDistanceWide(S, PointsCm + I);
+        _mm256_storeu_pd(OutLowCm + I, _mm256_sub_pd(_mm256_sub_pd(D, Radius), Slack));
+        _mm256_storeu_pd(OutHighCm + I, _mm256_add_pd(_mm256_add_pd(D, Radius), Slack));
     }
     return I;
 }
@@ -227,17 +255,10 @@ ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* Point
 // lane its operations in its order; returns how many it did.
 ZORV_WIDE int32 BoxDistancesWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, float* OutCm)
 {
-    const __m256d SignBit = _mm256_set1_pd(-0.0);
     int32 I = 0;
     for (; I + 4 <= Count; I += 4)
     {
-        const FVector* P = PointsCm + I;
-        const __m256d AX = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)));
-        const __m256d AY = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)));
-        const __m256d AZ = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z)));
-        const __m256d Box = BoxDistWide(_mm256_sub_pd(AX, _mm256_set1_pd(S.HalfExtents.X)), _mm256_sub_pd(AY, _mm256_set1_pd(S.HalfExtents.Y)),
-                                        _mm256_sub_pd(AZ, _mm256_set1_pd(S.HalfExtents.Z)));
-        _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Box));
+        _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(BoxDistanceWide(S, PointsCm + I)));
     }
     return I;
 }
@@ -304,6 +325,41 @@ ZORV_WIDE void FillCaveGridAxes(const FZorvChamberShape& S, const FIntVector& Or
 // lines Y0 and Y0 + 1: Y0, Y0, Y0 + 1, Y0 + 1.
 ZORV_WIDE inline __m256d LinePairX(const double* Line) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(Line)); }
 ZORV_WIDE inline __m256d LinePairY(const double* Line) { return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(Line)), 0x50); }
+
+// BoxDistancesWide of the eight voxels of each listed block of two voxels a side (by the local
+// index of its lowest corner in the chunk whose lowest voxel is OriginVoxel), voxel X + 2 Y + 4 Z
+// of block B at OutCm[8 B + X + 2 Y + 4 Z]: each lane the same operations on the same doubles,
+// a voxel's offsets from the faces worked out once per line of the chunk's grid.
+ZORV_WIDE void BoxBlocksWide(const FZorvChamberShape& S, const FIntVector& OriginVoxel, const int32* Blocks, int32 NumBlocks, float* OutCm)
+{
+    constexpr int32 Lines = FCaveGridAxes::Lines;
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const int32 Origin[3] = {OriginVoxel.X, OriginVoxel.Y, OriginVoxel.Z};
+    const double Center[3] = {S.Center.X, S.Center.Y, S.Center.Z};
+    const double Half[3] = {S.HalfExtents.X, S.HalfExtents.Y, S.HalfExtents.Z};
+    alignas(32) double Q[3][Lines];
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        for (int32 L = 0; L < Lines; L += 4)
+        {
+            const __m256d P = _mm256_mul_pd(_mm256_set1_pd(25.0), _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(Origin[Axis] + L), _mm_setr_epi32(0, 1, 2, 3))));
+            const __m256d A = _mm256_andnot_pd(SignBit, _mm256_sub_pd(P, _mm256_set1_pd(Center[Axis])));
+            _mm256_store_pd(Q[Axis] + L, _mm256_sub_pd(A, _mm256_set1_pd(Half[Axis])));
+        }
+    }
+    for (int32 B = 0; B < NumBlocks; ++B)
+    {
+        const int32 X0 = Blocks[B] & 31;
+        const int32 Y0 = (Blocks[B] >> 5) & 31;
+        const int32 Z0 = Blocks[B] >> 10;
+        const __m256d QX = LinePairX(Q[0] + X0);
+        const __m256d QY = LinePairY(Q[1] + Y0);
+        for (int32 Layer = 0; Layer < 2; ++Layer)
+        {
+            _mm_storeu_ps(OutCm + 8 * B + 4 * Layer, _mm256_cvtpd_ps(BoxDistWide(QX, QY, _mm256_set1_pd(Q[2][Z0 + Layer]))));
+        }
+    }
+}
 
 // SettleRoughWide of the eight voxels of each listed block of two voxels a side (by the local
 // index of its lowest corner in the chunk the axes were filled for), voxel X + 2 Y + 4 Z of block
@@ -596,9 +652,9 @@ void FZorvChamberShape::GroundDistanceBoundsMany(const FVector* PointsCm, int32 
 {
     int32 I = 0;
 #if defined(ZORV_OUTLINE_WIDE)
-    if (bHasVolume && bCave && HasWideOutlines())
+    if (bHasVolume && HasWideOutlines())
     {
-        I = CaveBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm);
+        I = bCave ? CaveBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm) : BoxBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm);
     }
 #endif
     for (; I < Count; ++I)
@@ -1005,6 +1061,12 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
             NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX, LY, LZ, NumSecond, G1);
             FinishBlocksWide(*this, Axes, Which, LZ, NumSecond, G0, G1, Second, L, RunCm);
         }
+        return;
+    }
+    if (bHasVolume && !bCave && HasWideOutlines())
+    {
+        // A box's distances need nothing but each voxel's offsets from its faces.
+        BoxBlocksWide(*this, OriginVoxel, Blocks, NumBlocks, OutCm);
         return;
     }
 #endif
