@@ -417,12 +417,26 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         for (int32 J = 0; J < 4; ++J)
         {
             const __m256d Least = _mm256_set1_pd(S.Bulges[J].Least);
+            __m256d U[Chains], Gap[Chains];
+            __m256d Clear = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
 #pragma GCC unroll 4
             for (int32 C = 0; C < Chains; ++C)
             {
-                const __m256d U = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(BulgeXY[J][C], BulgeZ[J][C])), One), Least);
-                const __m256d W = Clamp01Wide(_mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L[C]), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
-                L[C] = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L[C], U), W), U),
+                U[C] = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(BulgeXY[J][C], BulgeZ[J][C])), One), Least);
+                Gap[C] = _mm256_sub_pd(U[C], L[C]);
+                Clear = _mm256_and_pd(Clear, _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Gap[C]), _mm256_set1_pd(70.001), _CMP_GT_OQ));
+            }
+            // The weight FMath::Clamp((U - L) / 140 + 0.5, 0, 1). Where every lane lies more than
+            // 70 cm (and a rounding) to one side of the bulge's blend, it is 0 or 1 exactly
+            // whatever the quotient's last bits, told apart by the sign without the division: a
+            // bulge far from the blocks or round them gives that.
+            const bool bClear = _mm256_movemask_pd(Clear) == 0xF;
+#pragma GCC unroll 4
+            for (int32 C = 0; C < Chains; ++C)
+            {
+                const __m256d W = bClear ? _mm256_and_pd(_mm256_cmp_pd(Gap[C], _mm256_setzero_pd(), _CMP_GT_OQ), One)
+                                         : Clamp01Wide(_mm256_add_pd(_mm256_div_pd(Gap[C], _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
+                L[C] = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L[C], U[C]), W), U[C]),
                                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
             }
         }
