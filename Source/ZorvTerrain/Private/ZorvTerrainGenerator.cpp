@@ -2188,7 +2188,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     const FZorvChamberShape& First = ChamberShapes[Near[0]];
     if (NumNear == 1 && First.bHasVolume && !First.bCave)
     {
-        // One box: a voxel's distance is the box distance of its offsets from the faces, one a
+        // One box: a voxel's distance is the box distance of its offsets from the faces, one per
         // axis, so the blocks it reaches and the ones it empties follow from the grid's lines
         // without a bound. A block 101 cm or more beyond a face on one axis lies as far from the
         // box; one 101 cm or more inside every face lies as deep inside it.
