@@ -514,18 +514,23 @@ TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
     }
 }
 
-// Rough caves of random sizes, roughness and seeds, each cut by a chunk placed at random round
-// its wall: every voxel of every block GroundDistancesOfBlocks answers (the noise of its two
-// octaves settled and finished several voxels at a time) is GroundDistance of the voxel's point
-// bit for bit, and many of them lie where both octaves count.
-TEST(ZorvChamberShape, RandomRoughCavesBlockDistancesAreTheSingleOnesBitForBit)
+// Rough caves of random sizes, roughness and seeds, and boxes of random sizes, each cut by a
+// chunk placed at random round its wall: every voxel of every block GroundDistancesOfBlocks
+// answers (a cave's noise of its two octaves settled and finished several voxels at a time, a
+// box's offsets from its faces taken from the grid's lines) is GroundDistance of the voxel's
+// point bit for bit, and many of them lie where both octaves count.
+TEST(ZorvChamberShape, RandomCavesAndBoxesBlockDistancesAreTheSingleOnesBitForBit)
 {
     FRandomStream Random(90517);
     int32 Mismatches = 0;
     int32 Wall = 0;
-    for (int32 Trial = 0; Trial < 24; ++Trial)
+    for (int32 Trial = 0; Trial < 32; ++Trial)
     {
-        const FZorvChamber Cave = RandomCave(Random);
+        FZorvChamber Cave = RandomCave(Random);
+        if (Trial >= 24)
+        {
+            Cave.Shape = 0; // a box
+        }
         const FZorvChamberShape Shape(Cave, FVector(Random.FRandRange(-500.0f, 500.0f), Random.FRandRange(-500.0f, 500.0f), 98.0), Random.RandRange(1, 1 << 30));
         // A chunk whose middle lies on the wall along a random direction from the centre.
         const FVector Dir = FVector(Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f));
