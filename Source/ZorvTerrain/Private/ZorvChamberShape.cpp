@@ -460,6 +460,24 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         }
     }
 }
+// A four-lane double mask as four 32-bit lanes.
+ZORV_WIDE inline __m128i Lanes32(__m256d Mask)
+{
+    const __m256 Halves = _mm256_castpd_ps(Mask);
+    return _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(Halves), _mm256_extractf128_ps(Halves, 1), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+// Four flag bytes (zero or not) as four 32-bit lanes, all ones where the byte is not zero.
+ZORV_WIDE inline __m128i WaitingLanes(uint32 Bytes)
+{
+    return _mm_cmpgt_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int32>(Bytes))), _mm_setzero_si128());
+}
+// Four 32-bit lane masks as four flag bytes, 1 where the lane is set.
+ZORV_WIDE inline uint32 LaneBytes(__m128i Lanes)
+{
+    const __m128i Bytes = _mm_packs_epi16(_mm_packs_epi32(Lanes, Lanes), _mm_setzero_si128());
+    return static_cast<uint32>(_mm_cvtsi128_si32(_mm_and_si128(Bytes, _mm_set1_epi8(1))));
+}
+
 // The blocks' voxels once the first octave G1 of each listed block is known (block Which[J]'s
 // voxel K at G1[8 J + K], its lowest Z line LZ[J]): each voxel's first octave into G0, and each
 // voxel that waits for the noise (Keep) settled as SettleFirstOctave settles it, its answer into
@@ -490,24 +508,14 @@ ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const F
             const __m256d Seen = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(G4))), Rough));
             const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_set1_pd(0.35)), Span), _mm256_set1_pd(1.0));
             __m256d Answer;
-            const int32 Settled = _mm256_movemask_pd(SettleWithinWide(Seen, _mm256_set1_pd(T.Floor[LZ[J] + Half]), Reach, Beyond, NegBeyond, Answer));
-            alignas(16) float Cm[4];
-            _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                if (Keep[I + Lane] == 0)
-                {
-                    continue;
-                }
-                if ((Settled >> Lane) & 1)
-                {
-                    OutCm[I + Lane] = Cm[Lane];
-                }
-                else
-                {
-                    Second[I + Lane] = 1;
-                }
-            }
+            const __m128i Settled = Lanes32(SettleWithinWide(Seen, _mm256_set1_pd(T.Floor[LZ[J] + Half]), Reach, Beyond, NegBeyond, Answer));
+            // The waiting lanes the first octave settles take its answer, the others wait for
+            // the second: lane by lane without a branch.
+            const __m128i Waits = WaitingLanes(Waiting);
+            const __m128 Take = _mm_castsi128_ps(_mm_and_si128(Waits, Settled));
+            _mm_storeu_ps(OutCm + I, _mm_blendv_ps(_mm_loadu_ps(OutCm + I), _mm256_cvtpd_ps(Answer), Take));
+            const uint32 Open = LaneBytes(_mm_andnot_si128(Settled, Waits));
+            std::memcpy(Second + I, &Open, 4);
         }
     }
 }
@@ -533,15 +541,8 @@ ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes&
             const __m256d Octaves = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(_mm_loadu_ps(G0 + I))),
                                                   _mm256_mul_pd(_mm256_set1_pd(0.35), _mm256_cvtps_pd(_mm_loadu_ps(G1 + 8 * J + 4 * Half))));
             const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(T.Fade[LZ[J] + Half]), Octaves), Rough));
-            alignas(16) float Cm[4];
-            _mm_store_ps(Cm, _mm256_cvtpd_ps(Max4(_mm256_set1_pd(T.Floor[LZ[J] + Half]), Wall)));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                if (Second[I + Lane] != 0)
-                {
-                    OutCm[I + Lane] = Cm[Lane];
-                }
-            }
+            const __m128 Take = _mm_castsi128_ps(WaitingLanes(Waiting));
+            _mm_storeu_ps(OutCm + I, _mm_blendv_ps(_mm_loadu_ps(OutCm + I), _mm256_cvtpd_ps(Max4(_mm256_set1_pd(T.Floor[LZ[J] + Half]), Wall)), Take));
         }
     }
 }
