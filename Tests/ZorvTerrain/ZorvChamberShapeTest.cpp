@@ -297,6 +297,80 @@ TEST(ZorvChamberShape, OutlinesSeveralAtATimeAreTheSingleOnesBitForBit)
     }
 }
 
+namespace
+{
+/// A rough cave of random place, size and roughness.
+FZorvChamber RandomCave(FRandomStream& Random)
+{
+    FZorvChamber Cave;
+    Cave.Center = FVector(Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-9000.0f, -2000.0f));
+    Cave.HalfExtents = FVector(Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(150.0f, 500.0f));
+    Cave.Shape = 1;
+    Cave.Roughness = Random.FRandRange(5.0f, 90.0f);
+    Cave.Tag = FName("Grotto");
+    return Cave;
+}
+} // namespace
+
+// The bounds of several blocks at once are each block's own bit for bit, for rough caves, smooth
+// ones, boxes and a chamber without volume: random centres inside, round the wall and floor and
+// beyond the padded box, at the radii of every block size the cut takes, and every remainder of
+// a group of four.
+TEST(ZorvChamberShape, BoundsSeveralAtATimeAreTheSingleOnesBitForBit)
+{
+    FRandomStream Random(4417);
+    int32 Mismatches = 0;
+    int32 Far = 0;
+    int32 Faded = 0;
+    for (int32 Trial = 0; Trial < 12; ++Trial)
+    {
+        FZorvChamber Cave = RandomCave(Random);
+        if (Trial == 11)
+        {
+            Cave.HalfExtents.Y = 0.0; // no volume
+        }
+        if (Trial % 3 == 0)
+        {
+            Cave.Roughness = 0.0f;
+        }
+        if (Trial % 4 == 1)
+        {
+            Cave.Shape = 0; // a box
+        }
+        const FZorvChamberShape Shape(Cave, FVector(Random.FRandRange(-500.0f, 500.0f), 12.5, 98.0), Random.RandRange(1, 1 << 30));
+        TArray<FVector> Centres;
+        for (int32 I = 0; I < 203; ++I)
+        {
+            const double Reach = I % 4 == 0 ? 3.0 : 1.3;
+            Centres.push_back(FVector(Cave.Center.X + Random.FRandRange(-1.0f, 1.0f) * Reach * Cave.HalfExtents.X,
+                                      Cave.Center.Y + Random.FRandRange(-1.0f, 1.0f) * Reach * std::max(Cave.HalfExtents.Y, 300.0),
+                                      Cave.Center.Z + Random.FRandRange(-1.0f, 1.0f) * Reach * Cave.HalfExtents.Z));
+        }
+        for (const int32 Size : {2, 4, 8, 16})
+        {
+            const double Radius = 1.7320508075688772 * 12.5 * (Size - 1) + 0.01;
+            for (const int32 Count : {203, 202, 201, 200, 3, 1})
+            {
+                TArray<double> Lows(Count + 1, 7.0), Highs(Count + 1, 7.0);
+                Shape.GroundDistanceBoundsMany(Centres.data(), Count, Radius, Lows.data(), Highs.data());
+                for (int32 I = 0; I < Count; ++I)
+                {
+                    double Low = 0.0, High = 0.0;
+                    Shape.GroundDistanceBounds(Centres[I], Radius, Low, High);
+                    Mismatches += std::memcmp(&Low, &Lows[I], sizeof(double)) != 0 || std::memcmp(&High, &Highs[I], sizeof(double)) != 0 ? 1 : 0;
+                    Far += Low == FZorvChamberShape::GroundReachCm ? 1 : 0;
+                    Faded += Cave.Roughness > 0.0f && Centres[I].Z - Cave.Center.Z + Cave.HalfExtents.Z < 150.0 && High - Low < 4.0 * Radius ? 1 : 0;
+                }
+                EXPECT_EQ(Lows[Count], 7.0);
+                EXPECT_EQ(Highs[Count], 7.0);
+            }
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_GT(Far, 1000);
+    EXPECT_GT(Faded, 50);
+}
+
 // A box chamber's distances worked out several points at a time are the single point's bit for
 // bit: the centre and signed zeros, points on its faces, edges and corners, just inside and
 // outside them, far away on every axis, a point that is not a number, and every remainder of a
@@ -440,23 +514,23 @@ TEST(ZorvChamberShape, BlockDistancesAreThoseOfTheirPointsBitForBit)
     }
 }
 
-// Rough caves of random sizes, roughness and seeds, each cut by a chunk placed at random round
-// its wall: every voxel of every block GroundDistancesOfBlocks answers (the noise of its two
-// octaves settled and finished several voxels at a time) is GroundDistance of the voxel's point
-// bit for bit, and many of them lie where both octaves count.
-TEST(ZorvChamberShape, RandomRoughCavesBlockDistancesAreTheSingleOnesBitForBit)
+// Rough caves of random sizes, roughness and seeds, and boxes of random sizes, each cut by a
+// chunk placed at random round its wall: every voxel of every block GroundDistancesOfBlocks
+// answers (a cave's noise of its two octaves settled and finished several voxels at a time, a
+// box's offsets from its faces taken from the grid's lines) is GroundDistance of the voxel's
+// point bit for bit, and many of them lie where both octaves count.
+TEST(ZorvChamberShape, RandomCavesAndBoxesBlockDistancesAreTheSingleOnesBitForBit)
 {
     FRandomStream Random(90517);
     int32 Mismatches = 0;
     int32 Wall = 0;
-    for (int32 Trial = 0; Trial < 24; ++Trial)
+    for (int32 Trial = 0; Trial < 32; ++Trial)
     {
-        FZorvChamber Cave;
-        Cave.Center = FVector(Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-4000.0f, 4000.0f), Random.FRandRange(-9000.0f, -2000.0f));
-        Cave.HalfExtents = FVector(Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(200.0f, 1200.0f), Random.FRandRange(150.0f, 500.0f));
-        Cave.Shape = 1;
-        Cave.Roughness = Random.FRandRange(5.0f, 90.0f);
-        Cave.Tag = FName("Grotto");
+        FZorvChamber Cave = RandomCave(Random);
+        if (Trial >= 24)
+        {
+            Cave.Shape = 0; // a box
+        }
         const FZorvChamberShape Shape(Cave, FVector(Random.FRandRange(-500.0f, 500.0f), Random.FRandRange(-500.0f, 500.0f), 98.0), Random.RandRange(1, 1 << 30));
         // A chunk whose middle lies on the wall along a random direction from the centre.
         const FVector Dir = FVector(Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f));

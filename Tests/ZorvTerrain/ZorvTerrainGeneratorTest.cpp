@@ -586,9 +586,10 @@ TEST(ZorvTerrainGenerator, BatchedQueriesGiveTheSingleAnswersBitForBit)
 
 TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
 {
-    // A rough lined cave overlapping a lined box, a smooth cave beside them and a chamber
-    // without volume, in layered ground with veins: every chunk any of them reaches, with its
-    // walls, floors, the overlap and the saturated ground inside and around them.
+    // A rough lined cave overlapping a lined box, a smooth cave beside them, a chamber without
+    // volume and a lined box on its own, in layered ground with veins: every chunk any of them
+    // reaches, with its walls, floors, the overlap and the saturated ground inside and around
+    // them.
     FZorvTerrainConfig Config = MakeChamberConfig();
     Config.Strata = {{4, 1.5f, 1000.0f}, {5, 6.0f, 4.0f}, {6, 20.0f, 1000.0f}};
     Config.DeepMaterial = 7;
@@ -609,10 +610,16 @@ TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
     FZorvChamber Flat;
     Flat.Center = FVector(0, 0, -1000);
     Flat.HalfExtents = FVector(300, 0, 300);
+    FZorvChamber Lone;
+    Lone.Center = FVector(-1100, 1000, -1900);
+    Lone.HalfExtents = FVector(300, 250, 200);
+    Lone.LiningMaterial = 3;
     Config.Chambers.push_back(Smooth);
     Config.Chambers.push_back(Flat);
+    Config.Chambers.push_back(Lone);
     const FZorvTerrainGenerator Gen(Config);
     int32 Chunks = 0;
+    int32 LoneChunks = 0;
     int32 Cut = 0;
     int32 Lined = 0;
     TArray<int8> Density;
@@ -634,6 +641,7 @@ TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
                     continue;
                 }
                 ++Chunks;
+                LoneChunks += Near.size() == 1 && Near[0] == 4 ? 1 : 0;
                 Gen.FillChunk(C, Density, Material);
                 for (int32 I = 0; I < 1024; ++I)
                 {
@@ -657,6 +665,7 @@ TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
         }
     }
     EXPECT_GE(Chunks, 20);
+    EXPECT_GE(LoneChunks, 4);
     EXPECT_GT(Cut, 2000);
     EXPECT_GT(Lined, 10000);
 }

@@ -110,6 +110,17 @@ ZORV_WIDE inline __m256d LoadWide(const FVector* P, double FVector::*Axis)
     return _mm256_setr_pd(P[0].*Axis, P[1].*Axis, P[2].*Axis, P[3].*Axis);
 }
 
+// A box chamber's distance (BoxDist of the offsets from its faces) at four points, in doubles.
+ZORV_WIDE inline __m256d BoxDistanceWide(const FZorvChamberShape& S, const FVector* P)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d AX = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)));
+    const __m256d AY = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)));
+    const __m256d AZ = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z)));
+    return BoxDistWide(_mm256_sub_pd(AX, _mm256_set1_pd(S.HalfExtents.X)), _mm256_sub_pd(AY, _mm256_set1_pd(S.HalfExtents.Y)),
+                       _mm256_sub_pd(AZ, _mm256_set1_pd(S.HalfExtents.Z)));
+}
+
 // FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I];
 // returns how many it did.
 ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
@@ -125,17 +136,60 @@ ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm
     return I;
 }
 
-// Bounds on FZorvChamberShape::Outline (within a rounding of it) at the first groups of four
-// points into OutL; returns how many it did.
-ZORV_WIDE int32 OutlineBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double* OutL)
+// FZorvChamberShape::GroundDistanceBounds of the first groups of four points of a cave with
+// volume into OutLowCm and OutHighCm, each lane the operations of the single bound in its order
+// (Outline<true>, then CaveBounds); returns how many it did.
+ZORV_WIDE int32 CaveBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm)
 {
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d Radius = _mm256_set1_pd(RadiusCm);
+    const __m256d Slack = _mm256_set1_pd(BoundSlackCm);
+    const __m256d Reach = _mm256_set1_pd(FZorvChamberShape::GroundReachCm);
     int32 I = 0;
     for (; I + 4 <= Count; I += 4)
     {
         const FVector* P = PointsCm + I;
-        _mm256_storeu_pd(OutL + I, OutlineWide<true>(S, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)),
-                                                     _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
-                                                     _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+        const __m256d DX = _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X));
+        const __m256d DY = _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y));
+        const __m256d DZ = _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z));
+        const __m256d L = OutlineWide<true>(S, DX, DY, DZ);
+        // CaveBounds.
+        const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
+        __m256d NoiseReach = _mm256_set1_pd(S.NoiseReachCm);
+        if (S.NoiseSpanCm > 0.0)
+        {
+            const __m256d Top = _mm256_add_pd(DZ, Radius);
+            const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(Top, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
+            NoiseReach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
+        }
+        __m256d Low = _mm256_sub_pd(_mm256_sub_pd(Max4(Floor, _mm256_sub_pd(L, NoiseReach)), Radius), Slack);
+        __m256d High = _mm256_add_pd(_mm256_add_pd(Max4(Floor, _mm256_add_pd(L, NoiseReach)), Radius), Slack);
+        const __m256d Bound = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.PaddedHalf.X)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.PaddedHalf.Y)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.PaddedHalf.Z)));
+        const __m256d Beyond = _mm256_add_pd(_mm256_add_pd(Bound, Radius), Slack);
+        const __m256d Far = _mm256_cmp_pd(Beyond, Reach, _CMP_GT_OQ);
+        Low = _mm256_blendv_pd(Low, Min4(Low, Reach), Far);
+        High = _mm256_blendv_pd(High, Max4(High, Beyond), Far);
+        _mm256_storeu_pd(OutLowCm + I, Low);
+        _mm256_storeu_pd(OutHighCm + I, High);
+    }
+    return I;
+}
+
+// FZorvChamberShape::GroundDistanceBounds of the first groups of four points of a box with volume
+// into OutLowCm and OutHighCm, each lane the operations of the single bound; returns how many it
+// did.
+ZORV_WIDE int32 BoxBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm)
+{
+    const __m256d Radius = _mm256_set1_pd(RadiusCm);
+    const __m256d Slack = _mm256_set1_pd(BoundSlackCm);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const __m256d D = BoxDistanceWide(S, PointsCm + I);
+        _mm256_storeu_pd(OutLowCm + I, _mm256_sub_pd(_mm256_sub_pd(D, Radius), Slack));
+        _mm256_storeu_pd(OutHighCm + I, _mm256_add_pd(_mm256_add_pd(D, Radius), Slack));
     }
     return I;
 }
@@ -201,17 +255,10 @@ ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* Point
 // lane its operations in its order; returns how many it did.
 ZORV_WIDE int32 BoxDistancesWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, float* OutCm)
 {
-    const __m256d SignBit = _mm256_set1_pd(-0.0);
     int32 I = 0;
     for (; I + 4 <= Count; I += 4)
     {
-        const FVector* P = PointsCm + I;
-        const __m256d AX = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)));
-        const __m256d AY = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)));
-        const __m256d AZ = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z)));
-        const __m256d Box = BoxDistWide(_mm256_sub_pd(AX, _mm256_set1_pd(S.HalfExtents.X)), _mm256_sub_pd(AY, _mm256_set1_pd(S.HalfExtents.Y)),
-                                        _mm256_sub_pd(AZ, _mm256_set1_pd(S.HalfExtents.Z)));
-        _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Box));
+        _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(BoxDistanceWide(S, PointsCm + I)));
     }
     return I;
 }
@@ -279,12 +326,47 @@ ZORV_WIDE void FillCaveGridAxes(const FZorvChamberShape& S, const FIntVector& Or
 ZORV_WIDE inline __m256d LinePairX(const double* Line) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(Line)); }
 ZORV_WIDE inline __m256d LinePairY(const double* Line) { return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(Line)), 0x50); }
 
+// BoxDistancesWide of the eight voxels of each listed block of two voxels a side (by the local
+// index of its lowest corner in the chunk whose lowest voxel is OriginVoxel), voxel X + 2 Y + 4 Z
+// of block B at OutCm[8 B + X + 2 Y + 4 Z]: each lane the same operations on the same doubles,
+// a voxel's offsets from the faces worked out once per line of the chunk's grid.
+ZORV_WIDE void BoxBlocksWide(const FZorvChamberShape& S, const FIntVector& OriginVoxel, const int32* Blocks, int32 NumBlocks, float* OutCm)
+{
+    constexpr int32 Lines = FCaveGridAxes::Lines;
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const int32 Origin[3] = {OriginVoxel.X, OriginVoxel.Y, OriginVoxel.Z};
+    const double Center[3] = {S.Center.X, S.Center.Y, S.Center.Z};
+    const double Half[3] = {S.HalfExtents.X, S.HalfExtents.Y, S.HalfExtents.Z};
+    alignas(32) double Q[3][Lines];
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        for (int32 L = 0; L < Lines; L += 4)
+        {
+            const __m256d P = _mm256_mul_pd(_mm256_set1_pd(25.0), _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(Origin[Axis] + L), _mm_setr_epi32(0, 1, 2, 3))));
+            const __m256d A = _mm256_andnot_pd(SignBit, _mm256_sub_pd(P, _mm256_set1_pd(Center[Axis])));
+            _mm256_store_pd(Q[Axis] + L, _mm256_sub_pd(A, _mm256_set1_pd(Half[Axis])));
+        }
+    }
+    for (int32 B = 0; B < NumBlocks; ++B)
+    {
+        const int32 X0 = Blocks[B] & 31;
+        const int32 Y0 = (Blocks[B] >> 5) & 31;
+        const int32 Z0 = Blocks[B] >> 10;
+        const __m256d QX = LinePairX(Q[0] + X0);
+        const __m256d QY = LinePairY(Q[1] + Y0);
+        for (int32 Layer = 0; Layer < 2; ++Layer)
+        {
+            _mm_storeu_ps(OutCm + 8 * B + 4 * Layer, _mm256_cvtpd_ps(BoxDistWide(QX, QY, _mm256_set1_pd(Q[2][Z0 + Layer]))));
+        }
+    }
+}
+
 // SettleRoughWide of the eight voxels of each listed block of two voxels a side (by the local
 // index of its lowest corner in the chunk the axes were filled for), voxel X + 2 Y + 4 Z of block
 // B at [8 B + X + 2 Y + 4 Z] of the outputs: each lane the same operations on the same doubles,
 // the ones that depend on a single coordinate read from the axes.
 ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Blocks, int32 NumBlocks, double BeyondCm, float* OutCm,
-                                     uint8* Open, double* OutL, double* OutFloor, double* OutFade, double* OutNX, double* OutNY, double* OutNZ)
+                                     uint8* Open, double* OutL)
 {
     const __m256d One = _mm256_set1_pd(1.0);
     const __m256d Beyond = _mm256_set1_pd(BeyondCm);
@@ -298,7 +380,7 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         const int32 Second = std::min(Pair + 1, NumBlocks - 1);
         const int32 Block[2] = {Blocks[Pair], Blocks[Second]};
         __m256d PadX[Chains], PadY[Chains], PadZ[Chains], InnerX[Chains], InnerY[Chains], InnerZ[Chains], EllipseXY[Chains], EllipseZ[Chains];
-        __m256d BulgeXY[4][Chains], BulgeZ[4][Chains], Floor[Chains], Fade[Chains], NoiseX[Chains], NoiseY[Chains], NoiseZ[Chains];
+        __m256d BulgeXY[4][Chains], BulgeZ[4][Chains], Floor[Chains], Fade[Chains];
 #pragma GCC unroll 4
         for (int32 C = 0; C < Chains; ++C)
         {
@@ -322,9 +404,6 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             }
             Floor[C] = _mm256_set1_pd(T.Floor[Z]);
             Fade[C] = _mm256_set1_pd(T.Fade[Z]);
-            NoiseX[C] = LinePairX(T.Noise[0] + X0);
-            NoiseY[C] = LinePairY(T.Noise[1] + Y0);
-            NoiseZ[C] = _mm256_set1_pd(T.Noise[2][Z]);
         }
         // OutlineWide, from the squared quotients.
         __m256d L[Chains];
@@ -338,12 +417,26 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         for (int32 J = 0; J < 4; ++J)
         {
             const __m256d Least = _mm256_set1_pd(S.Bulges[J].Least);
+            __m256d U[Chains], Gap[Chains];
+            __m256d Clear = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
 #pragma GCC unroll 4
             for (int32 C = 0; C < Chains; ++C)
             {
-                const __m256d U = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(BulgeXY[J][C], BulgeZ[J][C])), One), Least);
-                const __m256d W = Clamp01Wide(_mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L[C]), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
-                L[C] = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L[C], U), W), U),
+                U[C] = _mm256_mul_pd(_mm256_sub_pd(_mm256_sqrt_pd(_mm256_add_pd(BulgeXY[J][C], BulgeZ[J][C])), One), Least);
+                Gap[C] = _mm256_sub_pd(U[C], L[C]);
+                Clear = _mm256_and_pd(Clear, _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Gap[C]), _mm256_set1_pd(70.001), _CMP_GT_OQ));
+            }
+            // The weight FMath::Clamp((U - L) / 140 + 0.5, 0, 1). Where every lane lies more than
+            // 70 cm (and a rounding) to one side of the bulge's blend, it is 0 or 1 exactly
+            // whatever the quotient's last bits, told apart by the sign without the division: a
+            // bulge far from the blocks or round them gives that.
+            const bool bClear = _mm256_movemask_pd(Clear) == 0xF;
+#pragma GCC unroll 4
+            for (int32 C = 0; C < Chains; ++C)
+            {
+                const __m256d W = bClear ? _mm256_and_pd(_mm256_cmp_pd(Gap[C], _mm256_setzero_pd(), _CMP_GT_OQ), One)
+                                         : Clamp01Wide(_mm256_add_pd(_mm256_div_pd(Gap[C], _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
+                L[C] = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L[C], U[C]), W), U[C]),
                                      _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
             }
         }
@@ -360,11 +453,6 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
             const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(Far, Within));
             _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Answer));
             _mm256_storeu_pd(OutL + I, L[C]);
-            _mm256_storeu_pd(OutFloor + I, Floor[C]);
-            _mm256_storeu_pd(OutFade + I, Fade[C]);
-            _mm256_storeu_pd(OutNX + I, NoiseX[C]);
-            _mm256_storeu_pd(OutNY + I, NoiseY[C]);
-            _mm256_storeu_pd(OutNZ + I, NoiseZ[C]);
             for (int32 Lane = 0; Lane < 4; ++Lane)
             {
                 Open[I + Lane] = ((Settled >> Lane) & 1) ? 0 : 1;
@@ -372,14 +460,31 @@ ZORV_WIDE void SettleRoughBlocksWide(const FZorvChamberShape& S, const FCaveGrid
         }
     }
 }
+// A four-lane double mask as four 32-bit lanes.
+ZORV_WIDE inline __m128i Lanes32(__m256d Mask)
+{
+    const __m256 Halves = _mm256_castpd_ps(Mask);
+    return _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(Halves), _mm256_extractf128_ps(Halves, 1), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+// Four flag bytes (zero or not) as four 32-bit lanes, all ones where the byte is not zero.
+ZORV_WIDE inline __m128i WaitingLanes(uint32 Bytes)
+{
+    return _mm_cmpgt_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int32>(Bytes))), _mm_setzero_si128());
+}
+// Four 32-bit lane masks as four flag bytes, 1 where the lane is set.
+ZORV_WIDE inline uint32 LaneBytes(__m128i Lanes)
+{
+    const __m128i Bytes = _mm_packs_epi16(_mm_packs_epi32(Lanes, Lanes), _mm_setzero_si128());
+    return static_cast<uint32>(_mm_cvtsi128_si32(_mm_and_si128(Bytes, _mm_set1_epi8(1))));
+}
+
 // The blocks' voxels once the first octave G1 of each listed block is known (block Which[J]'s
-// voxel K at G1[8 J + K]): each voxel's first octave into G0, and each voxel that waits for the
-// noise (Keep) settled as SettleFirstOctave settles it, its answer into OutCm, or marked in
-// Second (cleared before) for the second octave. Each lane the same operations on the same
-// doubles as the single voxel's.
-ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G1, const uint8* Keep,
-                                             const double* L, const double* Floor, const double* Fade, double BeyondCm, float* G0, float* OutCm,
-                                             uint8* Second)
+// voxel K at G1[8 J + K], its lowest Z line LZ[J]): each voxel's first octave into G0, and each
+// voxel that waits for the noise (Keep) settled as SettleFirstOctave settles it, its answer into
+// OutCm, or marked in Second (cleared before) for the second octave. A layer's floor and fade are
+// its Z line's. Each lane the same operations on the same doubles as the single voxel's.
+ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Which, const int32* LZ, int32 NumBlocks,
+                                             const float* G1, const uint8* Keep, const double* L, double BeyondCm, float* G0, float* OutCm, uint8* Second)
 {
     const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
     const __m256d Span = _mm256_set1_pd(S.NoiseSpanCm);
@@ -398,37 +503,28 @@ ZORV_WIDE void SettleFirstOctaveOfBlocksWide(const FZorvChamberShape& S, const i
             {
                 continue;
             }
-            const __m256d VFade = _mm256_loadu_pd(Fade + I);
+            const __m256d VFade = _mm256_set1_pd(T.Fade[LZ[J] + Half]);
             // SettleFirstOctave: the wall the first octave moves, and the reach the second has left.
             const __m256d Seen = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(G4))), Rough));
             const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(VFade, _mm256_set1_pd(0.35)), Span), _mm256_set1_pd(1.0));
             __m256d Answer;
-            const int32 Settled = _mm256_movemask_pd(SettleWithinWide(Seen, _mm256_loadu_pd(Floor + I), Reach, Beyond, NegBeyond, Answer));
-            alignas(16) float Cm[4];
-            _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                if (Keep[I + Lane] == 0)
-                {
-                    continue;
-                }
-                if ((Settled >> Lane) & 1)
-                {
-                    OutCm[I + Lane] = Cm[Lane];
-                }
-                else
-                {
-                    Second[I + Lane] = 1;
-                }
-            }
+            const __m128i Settled = Lanes32(SettleWithinWide(Seen, _mm256_set1_pd(T.Floor[LZ[J] + Half]), Reach, Beyond, NegBeyond, Answer));
+            // The waiting lanes the first octave settles take its answer, the others wait for
+            // the second: lane by lane without a branch.
+            const __m128i Waits = WaitingLanes(Waiting);
+            const __m128 Take = _mm_castsi128_ps(_mm_and_si128(Waits, Settled));
+            _mm_storeu_ps(OutCm + I, _mm_blendv_ps(_mm_loadu_ps(OutCm + I), _mm256_cvtpd_ps(Answer), Take));
+            const uint32 Open = LaneBytes(_mm_andnot_si128(Settled, Waits));
+            std::memcpy(Second + I, &Open, 4);
         }
     }
 }
 
 // Finish of the voxels marked in Second of the listed blocks (block Which[J]'s voxel K with its
-// second octave at G1[8 J + K], its first at G0), as the single voxel's operations.
-ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const int32* Which, int32 NumBlocks, const float* G0, const float* G1, const uint8* Second,
-                                const double* L, const double* Floor, const double* Fade, float* OutCm)
+// second octave at G1[8 J + K], its first at G0, its lowest Z line LZ[J]), as the single voxel's
+// operations.
+ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const FCaveGridAxes& T, const int32* Which, const int32* LZ, int32 NumBlocks, const float* G0,
+                                const float* G1, const uint8* Second, const double* L, float* OutCm)
 {
     const __m256d Rough = _mm256_set1_pd(static_cast<double>(S.Roughness));
     for (int32 J = 0; J < NumBlocks; ++J)
@@ -444,16 +540,9 @@ ZORV_WIDE void FinishBlocksWide(const FZorvChamberShape& S, const int32* Which, 
             }
             const __m256d Octaves = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.65), _mm256_cvtps_pd(_mm_loadu_ps(G0 + I))),
                                                   _mm256_mul_pd(_mm256_set1_pd(0.35), _mm256_cvtps_pd(_mm_loadu_ps(G1 + 8 * J + 4 * Half))));
-            const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_loadu_pd(Fade + I), Octaves), Rough));
-            alignas(16) float Cm[4];
-            _mm_store_ps(Cm, _mm256_cvtpd_ps(Max4(_mm256_loadu_pd(Floor + I), Wall)));
-            for (int32 Lane = 0; Lane < 4; ++Lane)
-            {
-                if (Second[I + Lane] != 0)
-                {
-                    OutCm[I + Lane] = Cm[Lane];
-                }
-            }
+            const __m256d Wall = _mm256_add_pd(_mm256_loadu_pd(L + I), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(T.Fade[LZ[J] + Half]), Octaves), Rough));
+            const __m128 Take = _mm_castsi128_ps(WaitingLanes(Waiting));
+            _mm_storeu_ps(OutCm + I, _mm_blendv_ps(_mm_loadu_ps(OutCm + I), _mm256_cvtpd_ps(Max4(_mm256_set1_pd(T.Floor[LZ[J] + Half]), Wall)), Take));
         }
     }
 }
@@ -578,19 +667,9 @@ void FZorvChamberShape::GroundDistanceBoundsMany(const FVector* PointsCm, int32 
 {
     int32 I = 0;
 #if defined(ZORV_OUTLINE_WIDE)
-    if (bHasVolume && bCave && HasWideOutlines())
+    if (bHasVolume && HasWideOutlines())
     {
-        constexpr int32 Batch = 16;
-        for (; I + 4 <= Count; )
-        {
-            double L[Batch];
-            const int32 Num = OutlineBoundsWide(*this, PointsCm + I, std::min(Batch, Count - I), L);
-            for (int32 J = 0; J < Num; ++J)
-            {
-                CaveBounds(PointsCm[I + J], L[J], RadiusCm, OutLowCm[I + J], OutHighCm[I + J]);
-            }
-            I += Num;
-        }
+        I = bCave ? CaveBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm) : BoxBoundsWide(*this, PointsCm, Count, RadiusCm, OutLowCm, OutHighCm);
     }
 #endif
     for (; I < Count; ++I)
@@ -937,9 +1016,11 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
 #if defined(ZORV_OUTLINE_WIDE)
     if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
     {
-        // A rough cave's voxels eight blocks at a time, up to the noise, from the grid's lines;
-        // then the noise of the blocks that wait for it, whole blocks at a time from the lines'
-        // lookups (each the single point's, rounded to a float).
+        // A rough cave's voxels a run of blocks at a time: each run settled up to the noise from
+        // the grid's lines, then the noise of its blocks that wait for it, whole blocks at a time
+        // from the lines' lookups (each the single point's, rounded to a float). A run's scratch
+        // lies on the stack and stays in the nearest caches, however many blocks the cut hands
+        // over: a big cave's wall takes most of a chunk's blocks.
         FCaveGridAxes Axes;
         FillCaveGridAxes(*this, OriginVoxel, Axes);
         constexpr int32 Lines = FCaveGridAxes::Lines;
@@ -953,66 +1034,54 @@ void FZorvChamberShape::GroundDistancesOfBlocks(const FIntVector& OriginVoxel, c
                 Octave2[Axis][I] = static_cast<float>(2.3 * Axes.Noise[Axis][I] + OctaveShift[Axis]);
             }
         }
-        // Every block settled up to the noise first, so that the noise takes all the blocks
-        // that wait for it at once. The scratch only ever grows.
-        thread_local TArray<uint8> Keep, Second;
-        thread_local TArray<double> L, Floor, Fade, NX, NY, NZ;
-        thread_local TArray<float> G0, G1;
-        thread_local TArray<int32> Which, LX, LY, LZ;
-        const size_t NumVoxels = static_cast<size_t>(8) * NumBlocks;
-        for (TArray<double>* Scratch : {&L, &Floor, &Fade, &NX, &NY, &NZ})
+        constexpr int32 Run = 128;
+        alignas(32) uint8 Keep[8 * Run], Second[8 * Run];
+        alignas(32) double L[8 * Run];
+        alignas(32) float G0[8 * Run], G1[8 * Run];
+        int32 Which[Run], LX[Run], LY[Run], LZ[Run];
+        for (int32 First = 0; First < NumBlocks; First += Run)
         {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<uint8>* Scratch : {&Keep, &Second})
-        {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<float>* Scratch : {&G0, &G1})
-        {
-            Scratch->resize(std::max(Scratch->size(), NumVoxels));
-        }
-        for (TArray<int32>* Scratch : {&Which, &LX, &LY, &LZ})
-        {
-            Scratch->resize(std::max(Scratch->size(), static_cast<size_t>(NumBlocks)));
-        }
-        for (int32 First = 0; First < NumBlocks; First += BlocksPerBatch)
-        {
-            const int32 At = 8 * First;
-            SettleRoughBlocksWide(*this, Axes, Blocks + First, std::min(BlocksPerBatch, NumBlocks - First), BeyondCm, OutCm + At, Keep.data() + At, L.data() + At,
-                                  Floor.data() + At, Fade.data() + At, NX.data() + At, NY.data() + At, NZ.data() + At);
-        }
-        // The blocks with a voxel the noise must settle, by their lowest lines.
-        const auto Pick = [&](const uint8* Waiting) {
-            int32 Count = 0;
-            for (int32 B = 0; B < NumBlocks; ++B)
-            {
-                uint64 Eight;
-                std::memcpy(&Eight, Waiting + 8 * B, 8);
-                if (Eight != 0)
+            const int32 Num = std::min(Run, NumBlocks - First);
+            const int32* RunBlocks = Blocks + First;
+            float* RunCm = OutCm + 8 * First;
+            SettleRoughBlocksWide(*this, Axes, RunBlocks, Num, BeyondCm, RunCm, Keep, L);
+            // The run's blocks with a voxel the noise must settle, by their lowest lines.
+            const auto Pick = [&](const uint8* Waiting) {
+                int32 Count = 0;
+                for (int32 B = 0; B < Num; ++B)
                 {
-                    Which[Count] = B;
-                    LX[Count] = Blocks[B] & 31;
-                    LY[Count] = (Blocks[B] >> 5) & 31;
-                    LZ[Count++] = Blocks[B] >> 10;
+                    uint64 Eight;
+                    std::memcpy(&Eight, Waiting + 8 * B, 8);
+                    if (Eight != 0)
+                    {
+                        Which[Count] = B;
+                        LX[Count] = RunBlocks[B] & 31;
+                        LY[Count] = (RunBlocks[B] >> 5) & 31;
+                        LZ[Count++] = RunBlocks[B] >> 10;
+                    }
                 }
+                return Count;
+            };
+            const int32 NumFirst = Pick(Keep);
+            if (NumFirst == 0)
+            {
+                continue;
             }
-            return Count;
-        };
-        const int32 NumFirst = Pick(Keep.data());
-        if (NumFirst == 0)
-        {
-            return;
+            NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX, LY, LZ, NumFirst, G1);
+            // The first octave by voxel, four at a time; the second only where the first leaves
+            // the answer open.
+            std::memset(Second, 0, static_cast<size_t>(8) * Num);
+            SettleFirstOctaveOfBlocksWide(*this, Axes, Which, LZ, NumFirst, G1, Keep, L, BeyondCm, G0, RunCm, Second);
+            const int32 NumSecond = Pick(Second);
+            NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX, LY, LZ, NumSecond, G1);
+            FinishBlocksWide(*this, Axes, Which, LZ, NumSecond, G0, G1, Second, L, RunCm);
         }
-        NoiseOnBlocks::PerlinNoise3D(Octave1[0], Octave1[1], Octave1[2], Lines, LX.data(), LY.data(), LZ.data(), NumFirst, G1.data());
-        // The first octave by voxel, four at a time; the second only where the first leaves the
-        // answer open.
-        std::memset(Second.data(), 0, NumVoxels);
-        SettleFirstOctaveOfBlocksWide(*this, Which.data(), NumFirst, G1.data(), Keep.data(), L.data(), Floor.data(), Fade.data(), BeyondCm, G0.data(), OutCm,
-                                      Second.data());
-        const int32 NumSecond = Pick(Second.data());
-        NoiseOnBlocks::PerlinNoise3D(Octave2[0], Octave2[1], Octave2[2], Lines, LX.data(), LY.data(), LZ.data(), NumSecond, G1.data());
-        FinishBlocksWide(*this, Which.data(), NumSecond, G0.data(), G1.data(), Second.data(), L.data(), Floor.data(), Fade.data(), OutCm);
+        return;
+    }
+    if (bHasVolume && !bCave && HasWideOutlines())
+    {
+        // A box's distances need nothing but each voxel's offsets from its faces.
+        BoxBlocksWide(*this, OriginVoxel, Blocks, NumBlocks, OutCm);
         return;
     }
 #endif

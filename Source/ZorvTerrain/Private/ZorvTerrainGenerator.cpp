@@ -2221,7 +2221,56 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         All[C] = C;
     }
     const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, TouchedBlocks, &NumTouched, Lists.data(), Bounds.data()};
-    Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
+    const FZorvChamberShape& First = ChamberShapes[Near[0]];
+    if (NumNear == 1 && First.bHasVolume && !First.bCave)
+    {
+        // One box: a voxel's distance is the box distance of its offsets from the faces, one per
+        // axis, so the blocks it reaches and the ones it empties follow from the grid's lines
+        // without a bound. A block 101 cm or more beyond a face on one axis lies as far from the
+        // box; one 101 cm or more inside every face lies as deep inside it.
+        uint8 Reached[3][N / 2];
+        uint8 Deep[3][N / 2];
+        const int32 OriginOf[3] = {Origin.X, Origin.Y, Origin.Z};
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            for (int32 B = 0; B < N / 2; ++B)
+            {
+                const double Q0 = std::abs(25.0 * (OriginOf[Axis] + 2 * B) - First.Center[Axis]) - First.HalfExtents[Axis];
+                const double Q1 = std::abs(25.0 * (OriginOf[Axis] + 2 * B + 1) - First.Center[Axis]) - First.HalfExtents[Axis];
+                Reached[Axis][B] = (Q0 < 101.0 || Q1 < 101.0) ? 1 : 0;
+                Deep[Axis][B] = (Q0 <= -101.0 && Q1 <= -101.0) ? 1 : 0;
+            }
+        }
+        for (int32 BZ = 0; BZ < N / 2; ++BZ)
+        {
+            for (int32 BY = 0; BY < N / 2; ++BY)
+            {
+                if (!Reached[2][BZ] || !Reached[1][BY])
+                {
+                    continue;
+                }
+                for (int32 BX = 0; BX < N / 2; ++BX)
+                {
+                    if (!Reached[0][BX])
+                    {
+                        continue;
+                    }
+                    if (Deep[0][BX] && Deep[1][BY] && Deep[2][BZ])
+                    {
+                        Cutter.Empty(2 * BX, 2 * BY, 2 * BZ, 2);
+                    }
+                    else
+                    {
+                        Cutter.Gather(2 * BX, 2 * BY, 2 * BZ, All, 1);
+                    }
+                }
+            }
+        }
+    }
+    else
+    {
+        Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
+    }
     if (NumTouched == 0)
     {
         return;
@@ -2242,14 +2291,11 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         }
         const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
-        if (D <= -64)
-        {
-            OutMaterial[I] = 0;
-        }
-        else if (Lining != 0 && Smallest < 3.0f)
-        {
-            OutMaterial[I] = Lining;
-        }
+        // Air, lining or the ground's own material without a branch: near a wall they mix
+        // from one voxel to the next.
+        const uint8 Ground = OutMaterial[I];
+        const uint8 Lined = (Lining != 0 && Smallest < 3.0f) ? Lining : Ground;
+        OutMaterial[I] = D <= -64 ? 0 : Lined;
     };
     // The distances of a chamber's blocks, voxel K of block J at [8 J + K]; a voxel's local
     // index from its block's and K.
@@ -2296,6 +2342,27 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
     for (int32 C = 0; C < NumNear; ++C)
     {
+        if (C > 0)
+        {
+            // A voxel an earlier chamber has emptied through four voxel lengths or more is air
+            // whatever the later ones say (its density saturated, so no lining shows): a block
+            // emptied so throughout is left out of the later chambers' distances.
+            TArray<int32>& List = Weighed[C];
+            size_t Kept = 0;
+            for (const int32 Block : List)
+            {
+                bool bOpen = false;
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    bOpen |= !(Smallest[Block + BlockVoxel[K]] < -4.0f);
+                }
+                if (bOpen)
+                {
+                    List[Kept++] = Block;
+                }
+            }
+            List.resize(Kept);
+        }
         if (Weighed[C].empty())
         {
             continue;
