@@ -46,6 +46,41 @@ TEST(ZorvStrata, InterpolateAmplitude)
     EXPECT_FLOAT_EQ(ZorvTerrain::InterpolateAmplitude(FZorvStrataFolds().AmplitudeByDepth, 600), 18.0f);
 }
 
+// The soft maximum skips log and exp past SoftPlusIsVAboveF, so every float from there to 20
+// must be what they give there, which is V itself; at the end itself they give something else
+// (the end lies no higher than it must). Below the end it is their value to the bit.
+TEST(ZorvStrata, SoftPlusSkipsLogAndExpOnlyWhereTheyGiveItsInput)
+{
+    // The library's functions at run time, as the generator calls them: a constant argument
+    // would be folded by the compiler, rounded once where the library rounds twice.
+    const auto Rule = [](float V) {
+        volatile float At = V;
+        return std::log(1.0f + std::exp(static_cast<float>(At)));
+    };
+    const float End = ZorvTerrain::SoftPlusIsVAboveF;
+    int32 NotV = 0;
+    for (float V = std::nextafter(End, 100.0f); V <= 20.0f; V = std::nextafter(V, 100.0f))
+    {
+        NotV += Rule(V) != V || ZorvTerrain::SoftPlus(V) != V ? 1 : 0;
+    }
+    EXPECT_EQ(NotV, 0);
+    EXPECT_NE(Rule(End), End);
+    int32 NotRule = 0;
+    for (float V = 12.0f; V <= End; V = std::nextafter(V, 100.0f))
+    {
+        NotRule += ZorvTerrain::SoftPlus(V) != Rule(V) ? 1 : 0;
+    }
+    EXPECT_EQ(NotRule, 0);
+    struct FCase
+    {
+        float V, Soft;
+    };
+    for (const FCase& Case : {FCase{-25.0f, 0.0f}, FCase{-20.0f, Rule(-20.0f)}, FCase{0.0f, Rule(0.0f)}, FCase{3.5f, Rule(3.5f)}, FCase{20.5f, 20.5f}})
+    {
+        EXPECT_EQ(ZorvTerrain::SoftPlus(Case.V), Case.Soft) << Case.V;
+    }
+}
+
 TEST(ZorvStrata, NoAmplitudeMeansNoFoldsDipOrSwell)
 {
     FZorvTerrainConfig Config = MakeLayeredConfig();

@@ -17,11 +17,11 @@
 #include <emmintrin.h>
 #endif
 
-namespace
+float ZorvTerrain::SoftPlus(float V)
 {
-float SoftPlus(float V)
-{
-    if (V > 20.0f)
+    // Most of the shifts a chamber keep or a rise limit softens lie far enough past its end that
+    // the soft maximum is the shift itself to the last bit.
+    if (V > SoftPlusIsVAboveF)
     {
         return V;
     }
@@ -31,6 +31,10 @@ float SoftPlus(float V)
     }
     return std::log(1.0f + std::exp(V));
 }
+
+namespace
+{
+using ZorvTerrain::SoftPlus;
 
 float Smooth01(float T) { return T * T * (3.0f - 2.0f * T); }
 

@@ -21,6 +21,15 @@ namespace ZorvTerrain
 /// Fold amplitude (metres) at DepthM from points (depth, amplitude) in ascending depth,
 /// interpolated linearly and held at both ends; 0 without points.
 float InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM);
+
+/// A soft maximum of V and 0 in single precision: log(1 + exp(V)) as std::log and std::exp
+/// give it, V itself past 20 and 0 below -20.
+float SoftPlus(float V);
+
+/// Past this V, std::log(1.0f + std::exp(V)) gives V itself in single precision (exp(-V) is less
+/// than half V's last place; at this V the library's rounded 1 + exp(V) still tips it). SoftPlus
+/// returns V there without either call.
+inline constexpr float SoftPlusIsVAboveF = 0x1.d58cfep+3f; // 14.673461
 }
 
 /// Turns a terrain configuration into the natural ground of a site: a rolling surface with an
