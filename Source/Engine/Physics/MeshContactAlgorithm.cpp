@@ -1,6 +1,7 @@
 #include "Engine/Physics/MeshContactAlgorithm.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -9,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btPoolAllocator.h>
@@ -121,7 +123,14 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
                 (!bSphere || (IsWithin(Centre, T, Reach) && SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach)))
             {
                 btVector3 Corners[3] = {T.Corners[0], T.Corners[1], T.Corners[2]};
-                Callback.processTriangle(Corners, T.Part, T.Index);
+                if (bSphere && ResultOut->m_closestPointDistanceThreshold <= btScalar(0))
+                {
+                    TouchSphereTriangle(ConvexWrap, MeshWrap, Corners, T.Part, T.Index, Concave.getMargin(), DispatchInfo, ResultOut);
+                }
+                else
+                {
+                    Callback.processTriangle(Corners, T.Part, T.Index);
+                }
             }
         }
     }
@@ -138,6 +147,52 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
     }
     ResultOut->refreshContactPoints();
     Callback.clearWrapperData();
+}
+
+void FMeshContactAlgorithm::TouchSphereTriangle(const btCollisionObjectWrapper* SphereWrap, const btCollisionObjectWrapper* MeshWrap, btVector3* Corners,
+                                                int Part, int Index, btScalar Margin, const btDispatcherInfo& DispatchInfo,
+                                                btManifoldResult* ResultOut)
+{
+    // Step for step what the library's triangle callback does for a sphere: the same box test,
+    // the same triangle shape and wrapper, the same identifiers on the result, and the sphere's
+    // triangle contact its dispatcher would make for the pair, asked directly instead of being
+    // made and freed for every triangle.
+    if (!TestTriangleAgainstAabb2(Corners, Callback.getAabbMin(), Callback.getAabbMax()))
+    {
+        return;
+    }
+    btTriangleShape Triangle(Corners[0], Corners[1], Corners[2]);
+    Triangle.setMargin(Margin);
+    btCollisionObjectWrapper TriangleWrap(MeshWrap, &Triangle, MeshWrap->getCollisionObject(), MeshWrap->getWorldTransform(), Part, Index);
+    const bool bMeshIs0 = ResultOut->getBody0Internal() == MeshWrap->getCollisionObject();
+    const btCollisionObjectWrapper* Kept = bMeshIs0 ? ResultOut->getBody0Wrap() : ResultOut->getBody1Wrap();
+    if (bMeshIs0)
+    {
+        ResultOut->setBody0Wrap(&TriangleWrap);
+        ResultOut->setShapeIdentifiersA(Part, Index);
+    }
+    else
+    {
+        ResultOut->setBody1Wrap(&TriangleWrap);
+        ResultOut->setShapeIdentifiersB(Part, Index);
+    }
+    btPersistentManifold* Manifold = Callback.m_manifoldPtr;
+    ResultOut->setPersistentManifold(Manifold);
+    SphereTriangleDetector Detector(const_cast<btSphereShape*>(static_cast<const btSphereShape*>(SphereWrap->getCollisionShape())), &Triangle,
+                                    Manifold->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput Input;
+    Input.m_maximumDistanceSquared = btScalar(BT_LARGE_FLOAT);
+    Input.m_transformA = SphereWrap->getWorldTransform();
+    Input.m_transformB = TriangleWrap.getWorldTransform();
+    Detector.getClosestPoints(Input, *ResultOut, DispatchInfo.m_debugDraw, false);
+    if (bMeshIs0)
+    {
+        ResultOut->setBody0Wrap(Kept);
+    }
+    else
+    {
+        ResultOut->setBody1Wrap(Kept);
+    }
 }
 
 bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Mesh, const btVector3& BoxMin, const btVector3& BoxMax)

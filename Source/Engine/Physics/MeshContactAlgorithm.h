@@ -9,9 +9,10 @@
 // slowly), the triangles meeting the body's own box are picked from that list by the very test
 // the walk makes, in the tree's order. For a sphere, a triangle farther from its centre than its
 // radius and the contact breaking distance is passed over (it could give no contact). Every
-// other triangle goes through Bullet's own triangle contact, so the contacts, their order and
-// the bodies' motion are exactly what Bullet's algorithm gives. Meshes whose tree is not
-// quantized are walked every step as Bullet does.
+// other triangle goes through Bullet's own triangle contact (a sphere's asked of Bullet's
+// sphere-triangle detector directly, as its algorithm would, without one made and freed per
+// triangle), so the contacts, their order and the bodies' motion are exactly what Bullet's
+// algorithm gives. Meshes whose tree is not quantized are walked every step as Bullet does.
 //
 // Scene internals: created by the collision dispatcher (PhysicsScene.cpp registers it), game
 // thread only.
@@ -82,6 +83,12 @@ private:
     /// Whether a sphere centred at Centre (mesh frame, m) may come within Reach of Triangle: a
     /// cheap bound passed before the exact distance is worked out.
     static bool IsWithin(const btVector3& Centre, const FKeptTriangle& Triangle, btScalar Reach);
+    /// A sphere's contact with one triangle, made as the library's triangle callback makes it
+    /// (its box test, its wrapper and identifiers, its sphere-triangle contact) without making
+    /// and freeing a collision algorithm for the triangle. Only for a contact step (no
+    /// closest-point distance asked).
+    void TouchSphereTriangle(const btCollisionObjectWrapper* SphereWrap, const btCollisionObjectWrapper* MeshWrap, btVector3* Corners, int Part,
+                             int Index, btScalar Margin, const btDispatcherInfo& DispatchInfo, btManifoldResult* ResultOut);
     /// Walks the mesh's quantized tree for the kept box round the body's box, keeping the
     /// triangles it meets in the tree's order. False (nothing kept) for a mesh whose corners
     /// are not floats with 16- or 32-bit indices.
