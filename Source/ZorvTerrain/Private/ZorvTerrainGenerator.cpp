@@ -963,8 +963,9 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     const double ReachM = 0.25 * std::sqrt(RX * RX + RY * RY) + 0.25 * std::sqrt(static_cast<double>(Config.ClaimCenterVoxel.X) * Config.ClaimCenterVoxel.X +
                                                                                 static_cast<double>(Config.ClaimCenterVoxel.Y) * Config.ClaimCenterVoxel.Y);
     BuildFoldedTables(TanDip, static_cast<float>(ReachM));
-    StrataBaseM.assign(32, 0.0f);
-    for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), 32); ++K)
+    // As many as a column's run takes, so that its four-at-a-time reads stay inside.
+    StrataBaseM.assign(FRunStrata::MaxLocal, 0.0f);
+    for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), FRunStrata::MaxLocal); ++K)
     {
         StrataBaseM[K] = StrataShapes[K].BaseM;
     }

@@ -23,7 +23,7 @@ namespace ZorvTerrain
 float InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM);
 
 /// A soft maximum of V and 0 in single precision: log(1 + exp(V)) as std::log and std::exp
-/// give it, V itself past 20 and 0 below -20.
+/// give it, V itself past SoftPlusIsVAboveF (where they give V too) and 0 below -20.
 float SoftPlus(float V);
 
 /// Past this V, std::log(1.0f + std::exp(V)) gives V itself in single precision (exp(-V) is less
@@ -177,7 +177,8 @@ public:
     FVector SurfaceNoiseOffset = FVector(0, 0, 0);
     TArray<FZorvFault> Faults;
     TArray<FZorvStratumShape> StrataShapes;
-    /// Each stratum's BaseM, of the first 32, padded with zeros to 32 entries (version 2 on).
+    /// Each stratum's BaseM, of as many as a column's run of strata takes (32), padded with
+    /// zeros to that many (version 2 on).
     TArray<float> StrataBaseM;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
