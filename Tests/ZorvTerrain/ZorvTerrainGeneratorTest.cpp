@@ -57,6 +57,53 @@ bool SameChunk(const FZorvTerrainGenerator& A, const FZorvTerrainGenerator& B, c
     B.FillChunk(C, DB, MB);
     return DA == DB && MA == MB;
 }
+// Every chunk with X and Y in -2 ... 1 and Z in ZLo ... ZHi that a chamber reaches, with the
+// chambers near it, into Visit.
+template <typename FVisit> void ForEachChamberChunk(const FZorvTerrainGenerator& Gen, int32 ZLo, int32 ZHi, FVisit&& Visit)
+{
+    TArray<int32> Near;
+    for (int32 CZ = ZLo; CZ <= ZHi; ++CZ)
+    {
+        for (int32 CY = -2; CY <= 1; ++CY)
+        {
+            for (int32 CX = -2; CX <= 1; ++CX)
+            {
+                const FIntVector C(CX, CY, CZ);
+                Near.clear();
+                Gen.CollectChambersNear(C * 32, C * 32 + FIntVector(31, 31, 31), Near);
+                if (!Near.empty())
+                {
+                    Visit(C, Near);
+                }
+            }
+        }
+    }
+}
+
+// Chunk C as FillChunk makes it (into Density and Material) and as the column sampler makes it
+// (into Columns and ColumnMaterials, column by column: voxel I of the chunk at
+// (I & 1023) * 32 + (I >> 10)); how many voxels differ.
+int32 FillAgainstColumnSampler(const FZorvTerrainGenerator& Gen, const FIntVector& C, TArray<int8>& Density, TArray<uint8>& Material, TArray<int8>& Columns,
+                               TArray<uint8>& ColumnMaterials)
+{
+    Gen.FillChunk(C, Density, Material);
+    TArray<int32> XV(1024), YV(1024);
+    for (int32 I = 0; I < 1024; ++I)
+    {
+        XV[I] = 32 * C.X + (I & 31);
+        YV[I] = 32 * C.Y + (I >> 5);
+    }
+    Columns.resize(FZorvVoxelChunk::NumVoxels);
+    ColumnMaterials.resize(FZorvVoxelChunk::NumVoxels);
+    Gen.SampleColumns(XV.data(), YV.data(), 1024, 32 * C.Z, 32, Columns.data(), ColumnMaterials.data());
+    int32 Mismatches = 0;
+    for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
+    {
+        const int32 At = (I & 1023) * 32 + (I >> 10);
+        Mismatches += (Columns[At] != Density[I] || ColumnMaterials[At] != Material[I]) ? 1 : 0;
+    }
+    return Mismatches;
+}
 } // namespace
 
 TEST(ZorvTerrainGenerator, EqualConfigurationsGiveEqualGround)
@@ -624,50 +671,69 @@ TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
     int32 Lined = 0;
     TArray<int8> Density;
     TArray<uint8> Material;
-    TArray<int32> Near, XV(1024), YV(1024);
-    TArray<int8> Columns(FZorvVoxelChunk::NumVoxels);
-    TArray<uint8> ColumnMaterials(FZorvVoxelChunk::NumVoxels);
-    for (int32 CZ = -3; CZ <= -1; ++CZ)
-    {
-        for (int32 CY = -2; CY <= 1; ++CY)
+    TArray<int8> Columns;
+    TArray<uint8> ColumnMaterials;
+    ForEachChamberChunk(Gen, -3, -1, [&](const FIntVector& C, const TArray<int32>& Near) {
+        ++Chunks;
+        LoneChunks += Near.size() == 1 && Near[0] == 4 ? 1 : 0;
+        EXPECT_EQ(FillAgainstColumnSampler(Gen, C, Density, Material, Columns, ColumnMaterials), 0) << C.X << "," << C.Y << "," << C.Z;
+        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
         {
-            for (int32 CX = -2; CX <= 1; ++CX)
-            {
-                const FIntVector C(CX, CY, CZ);
-                Near.clear();
-                Gen.CollectChambersNear(C * 32, C * 32 + FIntVector(31, 31, 31), Near);
-                if (Near.empty())
-                {
-                    continue;
-                }
-                ++Chunks;
-                LoneChunks += Near.size() == 1 && Near[0] == 4 ? 1 : 0;
-                Gen.FillChunk(C, Density, Material);
-                for (int32 I = 0; I < 1024; ++I)
-                {
-                    XV[I] = 32 * CX + (I & 31);
-                    YV[I] = 32 * CY + (I >> 5);
-                }
-                Gen.SampleColumns(XV.data(), YV.data(), 1024, 32 * CZ, 32, Columns.data(), ColumnMaterials.data());
-                int32 Mismatches = 0;
-                for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
-                {
-                    const int32 Column = I & 1023;
-                    const int32 LZ = I >> 10;
-                    const int8 D = Columns[Column * 32 + LZ];
-                    const uint8 M = ColumnMaterials[Column * 32 + LZ];
-                    Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
-                    Cut += (D == -127 && 25 * (32 * CZ + LZ) < -200) ? 1 : 0;
-                    Lined += (M == 2 || M == 3) ? 1 : 0;
-                }
-                EXPECT_EQ(Mismatches, 0) << CX << "," << CY << "," << CZ;
-            }
+            const int32 LZ = I & 31;
+            Cut += (Columns[I] == -127 && 25 * (32 * C.Z + LZ) < -200) ? 1 : 0;
+            Lined += (ColumnMaterials[I] == 2 || ColumnMaterials[I] == 3) ? 1 : 0;
         }
-    }
+    });
     EXPECT_GE(Chunks, 20);
     EXPECT_GE(LoneChunks, 4);
     EXPECT_GT(Cut, 2000);
     EXPECT_GT(Lined, 10000);
+}
+
+TEST(ZorvTerrainGenerator, ChambersJustUnderTheGroundAgreeWithTheColumnSampler)
+{
+    // Where a chamber comes within a metre of the ground, the ground's own distance is the
+    // smaller in the voxels between: a lined box whose roof lies just below the ground, a rough
+    // cave whose pad reaches up through it, and the chunks below them, down to where the ground
+    // has saturated throughout. On rolling ground; and on level ground 50 cm up, so that a
+    // chunk's top layer lies 75 cm down (three voxel lengths) everywhere and the box's roof 90 cm
+    // below that.
+    struct FCase
+    {
+        const char* Name;
+        FZorvTerrainConfig Config;
+        float BoxDropCm;
+    };
+    FZorvTerrainConfig Level = MakeFlatConfig();
+    Level.SurfaceBaseZ = 50.0f;
+    const FCase Cases[] = {{"rolling", MakeConfig(), 220.0f}, {"level", Level, 315.0f}};
+    for (const FCase& Case : Cases)
+    {
+        FZorvTerrainConfig Config = Case.Config;
+        const FZorvTerrainGenerator Open(Config);
+        FZorvChamber Box;
+        Box.HalfExtents = FVector(220, 180, 150);
+        Box.Center = FVector(-150, 120, Open.GetSurfaceHeightCm(-150.0f, 120.0f) - Case.BoxDropCm);
+        Box.LiningMaterial = 3;
+        FZorvChamber Cave;
+        Cave.HalfExtents = FVector(260, 220, 180);
+        Cave.Center = FVector(500, -400, Open.GetSurfaceHeightCm(500.0f, -400.0f) - 300.0f);
+        Cave.Shape = 1;
+        Cave.Roughness = 40.0f;
+        Cave.Tag = FName("Hollow");
+        Config.Chambers = {Box, Cave};
+        const FZorvTerrainGenerator Gen(Config);
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        TArray<int8> Columns;
+        TArray<uint8> ColumnMaterials;
+        int32 Chunks = 0;
+        ForEachChamberChunk(Gen, -3, 1, [&](const FIntVector& C, const TArray<int32>&) {
+            ++Chunks;
+            EXPECT_EQ(FillAgainstColumnSampler(Gen, C, Density, Material, Columns, ColumnMaterials), 0) << Case.Name << " " << C.X << "," << C.Y << "," << C.Z;
+        });
+        EXPECT_GE(Chunks, 8) << Case.Name;
+    }
 }
 
 TEST(ZorvTerrainGenerator, BatchedBottomsKeepOffEachChamberAsTheSingleOnesDo)

@@ -1917,9 +1917,10 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
 int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
 {
     const float Below = H - 25.0f * static_cast<float>(Z);
-    const float F = std::min(Below * 0.04f, Smallest);
-    return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
+    return ScaledDensity(std::min(Below * 0.04f, Smallest));
 }
+
+int32 FZorvTerrainGenerator::ScaledDensity(float F) { return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127); }
 
 void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
 {
@@ -2286,7 +2287,18 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     // written may alias anything else reached through a reference, which would then be
     // fetched again for every voxel.
     const int32 OriginZ = Origin.Z;
-    const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial](int32 I, float Smallest, uint8 Lining) {
+    // A chunk whose top layer lies four voxel lengths or more below the ground everywhere (each
+    // step of the ground's distance rounds monotonically, so every layer below lies as deep)
+    // takes a cut voxel's density from its chamber distance alone: that is the smaller.
+    bool bDeep = true;
+    {
+        const float Top25 = 25.0f * static_cast<float>(OriginZ + N - 1);
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            bDeep = bDeep && (Heights[I] - Top25) * 0.04f >= 4.0f;
+        }
+    }
+    const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial, bDeep](int32 I, float Smallest, uint8 Lining) {
         if (Smallest >= 4.0f)
         {
             // Four voxel lengths or more from every chamber: the density is the ground's own
@@ -2294,7 +2306,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             // reaches, so the voxel stays as the ground left it.
             return;
         }
-        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
+        const int32 D = bDeep ? ScaledDensity(Smallest) : ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
         // Air, lining or the ground's own material without a branch: near a wall they mix
         // from one voxel to the next.

@@ -267,6 +267,8 @@ private:
     /// The density of voxel z under a column of surface height H given the smallest scaled
     /// distance of the chambers weighed there.
     static int32 ChamberDensity(float H, int32 Z, float Smallest);
+    /// The density of a voxel whose smaller scaled distance (the ground's or a chamber's) is F.
+    static int32 ScaledDensity(float F);
     bool IsTopLayerShown(int32 X, int32 Y) const;
     /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
     /// columns worked out together.

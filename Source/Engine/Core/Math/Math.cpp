@@ -1349,6 +1349,75 @@ ZORV_WIDE inline __m256i BlockX(const int32* Line) { return _mm256_castps_si256(
 ZORV_WIDE inline __m256i BlockY(const int32* Line) { return _mm256_castps_si256(BlockY(reinterpret_cast<const float*>(Line))); }
 ZORV_WIDE inline __m256i BlockZ(const int32* Line) { return _mm256_castps_si256(BlockZ(reinterpret_cast<const float*>(Line))); }
 
+// The corner hashes of the cells met lately, in the single call's order (CornerHashes), each
+// cell in its own slot of a 4 x 4 x 4 block of cells (by the low two bits of each coordinate):
+// a block across cells finds its few cells there again and again, the cells round it not far off.
+struct FCellHashes
+{
+    static constexpr int32 NumSlots = 64;
+    // Cell Xi | Yi << 8 | Zi << 16 of each slot (cells lie in 0 ... 255), -1 for none yet.
+    int32 Key[NumSlots];
+    alignas(32) int32 Hash[NumSlots][8];
+
+    FCellHashes() { std::fill(Key, Key + NumSlots, -1); }
+
+    const int32* Of(int32 Xi, int32 Yi, int32 Zi)
+    {
+        const int32 Cell = Xi | (Yi << 8) | (Zi << 16);
+        const int32 Slot = (Xi & 3) | ((Yi & 3) << 2) | ((Zi & 3) << 4);
+        if (Key[Slot] != Cell)
+        {
+            Key[Slot] = Cell;
+            CornerHashes(Xi, Yi, Zi, Hash[Slot]);
+        }
+        return Hash[Slot];
+    }
+};
+
+// Rows[I] lane J into Rows[J] lane I, for eight rows of eight.
+ZORV_WIDE inline void Transpose8(__m256* Rows)
+{
+    __m256 T[8], U[8];
+    for (int32 I = 0; I < 8; I += 2)
+    {
+        T[I] = _mm256_unpacklo_ps(Rows[I], Rows[I + 1]);
+        T[I + 1] = _mm256_unpackhi_ps(Rows[I], Rows[I + 1]);
+    }
+    for (int32 I = 0; I < 8; I += 4)
+    {
+        U[I] = _mm256_shuffle_ps(T[I], T[I + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        U[I + 1] = _mm256_shuffle_ps(T[I], T[I + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        U[I + 2] = _mm256_shuffle_ps(T[I + 1], T[I + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        U[I + 3] = _mm256_shuffle_ps(T[I + 1], T[I + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Rows[I] = _mm256_permute2f128_ps(U[I], U[I + 4], 0x20);
+        Rows[I + 4] = _mm256_permute2f128_ps(U[I], U[I + 4], 0x31);
+    }
+}
+
+// LaneGradients of a block's eight corners, corner L in cell (CX[L & 1], CY[(L >> 1) & 1],
+// CZ[L >> 2]), from its cells' corner hashes: each lane's eight hashes are its cell's row, and
+// the rows turned into one vector per corner are the lanes' hashes of that corner.
+ZORV_WIDE inline void BlockGradients(FCellHashes& Cells, const int32* CX, const int32* CY, const int32* CZ, __m256* GX, __m256* GY, __m256* GZ)
+{
+    __m256 Rows[8];
+    for (int32 L = 0; L < 8; ++L)
+    {
+        Rows[L] = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(Cells.Of(CX[L & 1], CY[(L >> 1) & 1], CZ[L >> 2]))));
+    }
+    Transpose8(Rows);
+    const __m256i Fifteen = _mm256_set1_epi32(15);
+    for (int32 K = 0; K < 8; ++K)
+    {
+        const __m256i H = _mm256_and_si256(_mm256_castps_si256(Rows[K]), Fifteen);
+        GX[K] = Grad3Pick(G3.X, H);
+        GY[K] = Grad3Pick(G3.Y, H);
+        GZ[K] = Grad3Pick(G3.Z, H);
+    }
+}
+
 // PerlinNoise3DOnBlocks from the lines' axes, eight corners at a time as PerlinNoise3DManyWide
 // takes eight points.
 ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines& AY, const FGridLines& AZ, const int32* X, const int32* Y, const int32* Z,
@@ -1356,11 +1425,13 @@ ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines&
 {
     // The gradients of the last block in one cell, and apart from them those of the last block
     // across cells (by the cells of its lower and upper lines): the blocks along a cell's face
-    // one after the other have the same corners in the same lanes.
+    // one after the other have the same corners in the same lanes. Other blocks across cells
+    // take their cells' corner hashes from those kept.
     int32 HeldCell[3] = {-1, -1, -1};
     __m256 GX[8], GY[8], GZ[8];
     int32 HeldAcross[6] = {-1, -1, -1, -1, -1, -1};
     __m256 AcrossX[8], AcrossY[8], AcrossZ[8];
+    FCellHashes Kept;
     for (int32 B = 0; B < NumBlocks; ++B)
     {
         const int32 X0 = X[B], Y0 = Y[B], Z0 = Z[B];
@@ -1372,7 +1443,7 @@ ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines&
             if (std::memcmp(Cells, HeldAcross, sizeof(Cells)) != 0)
             {
                 std::memcpy(HeldAcross, Cells, sizeof(Cells));
-                LaneGradients(BlockX(AX.Cell + X0), BlockY(AY.Cell + Y0), BlockZ(AZ.Cell + Z0), AcrossX, AcrossY, AcrossZ);
+                BlockGradients(Kept, Cells, Cells + 2, Cells + 4, AcrossX, AcrossY, AcrossZ);
             }
             Gradients[0] = AcrossX;
             Gradients[1] = AcrossY;

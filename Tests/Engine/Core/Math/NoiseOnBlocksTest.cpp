@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 // The noise at the corners of a grid's blocks is the single call's bit for bit: lines within one
 // lattice cell and across cell edges, negative coordinates, blocks sharing a cell one after the
@@ -70,4 +71,51 @@ TEST(NoiseOnBlocks, CornersAreTheSingleNoiseBitForBit)
             EXPECT_EQ(Out.back(), 7.0f);
         }
     }
+}
+
+// The same over random grids: lines a few to a cell, one to a cell, or anywhere at all (blocks
+// whose corners lie cells apart, or in cells that share the low bits of their coordinates),
+// about the lattice's wrap from cell 255 to cell 0, and blocks in random order, in runs along a
+// line and repeated.
+TEST(NoiseOnBlocks, RandomGridsAreTheSingleNoiseBitForBit)
+{
+    std::mt19937 Random(20261229u);
+    std::uniform_real_distribution<float> Unit(0.0f, 1.0f);
+    constexpr int32 Lines = 32;
+    int32 Mismatches = 0;
+    int32 Compared = 0;
+    for (int32 Grid = 0; Grid < 400; ++Grid)
+    {
+        float Line[3][Lines];
+        for (int32 A = 0; A < 3; ++A)
+        {
+            const int32 Kind = static_cast<int32>(Random() % 4);
+            const float Start = Kind == 3 ? 256.0f * static_cast<float>(Random() % 8) - 3.0f * Unit(Random) : 600.0f * Unit(Random) - 300.0f;
+            const float Step = Kind == 0 ? 0.05f + 0.3f * Unit(Random) : Kind == 1 ? 0.7f + 0.6f * Unit(Random) : 0.1f + 0.4f * Unit(Random);
+            for (int32 I = 0; I < Lines; ++I)
+            {
+                Line[A][I] = Kind == 2 ? 600.0f * Unit(Random) - 300.0f : Start + Step * static_cast<float>(I) * (Random() % 5 == 0 ? -1.0f : 1.0f);
+            }
+        }
+        TArray<int32> X, Y, Z;
+        for (int32 B = 0; B < 150; ++B)
+        {
+            const bool bRun = B > 0 && Random() % 3 == 0;
+            X.push_back(bRun ? X.back() : static_cast<int32>(Random() % (Lines - 1)));
+            Y.push_back(bRun ? Y.back() : static_cast<int32>(Random() % (Lines - 1)));
+            Z.push_back(bRun ? std::min(Z.back() + static_cast<int32>(Random() % 2), Lines - 2) : static_cast<int32>(Random() % (Lines - 1)));
+        }
+        TArray<float> Out(8 * X.size());
+        NoiseOnBlocks::PerlinNoise3D(Line[0], Line[1], Line[2], Lines, X.data(), Y.data(), Z.data(), static_cast<int32>(X.size()), Out.data());
+        for (size_t B = 0; B < X.size(); ++B)
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const float Single = FMath::PerlinNoise3D(Line[0][X[B] + (K & 1)], Line[1][Y[B] + ((K >> 1) & 1)], Line[2][Z[B] + (K >> 2)]);
+                Mismatches += std::memcmp(&Single, &Out[8 * B + K], sizeof(float)) != 0 ? 1 : 0;
+                ++Compared;
+            }
+        }
+    }
+    EXPECT_EQ(Mismatches, 0) << "of " << Compared;
 }
