@@ -719,8 +719,8 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         }
     }
 
-    // The Z inputs at Count depths (a multiple of two).
-    void Z(const float* Depth, int32 Count, float* OutZ) const
+    // The Z inputs at Count depths (a multiple of two), OutStride apart.
+    void Z(const float* Depth, int32 Count, float* OutZ, int32 OutStride = 1) const
     {
         for (int32 I = 0; I < Count; I += 2)
         {
@@ -730,11 +730,11 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
                                          _mm_set1_pd(SeedZ));
             alignas(16) float Z4[4];
             _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
-            OutZ[I] = Z4[0];
-            OutZ[I + 1] = Z4[1];
+            OutZ[I * OutStride] = Z4[0];
+            OutZ[(I + 1) * OutStride] = Z4[1];
 #else
-            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
-            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
+            OutZ[I * OutStride] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
+            OutZ[(I + 1) * OutStride] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
 #endif
         }
     }
@@ -1639,7 +1639,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // (With room for the pairs and quads read past the last voxel.)
     float VeinDepth[VeinLanes][Size + 4];
     int32 OreReady = 0;
-    float NoiseZ[Size + 4];
     float LaneZ[VeinLanes * Size];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
@@ -1722,11 +1721,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 OreReady |= 1 << L;
                 // The voxels are taken as the runs of one stratum each that the column was
                 // opened with, from the deepest up.
+                // (The runs fill First up to End; the voxels around them hold 0.)
                 const FRunStrata& Local = Column.Strata;
-                for (int32 I = 0; I < Size + 4; ++I)
-                {
-                    VeinDepth[L][I] = 0.0f;
-                }
+                std::fill(VeinDepth[L], VeinDepth[L] + Column.First, 0.0f);
+                std::fill(VeinDepth[L] + Column.End, VeinDepth[L] + Size + 4, 0.0f);
                 int32 K = Column.StratumOf(Column.First);
                 for (int32 RunStart = Column.First; RunStart < Column.End; --K)
                 {
@@ -1785,11 +1783,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             First[L] = __builtin_ctz(Candidates);
             Num[L] = 32 - __builtin_clz(Candidates) - First[L];
             LaneCandidates[L] = Candidates;
-            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, NoiseZ);
-            for (int32 J = 0; J < Num[L]; ++J)
-            {
-                LaneZ[VeinLanes * J + L] = NoiseZ[J];
-            }
+            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, LaneZ + L, VeinLanes);
             Most = std::max(Most, Num[L]);
             Sampled |= 1 << L;
         }
