@@ -2698,11 +2698,38 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     int32* const WaitingOf = Waiting.data();
     int32* const WorkingOf = Working.data();
     int32* const BatchedOf = Batched.data();
+    // The columns whose caches already hold every bottom they read (a chunk above left them)
+    // are left out: each one's own walk down its strata, as the loop below takes it, meets no
+    // bottom missing before its deepest lookup stops.
+    thread_local TArray<uint8> Needs;
+    Needs.resize(Count);
+    uint8* const NeedsOf = Needs.data();
+    const FZorvStratumShape* const Shapes = StrataShapes.data();
+    for (int32 J = 0; J < Count; ++J)
+    {
+        const FZorvColumnCache& Cache = *Caches[J];
+        const float D = Deepest[J];
+        uint8 bNeeds = 0;
+        for (int32 K = std::max(First[J], 0); K < NumShapes; ++K)
+        {
+            if ((Cache.ValidMask & (1u << K)) == 0)
+            {
+                bNeeds = 1;
+                break;
+            }
+            const FZorvStratumShape& S = Shapes[K];
+            if (!(D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Cache.BottomM[K])))
+            {
+                break;
+            }
+        }
+        NeedsOf[J] = bNeeds;
+    }
     // The columns that read any of these bottoms, by the first stratum they read.
     int32 Joining[33] = {};
     for (int32 J = 0; J < Count; ++J)
     {
-        if (First[J] < NumShapes)
+        if (First[J] < NumShapes && NeedsOf[J] != 0)
         {
             ++Joining[std::max(First[J], 0) + 1];
         }
@@ -2714,7 +2741,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     const int32 NumWaiting = Joining[NumShapes];
     for (int32 J = 0; J < Count; ++J)
     {
-        if (First[J] < NumShapes)
+        if (First[J] < NumShapes && NeedsOf[J] != 0)
         {
             WaitingOf[Joining[std::max(First[J], 0)]++] = J;
             IsMade[J] = 0;
