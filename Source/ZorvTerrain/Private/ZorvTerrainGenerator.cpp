@@ -666,7 +666,25 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
     // taken wider is bounded all the same).
     void RoughRange(const float* Lo, const float* Hi, int32 Count, float* OutZLo, float* OutZHi) const
     {
-        for (int32 I = 0; I < Count; ++I)
+        int32 I = 0;
+#if defined(__SSE2__)
+        // Four at a time, RoughZ's steps on each lane.
+        const __m128 Abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 Offset = _mm_set1_ps(RoughOffset);
+        const __m128 AbsOffset = _mm_and_ps(Offset, Abs);
+        const __m128 Scale = _mm_set1_ps(RoughScale);
+        const __m128 Slack = _mm_set1_ps(RoughSlack);
+        for (; I + 4 <= Count; I += 4)
+        {
+            const __m128 ProductLo = _mm_mul_ps(_mm_loadu_ps(Lo + I), Scale);
+            const __m128 ProductHi = _mm_mul_ps(_mm_loadu_ps(Hi + I), Scale);
+            const __m128 SlackLo = _mm_mul_ps(_mm_add_ps(_mm_and_ps(ProductLo, Abs), AbsOffset), Slack);
+            const __m128 SlackHi = _mm_mul_ps(_mm_add_ps(_mm_and_ps(ProductHi, Abs), AbsOffset), Slack);
+            _mm_storeu_ps(OutZLo + I, _mm_sub_ps(_mm_add_ps(ProductLo, Offset), SlackLo));
+            _mm_storeu_ps(OutZHi + I, _mm_add_ps(_mm_add_ps(ProductHi, Offset), SlackHi));
+        }
+#endif
+        for (; I < Count; ++I)
         {
             float SlackLo, SlackHi;
             OutZLo[I] = RoughZ(Lo[I], SlackLo) - SlackLo;
@@ -1668,6 +1686,20 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
+#if defined(__SSE2__)
+        // Four lanes at a time (std::max(A, B) is B where A < B, as the vector max of B and A).
+        static_assert(VeinLanes % 4 == 0);
+        for (int32 L = 0; L < VeinLanes; L += 4)
+        {
+            const __m128 VLo = _mm_max_ps(_mm_set1_ps(MinDepthM), _mm_loadu_ps(ColumnShallowest + L));
+            const __m128 VHi = _mm_min_ps(_mm_set1_ps(MaxDepthM), _mm_loadu_ps(ColumnDeepest + L));
+            _mm_storeu_ps(Lo + L, VLo);
+            _mm_storeu_ps(Hi + L, VHi);
+            Inside |= _mm_movemask_ps(_mm_cmple_ps(VLo, VHi)) << L;
+        }
+        // Lanes with no voxel within the vein's depths are left out.
+        Inside &= Lanes;
+#else
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             Lo[L] = std::max(ColumnShallowest[L], MinDepthM);
@@ -1675,6 +1707,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
+#endif
         if (Inside == 0)
         {
             continue; // the vein lies above or below all of these columns
@@ -1691,13 +1724,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
             Inputs.RoughRange(Lo, Hi, VeinLanes, ZLo, ZHi);
-            for (int32 L = 0; L < VeinLanes; ++L)
+            for (int32 Left = ~Inside & ((1 << VeinLanes) - 1); Left != 0; Left &= Left - 1)
             {
-                if ((Inside & (1 << L)) == 0)
-                {
-                    ZLo[L] = 1.0f; // an empty range: never shown to stay below
-                    ZHi[L] = 0.0f;
-                }
+                const int32 L = __builtin_ctz(static_cast<uint32>(Left));
+                ZLo[L] = 1.0f; // an empty range: never shown to stay below
+                ZHi[L] = 0.0f;
             }
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
