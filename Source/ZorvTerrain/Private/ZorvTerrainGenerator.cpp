@@ -1716,11 +1716,15 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
-        // Per lane, the noise inputs beyond which the bound still holds.
+        // Per lane, the noise inputs beyond which the bound still holds (the bound gives every
+        // lane's; without it every lane is open throughout).
         float OpenLo[VeinLanes], OpenHi[VeinLanes];
-        std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
-        std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
-        if (bBounded)
+        if (!bBounded)
+        {
+            std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
+            std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
+        }
+        else
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
             Inputs.RoughRange(Lo, Hi, VeinLanes, ZLo, ZHi);

@@ -1047,23 +1047,18 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     float First, Last;
     int32 Open = OpenLanesWide(X, Y, ZLo, ZHi, LaneX, LaneY, FlLo, FlHi, First, Last);
     const bool bSpans = OpenLo != nullptr && OpenHi != nullptr;
-    if (bSpans)
-    {
-        // Lanes that cannot be bounded are open throughout.
-        for (int32 L = 0; L < 8; ++L)
-        {
-            OpenLo[L] = -std::numeric_limits<float>::infinity();
-            OpenHi[L] = std::numeric_limits<float>::infinity();
-        }
-    }
-    if (Open == 0)
-    {
-        return 0;
-    }
+    const __m256 Unbounded = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const __m256 MinusUnbounded = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    // Where no lane can be bounded, every lane is open throughout.
     FAxis8 AX, AY;
-    if (!Axis8(LaneX, AX) || !Axis8(LaneY, AY))
+    if (Open == 0 || !Axis8(LaneX, AX) || !Axis8(LaneY, AY)) // (Axis8 holds for moderate lanes)
     {
-        return 0; // not reached: every lane is moderate
+        if (bSpans)
+        {
+            _mm256_storeu_ps(OpenLo, MinusUnbounded);
+            _mm256_storeu_ps(OpenHi, Unbounded);
+        }
+        return 0;
     }
     // The lanes whose cells are still looked at: those not yet refused, or all that can be
     // bounded when their open spans are wanted.
@@ -1201,23 +1196,17 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     if (bSpans)
     {
         // Widened by far more than the rounding of the sums (half a unit in the last place), so
-        // that every Z outside lies in a piece the bound settled.
+        // that every Z outside lies in a piece the bound settled; the lanes not bounded, or
+        // bounded and still open, are open throughout.
         const __m256 Abs = _mm256_set1_ps(-0.0f);
         const __m256 Slack = _mm256_set1_ps(1.0f / 524288.0f);
         const __m256 Floor = _mm256_set1_ps(1.0e-5f);
         const __m256 Lo = _mm256_sub_ps(SpanLo, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanLo), Slack), Floor));
         const __m256 Hi = _mm256_add_ps(SpanHi, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanHi), Slack), Floor));
-        alignas(32) float LoOut[8], HiOut[8];
-        _mm256_store_ps(LoOut, Lo);
-        _mm256_store_ps(HiOut, Hi);
-        for (int32 L = 0; L < 8; ++L)
-        {
-            if ((Bounded & ~Open & (1 << L)) != 0)
-            {
-                OpenLo[L] = LoOut[L];
-                OpenHi[L] = HiOut[L];
-            }
-        }
+        const __m256 Spanned = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            _mm256_and_si256(_mm256_set1_epi32(Bounded & ~Open), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256()));
+        _mm256_storeu_ps(OpenLo, _mm256_blendv_ps(MinusUnbounded, Lo, Spanned));
+        _mm256_storeu_ps(OpenHi, _mm256_blendv_ps(Unbounded, Hi, Spanned));
     }
     return Open;
 }
