@@ -3,6 +3,7 @@
 #include "ZorvTerrain/ZorvTerrainTestFixtures.h"
 
 #include "Engine/Core/HashCombine.h"
+#include "Engine/Core/RandomStream.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Core/Tasks/TaskPool.h"
@@ -47,6 +48,23 @@ FZorvTerrainConfig MakeChamberConfig()
     Box.HalfExtents = FVector(200, 200, 150);
     Config.Chambers = {Cave, Box};
     return Config;
+}
+
+// How many of a filled chunk's voxels, from First on in steps of Step, differ from the single
+// samples of the same voxels.
+int32 MismatchesWithSingleSamples(const FZorvTerrainGenerator& Gen, const FIntVector& Chunk, const TArray<int8>& Density, const TArray<uint8>& Material,
+                                  int32 First, int32 Step)
+{
+    int32 Mismatches = 0;
+    for (int32 I = First; I < FZorvVoxelChunk::NumVoxels; I += Step)
+    {
+        const int32 LX = I % 32, LY = (I / 32) % 32, LZ = I / 1024;
+        int8 D;
+        uint8 M;
+        Gen.SampleVoxel(32 * Chunk.X + LX, 32 * Chunk.Y + LY, 32 * Chunk.Z + LZ, D, M);
+        Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
+    }
+    return Mismatches;
 }
 
 bool SameChunk(const FZorvTerrainGenerator& A, const FZorvTerrainGenerator& B, const FIntVector& C)
@@ -381,16 +399,7 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
         TArray<int8> Density;
         TArray<uint8> Material;
         Gen.FillChunk(Case.Chunk, Density, Material);
-        int32 Mismatches = 0;
-        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; I += 3)
-        {
-            const int32 LX = I % 32, LY = (I / 32) % 32, LZ = I / 1024;
-            int8 D;
-            uint8 M;
-            Gen.SampleVoxel(32 * Case.Chunk.X + LX, 32 * Case.Chunk.Y + LY, 32 * Case.Chunk.Z + LZ, D, M);
-            Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
-        }
-        EXPECT_EQ(Mismatches, 0) << Case.Chunk.X << "," << Case.Chunk.Y << "," << Case.Chunk.Z;
+        EXPECT_EQ(MismatchesWithSingleSamples(Gen, Case.Chunk, Density, Material, 0, 3), 0) << Case.Chunk.X << "," << Case.Chunk.Y << "," << Case.Chunk.Z;
     }
     const FZorvTerrainGenerator Gen(MakeChamberConfig());
 
@@ -405,6 +414,66 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
         EXPECT_EQ(D, ColumnDensity[I]);
         EXPECT_EQ(M, ColumnMaterial[I]);
     }
+}
+
+TEST(ZorvTerrainGenerator, ChunksOfRandomVeinsAgreeWithSingleSamples)
+{
+    // Sites drawn at random: folded strata of random thickness, rise limits and faults, and
+    // several veins of random depths, scales, thresholds, squashes and stretches, some of them
+    // overlapping. Each chunk, filled from nothing and then the one below it from the column
+    // memo it left, gives every voxel the single sample's density and material; and the veins
+    // do show, or the chunks would not have tested them.
+    FRandomStream Random(20261229);
+    auto Next = [&Random]() { return Random.GetFraction(); };
+    int32 VeinVoxels = 0;
+    constexpr int32 Sites = 6;
+    for (int32 Site = 0; Site < Sites; ++Site)
+    {
+        FZorvTerrainConfig Config;
+        Config.Seed = static_cast<int32>(1000.0f * Next()) + 7;
+        Config.SurfaceMaterial = Site % 2 == 0 ? 3 : 0;
+        Config.SurfaceAmplitudeCm = 100.0f + 400.0f * Next();
+        Config.Folds.MinFaults = Site % 3;
+        Config.Folds.MaxFaults = Site % 3;
+        Config.Folds.FaultStartM = 2.0f;
+        float Bottom = 0.5f;
+        for (int32 K = 0; K < 4 + Site % 4; ++K)
+        {
+            Bottom += 0.5f + 4.0f * Next();
+            Config.Strata.push_back({static_cast<uint8>(20 + K), Bottom, Next() < 0.3f ? 1.0f + 2.0f * Next() : 1000.0f});
+        }
+        Config.DeepMaterial = 9;
+        for (int32 V = 0; V < 3 + Site % 3; ++V)
+        {
+            FZorvVein Vein;
+            Vein.PaletteIndex = static_cast<uint8>(40 + V);
+            Vein.MinDepthM = 12.0f * Next();
+            Vein.MaxDepthM = Vein.MinDepthM + 2.0f + 20.0f * Next();
+            Vein.ScaleM = 1.0f + 7.0f * Next();
+            Vein.Threshold = 0.5f + 0.3f * Next();
+            Vein.SeedOffset = 5 + 13 * V;
+            Vein.Flatten = 0.5f + 3.0f * Next();
+            Vein.Elongate = 0.5f + 2.5f * Next();
+            Config.Veins.push_back(Vein);
+        }
+        const FZorvTerrainGenerator Gen(Config);
+        FZorvTerrainGenerator::ForgetChunkColumns();
+        const int32 CX = static_cast<int32>(5.0f * Next()) - 2;
+        const int32 CY = static_cast<int32>(5.0f * Next()) - 2;
+        for (int32 CZ = -1; CZ >= -2; --CZ)
+        {
+            const FIntVector Chunk(CX, CY, CZ);
+            TArray<int8> Density;
+            TArray<uint8> Material;
+            Gen.FillChunk(Chunk, Density, Material);
+            EXPECT_EQ(MismatchesWithSingleSamples(Gen, Chunk, Density, Material, Site % 2, 2), 0) << "site " << Site << " chunk " << CX << "," << CY << "," << CZ;
+            for (const uint8 M : Material)
+            {
+                VeinVoxels += M >= 40 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(VeinVoxels, 1000);
 }
 
 TEST(ZorvTerrainGenerator, AChunkJustBelowTheSurfaceSaturatesOnlyWhereTheRuleSaysSo)

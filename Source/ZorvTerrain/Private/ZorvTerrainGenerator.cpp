@@ -666,7 +666,25 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
     // taken wider is bounded all the same).
     void RoughRange(const float* Lo, const float* Hi, int32 Count, float* OutZLo, float* OutZHi) const
     {
-        for (int32 I = 0; I < Count; ++I)
+        int32 I = 0;
+#if defined(__SSE2__)
+        // Four at a time, RoughZ's steps on each lane.
+        const __m128 Abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 Offset = _mm_set1_ps(RoughOffset);
+        const __m128 AbsOffset = _mm_and_ps(Offset, Abs);
+        const __m128 Scale = _mm_set1_ps(RoughScale);
+        const __m128 Slack = _mm_set1_ps(RoughSlack);
+        for (; I + 4 <= Count; I += 4)
+        {
+            const __m128 ProductLo = _mm_mul_ps(_mm_loadu_ps(Lo + I), Scale);
+            const __m128 ProductHi = _mm_mul_ps(_mm_loadu_ps(Hi + I), Scale);
+            const __m128 SlackLo = _mm_mul_ps(_mm_add_ps(_mm_and_ps(ProductLo, Abs), AbsOffset), Slack);
+            const __m128 SlackHi = _mm_mul_ps(_mm_add_ps(_mm_and_ps(ProductHi, Abs), AbsOffset), Slack);
+            _mm_storeu_ps(OutZLo + I, _mm_sub_ps(_mm_add_ps(ProductLo, Offset), SlackLo));
+            _mm_storeu_ps(OutZHi + I, _mm_add_ps(_mm_add_ps(ProductHi, Offset), SlackHi));
+        }
+#endif
+        for (; I < Count; ++I)
         {
             float SlackLo, SlackHi;
             OutZLo[I] = RoughZ(Lo[I], SlackLo) - SlackLo;
@@ -719,8 +737,8 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         }
     }
 
-    // The Z inputs at Count depths (a multiple of two).
-    void Z(const float* Depth, int32 Count, float* OutZ) const
+    // The Z inputs at Count depths (a multiple of two), OutStride apart.
+    void Z(const float* Depth, int32 Count, float* OutZ, int32 OutStride = 1) const
     {
         for (int32 I = 0; I < Count; I += 2)
         {
@@ -730,11 +748,11 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
                                          _mm_set1_pd(SeedZ));
             alignas(16) float Z4[4];
             _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
-            OutZ[I] = Z4[0];
-            OutZ[I + 1] = Z4[1];
+            OutZ[I * OutStride] = Z4[0];
+            OutZ[(I + 1) * OutStride] = Z4[1];
 #else
-            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
-            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
+            OutZ[I * OutStride] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
+            OutZ[(I + 1) * OutStride] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
 #endif
         }
     }
@@ -1639,7 +1657,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // (With room for the pairs and quads read past the last voxel.)
     float VeinDepth[VeinLanes][Size + 4];
     int32 OreReady = 0;
-    float NoiseZ[Size + 4];
     float LaneZ[VeinLanes * Size];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
@@ -1669,6 +1686,20 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
+#if defined(__SSE2__)
+        // Four lanes at a time (std::max(A, B) is B where A < B, as the vector max of B and A).
+        static_assert(VeinLanes % 4 == 0);
+        for (int32 L = 0; L < VeinLanes; L += 4)
+        {
+            const __m128 VLo = _mm_max_ps(_mm_set1_ps(MinDepthM), _mm_loadu_ps(ColumnShallowest + L));
+            const __m128 VHi = _mm_min_ps(_mm_set1_ps(MaxDepthM), _mm_loadu_ps(ColumnDeepest + L));
+            _mm_storeu_ps(Lo + L, VLo);
+            _mm_storeu_ps(Hi + L, VHi);
+            Inside |= _mm_movemask_ps(_mm_cmple_ps(VLo, VHi)) << L;
+        }
+        // Lanes with no voxel within the vein's depths are left out.
+        Inside &= Lanes;
+#else
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             Lo[L] = std::max(ColumnShallowest[L], MinDepthM);
@@ -1676,6 +1707,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
+#endif
         if (Inside == 0)
         {
             continue; // the vein lies above or below all of these columns
@@ -1684,21 +1716,23 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
-        // Per lane, the noise inputs beyond which the bound still holds.
+        // Per lane, the noise inputs beyond which the bound still holds (the bound gives every
+        // lane's; without it every lane is open throughout).
         float OpenLo[VeinLanes], OpenHi[VeinLanes];
-        std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
-        std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
-        if (bBounded)
+        if (!bBounded)
+        {
+            std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
+            std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
+        }
+        else
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
             Inputs.RoughRange(Lo, Hi, VeinLanes, ZLo, ZHi);
-            for (int32 L = 0; L < VeinLanes; ++L)
+            for (int32 Left = ~Inside & ((1 << VeinLanes) - 1); Left != 0; Left &= Left - 1)
             {
-                if ((Inside & (1 << L)) == 0)
-                {
-                    ZLo[L] = 1.0f; // an empty range: never shown to stay below
-                    ZHi[L] = 0.0f;
-                }
+                const int32 L = __builtin_ctz(static_cast<uint32>(Left));
+                ZLo[L] = 1.0f; // an empty range: never shown to stay below
+                ZHi[L] = 0.0f;
             }
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
@@ -1722,11 +1756,10 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 OreReady |= 1 << L;
                 // The voxels are taken as the runs of one stratum each that the column was
                 // opened with, from the deepest up.
+                // (The runs fill First up to End; the voxels around them hold 0.)
                 const FRunStrata& Local = Column.Strata;
-                for (int32 I = 0; I < Size + 4; ++I)
-                {
-                    VeinDepth[L][I] = 0.0f;
-                }
+                std::fill(VeinDepth[L], VeinDepth[L] + Column.First, 0.0f);
+                std::fill(VeinDepth[L] + Column.End, VeinDepth[L] + Size + 4, 0.0f);
                 int32 K = Column.StratumOf(Column.First);
                 for (int32 RunStart = Column.First; RunStart < Column.End; --K)
                 {
@@ -1785,11 +1818,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             First[L] = __builtin_ctz(Candidates);
             Num[L] = 32 - __builtin_clz(Candidates) - First[L];
             LaneCandidates[L] = Candidates;
-            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, NoiseZ);
-            for (int32 J = 0; J < Num[L]; ++J)
-            {
-                LaneZ[VeinLanes * J + L] = NoiseZ[J];
-            }
+            Inputs.Z(VeinDepth[L] + First[L], (Num[L] + 1) & ~1, LaneZ + L, VeinLanes);
             Most = std::max(Most, Num[L]);
             Sampled |= 1 << L;
         }
@@ -2716,11 +2745,38 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     int32* const WaitingOf = Waiting.data();
     int32* const WorkingOf = Working.data();
     int32* const BatchedOf = Batched.data();
+    // The columns whose caches already hold every bottom they read (a chunk above left them)
+    // are left out: each one's own walk down its strata, as the loop below takes it, meets no
+    // bottom missing before its deepest lookup stops.
+    thread_local TArray<uint8> Needs;
+    Needs.resize(Count);
+    uint8* const NeedsOf = Needs.data();
+    const FZorvStratumShape* const Shapes = StrataShapes.data();
+    for (int32 J = 0; J < Count; ++J)
+    {
+        const FZorvColumnCache& Cache = *Caches[J];
+        const float D = Deepest[J];
+        uint8 bNeeds = 0;
+        for (int32 K = std::max(First[J], 0); K < NumShapes; ++K)
+        {
+            if ((Cache.ValidMask & (1u << K)) == 0)
+            {
+                bNeeds = 1;
+                break;
+            }
+            const FZorvStratumShape& S = Shapes[K];
+            if (!(D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Cache.BottomM[K])))
+            {
+                break;
+            }
+        }
+        NeedsOf[J] = bNeeds;
+    }
     // The columns that read any of these bottoms, by the first stratum they read.
     int32 Joining[33] = {};
     for (int32 J = 0; J < Count; ++J)
     {
-        if (First[J] < NumShapes)
+        if (First[J] < NumShapes && NeedsOf[J] != 0)
         {
             ++Joining[std::max(First[J], 0) + 1];
         }
@@ -2732,7 +2788,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     const int32 NumWaiting = Joining[NumShapes];
     for (int32 J = 0; J < Count; ++J)
     {
-        if (First[J] < NumShapes)
+        if (First[J] < NumShapes && NeedsOf[J] != 0)
         {
             WaitingOf[Joining[std::max(First[J], 0)]++] = J;
             IsMade[J] = 0;

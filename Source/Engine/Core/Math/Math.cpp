@@ -191,6 +191,14 @@ struct FColumnLattice
         }
     }
 
+    // A face of a cell's corners (First ... First + 3) as a line in its offset: the value at T is
+    // OutXY + OutGZ T, the corners' X-Y terms and Z gradients each blended (the bound's faces).
+    void FaceLine(const float XY[8], const float GZ[8], int32 First, float& OutXY, float& OutGZ) const
+    {
+        OutXY = LerpF(V, LerpF(U, XY[First], XY[First + 1]), LerpF(U, XY[First + 2], XY[First + 3]));
+        OutGZ = LerpF(V, LerpF(U, GZ[First], GZ[First + 1]), LerpF(U, GZ[First + 2], GZ[First + 3]));
+    }
+
     // The lower face (offset T into the cell) and the upper face (T - 1) of a cell's corners.
     float LowerFace(const float XY[8], const float GZ[8], float T) const
     {
@@ -612,10 +620,16 @@ int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float*
                 XY[K] = _mm_add_ps(_mm_mul_ps(GX, CX[K & 3]), _mm_mul_ps(GY, CY[K & 3]));
             }
         }
-        auto Face = [&](int32 FirstCorner, __m128 T) {
-            auto Term = [&](int32 K) { return _mm_add_ps(XY[K], _mm_mul_ps(GZ[K], T)); };
-            return Lerp4(VV, Lerp4(VU, Term(FirstCorner), Term(FirstCorner + 1)), Lerp4(VU, Term(FirstCorner + 2), Term(FirstCorner + 3)));
-        };
+        // Each face is bilinear in its corners and each corner's term linear in the offset, so
+        // a face is a line in the offset: its corners' X-Y terms and Z gradients blended.
+        __m128 FaceXY[2], FaceGZ[2];
+        for (int32 F = 0; F < 2; ++F)
+        {
+            const int32 C = 4 * F;
+            FaceXY[F] = Lerp4(VV, Lerp4(VU, XY[C], XY[C + 1]), Lerp4(VU, XY[C + 2], XY[C + 3]));
+            FaceGZ[F] = Lerp4(VV, Lerp4(VU, GZ[C], GZ[C + 1]), Lerp4(VU, GZ[C + 2], GZ[C + 3]));
+        }
+        auto Face = [&](int32 FirstCorner, __m128 T) { return _mm_add_ps(FaceXY[FirstCorner / 4], _mm_mul_ps(FaceGZ[FirstCorner / 4], T)); };
         // The samples' offsets into this cell lie in [T0, T1] (max and min pick as std::max
         // and std::min do).
         const __m128 T0 = _mm_max_ps(Zero, _mm_sub_ps(VLo, VFl));
@@ -706,6 +720,8 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
     {
         float XY[8], GZ[8];
+        // The lower and upper faces as lines in the offset (FColumnLattice::FaceLine).
+        float FaceXY[2], FaceGZ[2];
         // The samples' offsets into this cell lie in [T0, T1], where the noise is
         // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
         // the faces, and those peak at the ends of the range.
@@ -726,16 +742,12 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
             _mm_storeu_ps(GZ, GZLo);
             _mm_storeu_ps(GZ + 4, GZHi);
             // The four face values at once: the lower face at T0 and T1, the upper one at
-            // T0 - 1 and T1 - 1, each lane the scalar face's operations.
+            // T0 - 1 and T1 - 1, each lane the scalar face line's operations.
+            Column.FaceLine(XY, GZ, 0, FaceXY[0], FaceGZ[0]);
+            Column.FaceLine(XY, GZ, 4, FaceXY[1], FaceGZ[1]);
             const __m128 T = _mm_setr_ps(T0, T1, T0 - 1.0f, T1 - 1.0f);
-            auto Term = [&](auto Corner) {
-                constexpr int32 J = decltype(Corner)::value;
-                constexpr int32 Pick = _MM_SHUFFLE(J, J, J, J);
-                return _mm_add_ps(_mm_shuffle_ps(XYLo, XYHi, Pick), _mm_mul_ps(_mm_shuffle_ps(GZLo, GZHi, Pick), T));
-            };
-            const __m128 VU = _mm_set1_ps(Column.U);
-            const __m128 Faces = Lerp4(_mm_set1_ps(Column.V), Lerp4(VU, Term(std::integral_constant<int32, 0>()), Term(std::integral_constant<int32, 1>())),
-                                       Lerp4(VU, Term(std::integral_constant<int32, 2>()), Term(std::integral_constant<int32, 3>())));
+            const __m128 Faces = _mm_add_ps(_mm_setr_ps(FaceXY[0], FaceXY[0], FaceXY[1], FaceXY[1]),
+                                            _mm_mul_ps(_mm_setr_ps(FaceGZ[0], FaceGZ[0], FaceGZ[1], FaceGZ[1]), T));
             if (_mm_movemask_ps(_mm_cmple_ps(Faces, _mm_set1_ps(Below))) == 0xF)
             {
                 continue;
@@ -754,8 +766,10 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
         }
 #else
         Column.Corners(Cell(Fl), XY, GZ);
-        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
-        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
+        Column.FaceLine(XY, GZ, 0, FaceXY[0], FaceGZ[0]);
+        Column.FaceLine(XY, GZ, 4, FaceXY[1], FaceGZ[1]);
+        auto FaceA = [&](float T) { return FaceXY[0] + FaceGZ[0] * T; };
+        auto FaceB = [&](float T) { return FaceXY[1] + FaceGZ[1] * (T - 1.0f); };
         float EndA[2] = {FaceA(T0), FaceA(T1)};
         float EndB[2] = {FaceB(T0), FaceB(T1)};
         if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
@@ -779,12 +793,7 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
         const float Quarter = T0 + Step * 0.25f, Half = T0 + Step * 0.5f, ThreeQuarters = T0 + Step * 0.75f;
         const __m128 Ta = _mm_setr_ps(T0, Quarter, Half, ThreeQuarters);
         const __m128 Tb = _mm_setr_ps(Quarter, Half, ThreeQuarters, T1);
-        const __m128 VU = _mm_set1_ps(Column.U);
-        const __m128 VV = _mm_set1_ps(Column.V);
-        auto Face4 = [&](int32 First, __m128 T) {
-            auto Term = [&](int32 K) { return _mm_add_ps(_mm_set1_ps(XY[K]), _mm_mul_ps(_mm_set1_ps(GZ[K]), T)); };
-            return Lerp4(VV, Lerp4(VU, Term(First), Term(First + 1)), Lerp4(VU, Term(First + 2), Term(First + 3)));
-        };
+        auto Face4 = [&](int32 First, __m128 T) { return _mm_add_ps(_mm_set1_ps(FaceXY[First / 4]), _mm_mul_ps(_mm_set1_ps(FaceGZ[First / 4]), T)); };
         const __m128 One = _mm_set1_ps(1.0f);
         const __m128 Aa = Face4(0, Ta), Ab = Face4(0, Tb);
         const __m128 Ba = Face4(4, _mm_sub_ps(Ta, One)), Bb = Face4(4, _mm_sub_ps(Tb, One));
@@ -969,15 +978,16 @@ ZORV_WIDE inline __m256 Grad3Pick(const float* Table, __m256i H)
     return _mm256_blendv_ps(Lo, Hi, _mm256_castsi256_ps(_mm256_slli_epi32(H, 28)));
 }
 
-// One face of a cell (its corners First ... First + 3) at offsets T, as StaysBelow4's faces.
-ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First, __m256 VU, __m256 VV, __m256 T)
+// One face of a cell (its corners First ... First + 3) as a line in the offset T, as
+// StaysBelow4's faces: its corners' X-Y terms and Z gradients each blended.
+ZORV_WIDE inline void FaceLineWide(const __m256* XY, const __m256* GZ, int32 First, __m256 VU, __m256 VV, __m256& OutXY, __m256& OutGZ)
 {
-    const __m256 T0 = _mm256_add_ps(XY[First], _mm256_mul_ps(GZ[First], T));
-    const __m256 T1 = _mm256_add_ps(XY[First + 1], _mm256_mul_ps(GZ[First + 1], T));
-    const __m256 T2 = _mm256_add_ps(XY[First + 2], _mm256_mul_ps(GZ[First + 2], T));
-    const __m256 T3 = _mm256_add_ps(XY[First + 3], _mm256_mul_ps(GZ[First + 3], T));
-    return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
+    OutXY = Lerp8(VV, Lerp8(VU, XY[First], XY[First + 1]), Lerp8(VU, XY[First + 2], XY[First + 3]));
+    OutGZ = Lerp8(VV, Lerp8(VU, GZ[First], GZ[First + 1]), Lerp8(VU, GZ[First + 2], GZ[First + 3]));
 }
+
+// A face line at offsets T.
+ZORV_WIDE inline __m256 FaceAtWide(__m256 XY, __m256 GZ, __m256 T) { return _mm256_add_ps(XY, _mm256_mul_ps(GZ, T)); }
 
 // LatticeFloor of eight values within the range of the integer floor.
 ZORV_WIDE inline __m256 FloorWide(__m256 V)
@@ -1037,23 +1047,18 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     float First, Last;
     int32 Open = OpenLanesWide(X, Y, ZLo, ZHi, LaneX, LaneY, FlLo, FlHi, First, Last);
     const bool bSpans = OpenLo != nullptr && OpenHi != nullptr;
-    if (bSpans)
-    {
-        // Lanes that cannot be bounded are open throughout.
-        for (int32 L = 0; L < 8; ++L)
-        {
-            OpenLo[L] = -std::numeric_limits<float>::infinity();
-            OpenHi[L] = std::numeric_limits<float>::infinity();
-        }
-    }
-    if (Open == 0)
-    {
-        return 0;
-    }
+    const __m256 Unbounded = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const __m256 MinusUnbounded = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    // Where no lane can be bounded, every lane is open throughout.
     FAxis8 AX, AY;
-    if (!Axis8(LaneX, AX) || !Axis8(LaneY, AY))
+    if (Open == 0 || !Axis8(LaneX, AX) || !Axis8(LaneY, AY)) // (Axis8 holds for moderate lanes)
     {
-        return 0; // not reached: every lane is moderate
+        if (bSpans)
+        {
+            _mm256_storeu_ps(OpenLo, MinusUnbounded);
+            _mm256_storeu_ps(OpenHi, Unbounded);
+        }
+        return 0;
     }
     // The lanes whose cells are still looked at: those not yet refused, or all that can be
     // bounded when their open spans are wanted.
@@ -1076,8 +1081,8 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     const __m256 VBelow = _mm256_set1_ps(Below);
     const __m256 Zero = _mm256_setzero_ps();
     const __m256 One = _mm256_set1_ps(1.0f);
-    // The corner terms of the last cell worked out (HeldFl), lower corners K < 4.
-    __m256 XY[8], GZ[8];
+    // The face lines of the last cell worked out (HeldFl): the lower face [0], the upper [1].
+    __m256 FaceXY[2], FaceGZ[2];
     float HeldFl = First - 2.0f;
     for (float Fl = First; Fl <= Last; Fl += 1.0f)
     {
@@ -1089,19 +1094,17 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             continue;
         }
         const int32 Zi = Cell(Fl);
-        // The lower corners of a cell are the upper ones of the cell below (the table repeats,
-        // so cell 255's upper corners are cell 0's lower ones): taken over where those are at hand.
+        // The lower face of a cell is the upper one of the cell below (the table repeats, so
+        // cell 255's upper corners are cell 0's lower ones): taken over where that is at hand.
         int32 FirstCorner = 0;
         if (Fl == HeldFl + 1.0f)
         {
-            for (int32 K = 0; K < 4; ++K)
-            {
-                XY[K] = XY[K + 4];
-                GZ[K] = GZ[K + 4];
-            }
+            FaceXY[0] = FaceXY[1];
+            FaceGZ[0] = FaceGZ[1];
             FirstCorner = 4;
         }
         HeldFl = Fl;
+        __m256 XY[8], GZ[8];
         for (int32 K = FirstCorner; K < 8; ++K)
         {
             const int32* Row = Rows[K & 3];
@@ -1128,13 +1131,18 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             }
             XY[K] = _mm256_add_ps(_mm256_mul_ps(GX, CX[K & 3]), _mm256_mul_ps(GY, CY[K & 3]));
         }
+        if (FirstCorner == 0)
+        {
+            FaceLineWide(XY, GZ, 0, VU, VV, FaceXY[0], FaceGZ[0]);
+        }
+        FaceLineWide(XY, GZ, 4, VU, VV, FaceXY[1], FaceGZ[1]);
         const __m256 T0 = _mm256_max_ps(Zero, _mm256_sub_ps(VLo, VFl));
         const __m256 T1 = _mm256_min_ps(One, _mm256_sub_ps(VHi, VFl));
         __m256 FA[5], FB[5], FW[5];
-        FA[0] = FaceWide(XY, GZ, 0, VU, VV, T0);
-        FA[4] = FaceWide(XY, GZ, 0, VU, VV, T1);
-        FB[0] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T0, One));
-        FB[4] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T1, One));
+        FA[0] = FaceAtWide(FaceXY[0], FaceGZ[0], T0);
+        FA[4] = FaceAtWide(FaceXY[0], FaceGZ[0], T1);
+        FB[0] = FaceAtWide(FaceXY[1], FaceGZ[1], _mm256_sub_ps(T0, One));
+        FB[4] = FaceAtWide(FaceXY[1], FaceGZ[1], _mm256_sub_ps(T1, One));
         // Settled by the faces at the ends, or by the whole span taken as one piece.
         FW[0] = Fade8(T0);
         FW[4] = Fade8(T1);
@@ -1154,8 +1162,8 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
                               _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.75f))), T1};
         for (int32 J = 1; J < 4; ++J)
         {
-            FA[J] = FaceWide(XY, GZ, 0, VU, VV, Pt[J]);
-            FB[J] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(Pt[J], One));
+            FA[J] = FaceAtWide(FaceXY[0], FaceGZ[0], Pt[J]);
+            FB[J] = FaceAtWide(FaceXY[1], FaceGZ[1], _mm256_sub_ps(Pt[J], One));
         }
         for (int32 J = 1; J < 4; ++J)
         {
@@ -1188,23 +1196,17 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     if (bSpans)
     {
         // Widened by far more than the rounding of the sums (half a unit in the last place), so
-        // that every Z outside lies in a piece the bound settled.
+        // that every Z outside lies in a piece the bound settled; the lanes not bounded, or
+        // bounded and still open, are open throughout.
         const __m256 Abs = _mm256_set1_ps(-0.0f);
         const __m256 Slack = _mm256_set1_ps(1.0f / 524288.0f);
         const __m256 Floor = _mm256_set1_ps(1.0e-5f);
         const __m256 Lo = _mm256_sub_ps(SpanLo, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanLo), Slack), Floor));
         const __m256 Hi = _mm256_add_ps(SpanHi, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanHi), Slack), Floor));
-        alignas(32) float LoOut[8], HiOut[8];
-        _mm256_store_ps(LoOut, Lo);
-        _mm256_store_ps(HiOut, Hi);
-        for (int32 L = 0; L < 8; ++L)
-        {
-            if ((Bounded & ~Open & (1 << L)) != 0)
-            {
-                OpenLo[L] = LoOut[L];
-                OpenHi[L] = HiOut[L];
-            }
-        }
+        const __m256 Spanned = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            _mm256_and_si256(_mm256_set1_epi32(Bounded & ~Open), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256()));
+        _mm256_storeu_ps(OpenLo, _mm256_blendv_ps(MinusUnbounded, Lo, Spanned));
+        _mm256_storeu_ps(OpenHi, _mm256_blendv_ps(Unbounded, Hi, Spanned));
     }
     return Open;
 }
