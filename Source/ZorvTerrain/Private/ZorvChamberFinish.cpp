@@ -125,8 +125,8 @@ ZORV_WIDE inline void BlockWide(const FFinishVoxels& F, int32 I, __m256 Smallest
     const __m128i D = Bytes8(_mm256_cvttps_epi32(Rounded));
     const __m128i TakenBytes = MaskBytes(Taken);
     const __m128i Ground = LoadBlockBytes(F.Material, I);
-    const __m128i Lines = _mm_andnot_si128(_mm_cmpeq_epi8(Lining, _mm_setzero_si128()), MaskBytes(_mm256_cmp_ps(Smallest, _mm256_set1_ps(3.0f), _CMP_LT_OQ)));
-    const __m128i Lined = _mm_blendv_epi8(Ground, Lining, Lines);
+    const __m128i LinedLanes = _mm_andnot_si128(_mm_cmpeq_epi8(Lining, _mm_setzero_si128()), MaskBytes(_mm256_cmp_ps(Smallest, _mm256_set1_ps(3.0f), _CMP_LT_OQ)));
+    const __m128i Lined = _mm_blendv_epi8(Ground, Lining, LinedLanes);
     const __m128i Own = _mm_andnot_si128(_mm_cmpgt_epi8(_mm_set1_epi8(-63), D), Lined);
     StoreBlockBytes(F.Density, I, _mm_blendv_epi8(LoadBlockBytes(F.Density, I), D, TakenBytes));
     StoreBlockBytes(F.Material, I, _mm_blendv_epi8(Ground, Own, TakenBytes));
