@@ -4,6 +4,7 @@
 #include "Engine/Core/Math/NoiseAlongColumns.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/HashCombine.h"
+#include "ZorvTerrain/Private/ZorvChamberFinish.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 #include <algorithm>
@@ -1943,13 +1944,9 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
     return FMath::Clamp(static_cast<int32>(std::floor(32.0f * (Below * 0.04f) + 0.5f)), -127, 127);
 }
 
-int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
-{
-    const float Below = H - 25.0f * static_cast<float>(Z);
-    return ScaledDensity(std::min(Below * 0.04f, Smallest));
-}
+int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest) { return FZorvChamberFinish::ChamberDensity(H, Z, Smallest); }
 
-int32 FZorvTerrainGenerator::ScaledDensity(float F) { return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127); }
+int32 FZorvTerrainGenerator::ScaledDensity(float F) { return FZorvChamberFinish::ScaledDensity(F); }
 
 void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
 {
@@ -2312,9 +2309,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
 
     // A voxel's density and material from the nearest chamber's scaled distance and lining.
-    // What it reads is held by value (and the lists below through plain pointers): a byte
-    // written may alias anything else reached through a reference, which would then be
-    // fetched again for every voxel.
+    // The lists below are read through plain pointers: a byte written may alias anything else
+    // reached through a reference, which would then be fetched again for every voxel.
     const int32 OriginZ = Origin.Z;
     // A chunk whose top layer lies four voxel lengths or more below the ground everywhere (each
     // step of the ground's distance rounds monotonically, so every layer below lies as deep)
@@ -2327,22 +2323,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             bDeep = bDeep && (Heights[I] - Top25) * 0.04f >= 4.0f;
         }
     }
-    const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial, bDeep](int32 I, float Smallest, uint8 Lining) {
-        if (Smallest >= 4.0f)
-        {
-            // Four voxel lengths or more from every chamber: the density is the ground's own
-            // (the smaller distance is the ground's, or both have saturated) and no lining
-            // reaches, so the voxel stays as the ground left it.
-            return;
-        }
-        const int32 D = bDeep ? ScaledDensity(Smallest) : ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
-        OutDensity[I] = static_cast<int8>(D);
-        // Air, lining or the ground's own material without a branch: near a wall they mix
-        // from one voxel to the next.
-        const uint8 Ground = OutMaterial[I];
-        const uint8 Lined = (Lining != 0 && Smallest < 3.0f) ? Lining : Ground;
-        OutMaterial[I] = D <= -64 ? 0 : Lined;
-    };
+    const FZorvChamberFinish Finish(Heights, OriginZ, bDeep, OutDensity, OutMaterial);
     // The distances of a chamber's blocks, voxel K of block J at [8 J + K]; a voxel's local
     // index from its block's and K.
     thread_local TArray<float> Cm;
@@ -2351,24 +2332,13 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         Cm.resize(std::max<size_t>(Cm.size(), static_cast<size_t>(8) * Count));
         ChamberShapes[Near[C]].GroundDistancesOfBlocks(Origin, Blocks, Count, SaturatedCm, Cm.data());
     };
-    constexpr int32 BlockVoxel[8] = {0, 1, N, N + 1, N * N, N * N + 1, N * N + N, N * N + N + 1};
+    constexpr const int32* BlockVoxel = FZorvChamberFinish::BlockVoxel;
     if (NumNear == 1)
     {
         // One chamber: each voxel's nearest is that one wherever its distance is below the
-        // largest float, as the comparison below finds it.
+        // largest float, as the comparison of the nearest below finds it.
         Distances(0, TouchedBlocks, NumTouched);
-        const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
-        const float* Scaled = Cm.data();
-        const int32* Blocks = TouchedBlocks;
-        for (int32 J = 0; J < NumTouched; ++J)
-        {
-            for (int32 K = 0; K < 8; ++K)
-            {
-                const float Distance = Scaled[8 * J + K] * 0.04f;
-                const bool bNearer = Distance < FLT_MAX;
-                Finish(Blocks[J] + BlockVoxel[K], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
-            }
-        }
+        Finish.FromDistances(TouchedBlocks, NumTouched, Cm.data(), Config.Chambers[Near[0]].LiningMaterial);
         return;
     }
 
@@ -2432,14 +2402,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
     }
-    for (int32 J = 0; J < NumTouched; ++J)
-    {
-        for (int32 K = 0; K < 8; ++K)
-        {
-            const int32 I = TouchedBlocks[J] + BlockVoxel[K];
-            Finish(I, Smallest[I], Lining[I]);
-        }
-    }
+    Finish.FromNearest(TouchedBlocks, NumTouched, Smallest, Lining);
 }
 
 void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* Heights, int8* OutDensity, uint8* OutMaterial) const
