@@ -10,12 +10,21 @@
 // start; the piles and those awake at the end; the litres the bots dug.
 // ZORV_BOT_BENCH_FRAMES=N times N frames instead of 3600; ZORV_BOT_BENCH_LOG=1 keeps the log on;
 // ZORV_BOT_BENCH_PILES=1 prints every pile still awake at the end with its time awake, its still
-// time, speed, litres and place.
+// time, speed, litres and place. The state_hash counter (also printed with ZORV_BOT_BENCH_HASH=1)
+// hashes the end state to the bit: every actor's components' world transforms, every body's box
+// and velocities, the piles' litres, the bots' dug litres and the belts' parcels, so a change
+// meant to keep the game the same can be checked against the build before it. The ground's
+// chunks, meshes and colliders are built on workers and go in when done, so a timed run's end
+// state depends on how busy they were: with ZORV_BOT_BENCH_HASH=1 every frame waits for them
+// before its physics step and after it. Two such runs still part within the first frame: a
+// loose item's yaw and a dig's finds are rolled from generators seeded afresh in each process,
+// and one body's difference anywhere reorders the contacts the solver takes in every island.
 
 #include "BenchFrameStats.h"
 #include "BenchListenSite.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/EngineUtils.h"
@@ -40,6 +49,90 @@
 
 namespace
 {
+
+// FNV-1a over the bytes of values, for the end state's hash.
+struct FStateHash
+{
+    uint64 Value = 1469598103934665603ull;
+    void Bytes(const void* Data, size_t Size)
+    {
+        const unsigned char* P = static_cast<const unsigned char*>(Data);
+        for (size_t I = 0; I < Size; ++I)
+        {
+            Value = (Value ^ P[I]) * 1099511628211ull;
+        }
+    }
+    template <typename T> void Add(const T& V) { Bytes(&V, sizeof(T)); }
+    void Add(const FTransform& T)
+    {
+        Add(T.Rotation);
+        Add(T.Translation);
+        Add(T.Scale3D);
+    }
+};
+
+// Puts in the ground's chunks, meshes and colliders still building on workers.
+void FinishWorkersJobs(UWorld* World, AZorvSiteTerrain* Terrain)
+{
+    Terrain->FinishStreaming();
+    if (Terrain->HasPendingRemesh())
+    {
+        Terrain->FinishPendingRemesh();
+    }
+    Terrain->FinishPendingColliders();
+    if (UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(World))
+    {
+        Physics->FinishPendingCooks();
+    }
+}
+
+// The end state of the world to the bit, in the world's actor order.
+uint64 HashWorldState(UWorld* World, const TArray<AZorvMiningBot*>& Bots, const TArray<AZorvConveyor*>& Belts)
+{
+    FStateHash Hash;
+    for (AActor* Actor : TActorRange<AActor>(World))
+    {
+        // The terrain's chunk components join it in the order their workers finished them:
+        // an actor's components are summed, not chained.
+        uint64 Components = 0;
+        for (UActorComponent* Component : Actor->GetComponents())
+        {
+            FStateHash One;
+            if (const USceneComponent* Scene = Cast<USceneComponent>(Component))
+            {
+                One.Add(Scene->GetComponentTransform());
+            }
+            if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component); Primitive && Primitive->GetBodyHandle().IsSet())
+            {
+                const FBox Box = Primitive->GetBodyBounds();
+                One.Add(Box.Min);
+                One.Add(Box.Max);
+                One.Add(Primitive->GetPhysicsLinearVelocity());
+                One.Add(Primitive->GetPhysicsAngularVelocityInDegrees());
+            }
+            Components += One.Value;
+        }
+        Hash.Add(Components);
+        if (const AZorvPileActor* Pile = Cast<AZorvPileActor>(Actor))
+        {
+            Hash.Add(Pile->Litres);
+            Hash.Add(Pile->bResting);
+        }
+    }
+    for (const AZorvMiningBot* Bot : Bots)
+    {
+        Hash.Add(Bot->LitresMined);
+    }
+    for (const AZorvConveyor* Belt : Belts)
+    {
+        for (const auto& Parcel : Belt->Parcels)
+        {
+            Hash.Add(Parcel.Pos);
+            Hash.Add(Parcel.Litres);
+        }
+    }
+    return Hash.Value;
+}
 
 
 // The ground's height under a point, from high above; the point itself when nothing is hit.
@@ -154,11 +247,28 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
     }
     else
     {
+        const bool bReproducible = std::getenv("ZORV_BOT_BENCH_HASH") != nullptr;
+        if (bReproducible && World->Hooks.PhysicsStep)
+        {
+            // What the frame's edits started on the workers goes in before its physics step.
+            World->Hooks.PhysicsStep = [Step = World->Hooks.PhysicsStep, Terrain](UWorld* In, float DeltaSeconds) {
+                FinishWorkersJobs(In, Terrain);
+                Step(In, DeltaSeconds);
+            };
+        }
         for (int32 I = 0; I < 120; ++I)
         {
             Engine->Tick(1.f / 60.f);
+            if (bReproducible)
+            {
+                FinishWorkersJobs(World, Terrain);
+            }
         }
         const FMachines Machines = bMachines ? SetUpMachines(World, Terrain, Registry) : FMachines{};
+        if (bReproducible)
+        {
+            FinishWorkersJobs(World, Terrain);
+        }
         const int32 Frames = ZorvBench::FramesFromEnvironment("ZORV_BOT_BENCH_FRAMES", 3600);
         TArray<double> WallMs, CpuMs;
         int32 Bells = 0, Trips = 0;
@@ -193,6 +303,10 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
                 {
                     CpuMs.push_back(1e3 * (FPlatformTime::ThreadSeconds() - Cpu0));
                     WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+                }
+                if (bReproducible)
+                {
+                    FinishWorkersJobs(World, Terrain);
                 }
             }
         }
@@ -229,6 +343,13 @@ void RunMachineSite(benchmark::State& State, bool bMachines)
         State.counters["mined_L"] = Mined;
         State.counters["piles"] = Piles;
         State.counters["awake_piles"] = AwakePiles;
+        // The low 48 bits: a counter is a double, which holds them exactly.
+        const uint64 StateHash = HashWorldState(World, Machines.Bots, Machines.Belts);
+        State.counters["state_hash"] = double(StateHash & 0xFFFFFFFFFFFFull);
+        if (bReproducible)
+        {
+            std::fprintf(stderr, "state hash %016llx\n", static_cast<unsigned long long>(StateHash));
+        }
         ZorvBench::SetFrameCounters(State, WallMs, CpuMs);
     }
 }

@@ -205,6 +205,34 @@ TEST(ZorvVoxelWorld, ChunksTouchingAVoxelBox)
     EXPECT_EQ(Coords[1], FIntVector(0, 0, 1));
 }
 
+TEST(ZorvVoxelWorld, AVoxelBoxsChunkBoxHoldsTheChunksItTouches)
+{
+    // A chunk's mesh reads 32c - 2 ... 32c + 33 on an axis: the chunks of one axis's span.
+    struct FCase
+    {
+        int32 Lo, Hi;
+        int32 First, Last;
+    };
+    const FCase Cases[] = {{2, 29, 0, 0}, {1, 1, -1, 0}, {30, 30, 0, 1}, {-2, -2, -1, 0}, {-3, -3, -1, -1},
+                           {-34, -34, -2, -1}, {-35, -35, -2, -2}, {0, 64, -1, 2}, {33, 33, 0, 1}, {34, 61, 1, 1}};
+    const FZorvVoxelWorld World(FZorvTerrainConfig(), {});
+    for (const FCase& Case : Cases)
+    {
+        const FIntVector Lo(Case.Lo, 10, 10), Hi(Case.Hi, 12, 12);
+        FIntVector Min, Max;
+        FZorvVoxelWorld::ChunkBoxTouching(Lo, Hi, Min, Max);
+        EXPECT_EQ(Min, FIntVector(Case.First, 0, 0)) << Case.Lo << ".." << Case.Hi;
+        EXPECT_EQ(Max, FIntVector(Case.Last, 0, 0)) << Case.Lo << ".." << Case.Hi;
+        TArray<FIntVector> Coords;
+        World.CollectChunksTouching(Lo, Hi, Coords);
+        ASSERT_EQ(Coords.size(), size_t(Case.Last - Case.First + 1)) << Case.Lo << ".." << Case.Hi;
+        for (int32 I = 0; I < int32(Coords.size()); ++I)
+        {
+            EXPECT_EQ(Coords[size_t(I)], FIntVector(Case.First + I, 0, 0)) << Case.Lo << ".." << Case.Hi;
+        }
+    }
+}
+
 TEST(ZorvVoxelWorld, FreshWorldHasNoModifiedChunks)
 {
     FZorvVoxelWorld World(MakeConfig(), MakePalette());

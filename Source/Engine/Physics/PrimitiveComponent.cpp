@@ -255,21 +255,28 @@ void UPrimitiveComponent::RefreshBodyShape()
 void UPrimitiveComponent::OnUpdateTransform(ETeleportType Teleport)
 {
     USceneComponent::OnUpdateTransform(Teleport);
-    if (bSyncingFromPhysics || !Physics.Get() || !Body.IsSet())
+    if (bSyncingFromPhysics || !Body.IsSet())
+    {
+        return;
+    }
+    UPhysicsWorldSubsystem* Subsystem = Physics.Get();
+    if (!Subsystem)
     {
         return;
     }
     const FTransform& T = GetComponentTransform();
-    Physics.Get()->GetScene().SetBodyTransform(Body, FTransform(T.Rotation, T.Translation), Teleport == ETeleportType::ResetPhysics);
+    Subsystem->GetScene().SetBodyTransform(Body, FTransform(T.Rotation, T.Translation), Teleport == ETeleportType::ResetPhysics);
 }
 
 void UPrimitiveComponent::SyncFromPhysics()
 {
-    if (!Physics.Get() || !bSimulatePhysics)
+    // Every simulated body syncs every frame: its physics is looked up once.
+    UPhysicsWorldSubsystem* Subsystem = bSimulatePhysics ? Physics.Get() : nullptr;
+    if (!Subsystem)
     {
         return;
     }
-    const FTransform T = Physics.Get()->GetScene().GetBodyTransform(Body);
+    const FTransform T = Subsystem->GetScene().GetBodyTransform(Body);
     if (bHasSynced && SameBits(T, SyncedBodyTransform) && SameBits(GetComponentTransform(), SyncedWorldTransform) && !HasChildBodies())
     {
         return;

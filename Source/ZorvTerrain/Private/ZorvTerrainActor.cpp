@@ -560,10 +560,16 @@ void AZorvTerrainActor::BuildStreamingNow(const TArray<FIntVector>& Coords)
     RemeshChunks(Coords);
 }
 
+void AZorvTerrainActor::VoxelBoxCovering(const FVector& LocalA, const FVector& LocalB, FIntVector& OutMin, FIntVector& OutMax)
+{
+    OutMin = FIntVector(FloorToInt(std::min(LocalA.X, LocalB.X)), FloorToInt(std::min(LocalA.Y, LocalB.Y)), FloorToInt(std::min(LocalA.Z, LocalB.Z)));
+    OutMax = FIntVector(FloorToInt(std::max(LocalA.X, LocalB.X)), FloorToInt(std::max(LocalA.Y, LocalB.Y)), FloorToInt(std::max(LocalA.Z, LocalB.Z)));
+}
+
 void AZorvTerrainActor::ChunksCovering(const FVector& LocalA, const FVector& LocalB, TArray<FIntVector>& Out) const
 {
-    const FIntVector Min(FloorToInt(std::min(LocalA.X, LocalB.X)), FloorToInt(std::min(LocalA.Y, LocalB.Y)), FloorToInt(std::min(LocalA.Z, LocalB.Z)));
-    const FIntVector Max(FloorToInt(std::max(LocalA.X, LocalB.X)), FloorToInt(std::max(LocalA.Y, LocalB.Y)), FloorToInt(std::max(LocalA.Z, LocalB.Z)));
+    FIntVector Min, Max;
+    VoxelBoxCovering(LocalA, LocalB, Min, Max);
     VoxelWorld->CollectChunksTouching(Min, Max, Out);
 }
 
@@ -729,11 +735,22 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
             }
         }
     }
+    // Loose piles lie in heaps: most bodies touch just the chunks of one taken before them,
+    // which would add nothing to the list.
     TArray<FIntVector> Covering;
+    TArray<std::pair<FIntVector, FIntVector>> ChunkBoxes;
     for (const auto& [At, Margin] : Movers)
     {
         const FVector Local = ToLocalVoxel(At);
-        ChunksCovering(Local - FVector(Margin), Local + FVector(Margin), Covering);
+        FIntVector Min, Max;
+        VoxelBoxCovering(Local - FVector(Margin), Local + FVector(Margin), Min, Max);
+        std::pair<FIntVector, FIntVector> Box;
+        FZorvVoxelWorld::ChunkBoxTouching(Min, Max, Box.first, Box.second);
+        if (std::find(ChunkBoxes.begin(), ChunkBoxes.end(), Box) == ChunkBoxes.end())
+        {
+            ChunkBoxes.push_back(Box);
+            VoxelWorld->CollectChunksTouching(Min, Max, Covering);
+        }
     }
     CookWaitingCollidersNow(Covering);
     TArray<FIntVector> Now;

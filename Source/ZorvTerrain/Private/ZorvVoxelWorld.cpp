@@ -203,6 +203,14 @@ void FZorvVoxelWorld::CollectChunksTouching(const FIntVector& MinVoxel, const FI
     }
 }
 
+void FZorvVoxelWorld::ChunkBoxTouching(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, FIntVector& OutMin, FIntVector& OutMax)
+{
+    // Chunk c is seen when Max >= 32c - 2 and Min <= 32c + 33: from the chunk of Min - 2 to
+    // that of Max + 2.
+    OutMin = FZorvVoxelChunk::ChunkOf(MinVoxel - FIntVector(2, 2, 2));
+    OutMax = FZorvVoxelChunk::ChunkOf(MaxVoxel + FIntVector(2, 2, 2));
+}
+
 bool FZorvVoxelWorld::FindSurfaceBelow(int32 X, int32 Y, int32 TopZ, int32 BottomZ, float& OutHeightCm) const
 {
     int8 Density = 0;

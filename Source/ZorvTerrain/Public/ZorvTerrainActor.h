@@ -413,4 +413,6 @@ private:
     void BuildStreamingNow(const TArray<FIntVector>& Coords);
     /// The chunks whose meshes cover the box between two local voxel positions.
     void ChunksCovering(const FVector& LocalA, const FVector& LocalB, TArray<FIntVector>& Out) const;
+    /// The voxel box ChunksCovering looks at for two local voxel positions.
+    static void VoxelBoxCovering(const FVector& LocalA, const FVector& LocalB, FIntVector& OutMin, FIntVector& OutMax);
 };

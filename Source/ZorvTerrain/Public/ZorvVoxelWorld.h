@@ -107,6 +107,9 @@ public:
     /// Appends, without duplicates, the chunks whose meshes (with their two-voxel apron) can
     /// see a change inside the voxel box MinVoxel ... MaxVoxel (both inclusive).
     void CollectChunksTouching(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<FIntVector>& OutCoords) const;
+    /// The chunks CollectChunksTouching gives for the same box, as the box of their coordinates
+    /// (both corners inclusive): two voxel boxes with the same chunk box touch the same chunks.
+    static void ChunkBoxTouching(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, FIntVector& OutMin, FIntVector& OutMax);
     /// Where the ground lies under a point of air in column (X, Y): walks from TopZ down to
     /// BottomZ and returns true with the height in cm of the zero crossing above the first
     /// solid voxel. False when the start voxel is solid or no solid voxel is met.

@@ -364,17 +364,35 @@ void UZorvSlapstickSubsystem::UpdateVehicleHits()
     // there is one are the workers they could hit gathered. A site with hundreds of piles and
     // props pays one cast an actor a frame instead of three.
     // Whether an actor can be a mover is a matter of its type alone; a dug site's hundreds of
-    // piles and chunks of the same few types are cast once per type, not once a frame.
-    static std::unordered_map<const std::type_info*, bool> MoverTypes;
-    TArray<AActor*> Movers;
-    for (AActor* Actor : TActorRange<AActor>(World))
+    // piles and chunks of the same few types are cast once per type, and the world's actors
+    // are looked through again only when some came or went.
+    const TArray<AActor*>& Actors = World->GetActors();
+    if (MoverPlacesVersion != World->GetActorListVersion())
     {
-        auto [Known, bNew] = MoverTypes.try_emplace(&typeid(*Actor), false);
-        if (bNew)
+        static std::unordered_map<const std::type_info*, bool> MoverTypes;
+        MoverPlaces.clear();
+        for (size_t I = 0; I < Actors.size(); ++I)
         {
-            Known->second = dynamic_cast<IZorvSlapstickMover*>(Actor) != nullptr;
+            if (const AActor* Actor = Actors[I])
+            {
+                auto [Known, bNew] = MoverTypes.try_emplace(&typeid(*Actor), false);
+                if (bNew)
+                {
+                    Known->second = dynamic_cast<const IZorvSlapstickMover*>(Actor) != nullptr;
+                }
+                if (Known->second)
+                {
+                    MoverPlaces.push_back(uint32(I));
+                }
+            }
         }
-        if (!Known->second)
+        MoverPlacesVersion = World->GetActorListVersion();
+    }
+    TArray<AActor*> Movers;
+    for (const uint32 Place : MoverPlaces)
+    {
+        AActor* Actor = Actors[Place];
+        if (!Actor || Actor->IsActorBeingDestroyed())
         {
             continue;
         }

@@ -84,4 +84,8 @@ private:
 
     TArray<FZorvFlyingItem> FlyingItems;
     FRandomStream Random{0x51A9};
+    /// The places in the world's actor list of the actors that can be movers, as of the list's
+    /// version MoverPlacesVersion (0: not taken yet).
+    TArray<uint32> MoverPlaces;
+    uint64 MoverPlacesVersion = 0;
 };
