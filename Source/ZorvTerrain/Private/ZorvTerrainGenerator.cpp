@@ -2448,9 +2448,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
     const bool bHasClaimColumn = Config.ClaimColumnDepthM > 0.0f;
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
-    // Which columns lie outside the claim column (bedrock below its depth).
+    // Which columns lie outside the claim column (bedrock below its depth): only the plain
+    // ground's layers read it (layered ground's columns find their bedrock themselves).
     uint8 OutsideClaim[N * N];
-    for (int32 I = 0; I < N * N; ++I)
+    for (int32 I = 0; bPlainGeology && I < N * N; ++I)
     {
         const int32 X = X0 + (I & (N - 1));
         const int32 Y = Y0 + I / N;
@@ -3284,6 +3285,12 @@ void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* 
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
     const __m128d X = _mm_loadu_pd(XM), Y = _mm_loadu_pd(YM);
     const __m128d Zero = _mm_setzero_pd(), One = _mm_set1_pd(1.0);
+    // A column whose squared distance lies past this one lies so far beyond the blend that
+    // its weight's clamp reaches 1 and the weight 0 (the margin is far wider than the square
+    // root's, the subtraction's and the division's roundings): a keep both columns lie past is
+    // passed over before those are worked out. (None is, unless the blend is a positive number.)
+    const double Reach = (static_cast<double>(Folds.ChamberKeepM) + E) * (1.0 + 1.0e-6) + 1.0e-6;
+    const __m128d Far = _mm_set1_pd(E > 0.0 && std::isfinite(Reach) ? Reach * Reach : std::numeric_limits<double>::infinity());
     for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
         if ((Reaching & KeepBit(J)) == 0)
@@ -3295,7 +3302,12 @@ void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* 
         // std::max({Min - P, 0, P - Max}): the first of the three unless a later one is larger.
         const __m128d DX = _mm_max_pd(_mm_sub_pd(X, _mm_set1_pd(Box.Max.X)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.X), X)));
         const __m128d DY = _mm_max_pd(_mm_sub_pd(Y, _mm_set1_pd(Box.Max.Y)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.Y), Y)));
-        const __m128d R = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY)));
+        const __m128d Squared = _mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY));
+        if (_mm_movemask_pd(_mm_cmpgt_pd(Squared, Far)) == 3)
+        {
+            continue;
+        }
+        const __m128d R = _mm_sqrt_pd(Squared);
         const __m128d T = ClampPD(_mm_div_pd(_mm_sub_pd(R, _mm_set1_pd(Folds.ChamberKeepM)), _mm_set1_pd(E)), Zero, One);
         alignas(16) double K[2];
         _mm_store_pd(K, _mm_sub_pd(One, _mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T)))));
