@@ -2520,7 +2520,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     std::fill(TopFirstNeeded, TopFirstNeeded + N * N, -1);
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
-        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns, TopFirstNeeded);
+        PrepareStrata(X0, Y0, Z0, Heights, NumGround, Columns, TopFirstNeeded);
     }
     if (Config.SurfaceMaterial != 0)
     {
@@ -2623,7 +2623,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     ColumnsToLayers(ColumnMajor, OutMaterial);
 }
 
-void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns,
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const uint8* NumGround, FColumn* Columns,
                                           int32* OutFirstNeeded) const
 {
     // The strata a column's voxels look up are the first ones down to the one its deepest
@@ -2639,32 +2639,39 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
     float Deepest[N * N];
     int32 First[N * N];
     int32 Num = 0;
+    // The lowest voxel of the chunk that is not bedrock, in the claim column and outside it (N
+    // where there is none): the same for every column of each kind.
+    int32 LowestOpen[2] = {N, N};
+    for (int32 Outside = 0; Outside < 2; ++Outside)
+    {
+        for (int32 LZ = 0; LZ < N; ++LZ)
+        {
+            const int32 Z = Z0 + LZ;
+            if (!(Z < SiteMinZ || (Outside != 0 && bClaim && 25.0f * static_cast<float>(Z) <= ClaimFloorZ)))
+            {
+                LowestOpen[Outside] = LZ;
+                break;
+            }
+        }
+    }
     for (int32 I = 0; I < N * N; ++I)
     {
         const int32 X = X0 + (I & (N - 1));
         const int32 Y = Y0 + I / N;
-        const bool bBedrockColumn = bClaim && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
-                                              std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
-        for (int32 LZ = 0; LZ < N; ++LZ)
+        const bool bOutside =
+            std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels || std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels;
+        // A column's ground is its lowest NumGround[I] voxels: the lowest of those that is not
+        // bedrock is the deepest voxel that looks strata up, its highest one the shallowest.
+        const int32 LZ = LowestOpen[bOutside ? 1 : 0];
+        const int32 Top = NumGround[I] - 1;
+        if (LZ > Top)
         {
-            const int32 Z = Z0 + LZ;
-            if (Density[LZ * N * N + I] <= -64 || Z < SiteMinZ || (bBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
-            {
-                continue;
-            }
-            // Depth falls as Z rises: the lowest such voxel is the deepest, and the highest
-            // voxel that is not air (the column's ground is its lowest voxels) the shallowest.
-            Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z)) * 0.01f, 0.0f);
-            int32 Top = N - 1;
-            while (Top > LZ && Density[Top * N * N + I] <= -64)
-            {
-                --Top;
-            }
-            First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
-            OutFirstNeeded[I] = First[Num];
-            List[Num++] = I;
-            break;
+            continue;
         }
+        Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + LZ)) * 0.01f, 0.0f);
+        First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
+        OutFirstNeeded[I] = First[Num];
+        List[Num++] = I;
     }
     FZorvColumnCache* Caches[N * N];
     for (int32 J = 0; J < Num; ++J)
