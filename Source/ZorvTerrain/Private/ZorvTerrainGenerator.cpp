@@ -355,9 +355,8 @@ struct FRunStrata
             {
                 return false;
             }
-            const FZorvStratumShape& S = Shapes[Num];
-            const float Lo = S.BaseM - S.MaxDevM;
-            const float Hi = S.BaseM + S.MaxDevM;
+            const float Lo = Generator.StrataLoM[Num];
+            const float Hi = Generator.StrataHiM[Num];
             const float B = CachedBottomM(Generator, Cache, Num);
             if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
             {
@@ -366,7 +365,7 @@ struct FRunStrata
             Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
             Reach[Num] = Running;
             BottomAt[Num + 1] = B;
-            BaseAt[Num + 1] = S.BaseM;
+            BaseAt[Num + 1] = Shapes[Num].BaseM;
             ++Num;
             if (!(Deepest >= Running))
             {
@@ -987,6 +986,13 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), FRunStrata::MaxLocal); ++K)
     {
         StrataBaseM[K] = StrataShapes[K].BaseM;
+    }
+    StrataLoM.resize(StrataShapes.size());
+    StrataHiM.resize(StrataShapes.size());
+    for (size_t K = 0; K < StrataShapes.size(); ++K)
+    {
+        StrataLoM[K] = StrataShapes[K].BaseM - StrataShapes[K].MaxDevM;
+        StrataHiM[K] = StrataShapes[K].BaseM + StrataShapes[K].MaxDevM;
     }
 
     // Where the strata's bands are moderate numbers (so that no bottom is ever NaN or huge and a

@@ -180,6 +180,9 @@ public:
     /// Each stratum's BaseM, of as many as a column's run of strata takes (32), padded with
     /// zeros to that many (version 2 on).
     TArray<float> StrataBaseM;
+    /// Each stratum's band, BaseM - MaxDevM and BaseM + MaxDevM, as a run's strata take them.
+    TArray<float> StrataLoM;
+    TArray<float> StrataHiM;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
     /// Config.Chambers as they are sampled, with the site's noise offset and chamber seed.
