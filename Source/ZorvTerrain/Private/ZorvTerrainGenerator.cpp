@@ -355,9 +355,8 @@ struct FRunStrata
             {
                 return false;
             }
-            const FZorvStratumShape& S = Shapes[Num];
-            const float Lo = S.BaseM - S.MaxDevM;
-            const float Hi = S.BaseM + S.MaxDevM;
+            const float Lo = Generator.StrataLoM[Num];
+            const float Hi = Generator.StrataHiM[Num];
             const float B = CachedBottomM(Generator, Cache, Num);
             if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
             {
@@ -366,7 +365,7 @@ struct FRunStrata
             Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
             Reach[Num] = Running;
             BottomAt[Num + 1] = B;
-            BaseAt[Num + 1] = S.BaseM;
+            BaseAt[Num + 1] = Shapes[Num].BaseM;
             ++Num;
             if (!(Deepest >= Running))
             {
@@ -987,6 +986,13 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     for (size_t K = 0; K < std::min<size_t>(StrataShapes.size(), FRunStrata::MaxLocal); ++K)
     {
         StrataBaseM[K] = StrataShapes[K].BaseM;
+    }
+    StrataLoM.resize(StrataShapes.size());
+    StrataHiM.resize(StrataShapes.size());
+    for (size_t K = 0; K < StrataShapes.size(); ++K)
+    {
+        StrataLoM[K] = StrataShapes[K].BaseM - StrataShapes[K].MaxDevM;
+        StrataHiM[K] = StrataShapes[K].BaseM + StrataShapes[K].MaxDevM;
     }
 
     // Where the strata's bands are moderate numbers (so that no bottom is ever NaN or huge and a
@@ -2448,9 +2454,10 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
     const bool bHasClaimColumn = Config.ClaimColumnDepthM > 0.0f;
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
-    // Which columns lie outside the claim column (bedrock below its depth).
+    // Which columns lie outside the claim column (bedrock below its depth): only the plain
+    // ground's layers read it (layered ground's columns find their bedrock themselves).
     uint8 OutsideClaim[N * N];
-    for (int32 I = 0; I < N * N; ++I)
+    for (int32 I = 0; bPlainGeology && I < N * N; ++I)
     {
         const int32 X = X0 + (I & (N - 1));
         const int32 Y = Y0 + I / N;
@@ -2519,7 +2526,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     std::fill(TopFirstNeeded, TopFirstNeeded + N * N, -1);
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
-        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns, TopFirstNeeded);
+        PrepareStrata(X0, Y0, Z0, Heights, NumGround, Columns, TopFirstNeeded);
     }
     if (Config.SurfaceMaterial != 0)
     {
@@ -2622,7 +2629,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     ColumnsToLayers(ColumnMajor, OutMaterial);
 }
 
-void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns,
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const uint8* NumGround, FColumn* Columns,
                                           int32* OutFirstNeeded) const
 {
     // The strata a column's voxels look up are the first ones down to the one its deepest
@@ -2638,32 +2645,39 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
     float Deepest[N * N];
     int32 First[N * N];
     int32 Num = 0;
+    // The lowest voxel of the chunk that is not bedrock, in the claim column and outside it (N
+    // where there is none): the same for every column of each kind.
+    int32 LowestOpen[2] = {N, N};
+    for (int32 Outside = 0; Outside < 2; ++Outside)
+    {
+        for (int32 LZ = 0; LZ < N; ++LZ)
+        {
+            const int32 Z = Z0 + LZ;
+            if (!(Z < SiteMinZ || (Outside != 0 && bClaim && 25.0f * static_cast<float>(Z) <= ClaimFloorZ)))
+            {
+                LowestOpen[Outside] = LZ;
+                break;
+            }
+        }
+    }
     for (int32 I = 0; I < N * N; ++I)
     {
         const int32 X = X0 + (I & (N - 1));
         const int32 Y = Y0 + I / N;
-        const bool bBedrockColumn = bClaim && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
-                                              std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
-        for (int32 LZ = 0; LZ < N; ++LZ)
+        const bool bOutside =
+            std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels || std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels;
+        // A column's ground is its lowest NumGround[I] voxels: the lowest of those that is not
+        // bedrock is the deepest voxel that looks strata up, its highest one the shallowest.
+        const int32 LZ = LowestOpen[bOutside ? 1 : 0];
+        const int32 Top = NumGround[I] - 1;
+        if (LZ > Top)
         {
-            const int32 Z = Z0 + LZ;
-            if (Density[LZ * N * N + I] <= -64 || Z < SiteMinZ || (bBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
-            {
-                continue;
-            }
-            // Depth falls as Z rises: the lowest such voxel is the deepest, and the highest
-            // voxel that is not air (the column's ground is its lowest voxels) the shallowest.
-            Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z)) * 0.01f, 0.0f);
-            int32 Top = N - 1;
-            while (Top > LZ && Density[Top * N * N + I] <= -64)
-            {
-                --Top;
-            }
-            First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
-            OutFirstNeeded[I] = First[Num];
-            List[Num++] = I;
-            break;
+            continue;
         }
+        Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + LZ)) * 0.01f, 0.0f);
+        First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
+        OutFirstNeeded[I] = First[Num];
+        List[Num++] = I;
     }
     FZorvColumnCache* Caches[N * N];
     for (int32 J = 0; J < Num; ++J)
@@ -3284,6 +3298,12 @@ void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* 
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
     const __m128d X = _mm_loadu_pd(XM), Y = _mm_loadu_pd(YM);
     const __m128d Zero = _mm_setzero_pd(), One = _mm_set1_pd(1.0);
+    // A column whose squared distance lies past this one lies so far beyond the blend that
+    // its weight's clamp reaches 1 and the weight 0 (the margin is far wider than the square
+    // root's, the subtraction's and the division's roundings): a keep both columns lie past is
+    // passed over before those are worked out. (None is, unless the blend is a positive number.)
+    const double Reach = (static_cast<double>(Folds.ChamberKeepM) + E) * (1.0 + 1.0e-6) + 1.0e-6;
+    const __m128d Far = _mm_set1_pd(E > 0.0 && std::isfinite(Reach) ? Reach * Reach : std::numeric_limits<double>::infinity());
     for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
         if ((Reaching & KeepBit(J)) == 0)
@@ -3295,7 +3315,12 @@ void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* 
         // std::max({Min - P, 0, P - Max}): the first of the three unless a later one is larger.
         const __m128d DX = _mm_max_pd(_mm_sub_pd(X, _mm_set1_pd(Box.Max.X)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.X), X)));
         const __m128d DY = _mm_max_pd(_mm_sub_pd(Y, _mm_set1_pd(Box.Max.Y)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.Y), Y)));
-        const __m128d R = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY)));
+        const __m128d Squared = _mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY));
+        if (_mm_movemask_pd(_mm_cmpgt_pd(Squared, Far)) == 3)
+        {
+            continue;
+        }
+        const __m128d R = _mm_sqrt_pd(Squared);
         const __m128d T = ClampPD(_mm_div_pd(_mm_sub_pd(R, _mm_set1_pd(Folds.ChamberKeepM)), _mm_set1_pd(E)), Zero, One);
         alignas(16) double K[2];
         _mm_store_pd(K, _mm_sub_pd(One, _mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T)))));

@@ -180,6 +180,9 @@ public:
     /// Each stratum's BaseM, of as many as a column's run of strata takes (32), padded with
     /// zeros to that many (version 2 on).
     TArray<float> StrataBaseM;
+    /// Each stratum's band, BaseM - MaxDevM and BaseM + MaxDevM, as a run's strata take them.
+    TArray<float> StrataLoM;
+    TArray<float> StrataHiM;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
     /// Config.Chambers as they are sampled, with the site's noise offset and chamber seed.
@@ -280,10 +283,11 @@ private:
     /// filled, given its columns' surface heights: the voxels SampleRun gives with them.
     void CutChambers(const FIntVector& ChunkCoord, const float* Heights, const TArray<int32>& Near, int8* OutDensity, uint8* OutMaterial) const;
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
-    /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
+    /// bottom its voxels will look up, from the columns' surface heights and how many of each
+    /// column's lowest voxels are not air (NumGround[I], the rest above them being air).
     /// OutFirstNeeded[I]: FirstStratumNeeded of column I's highest voxel that is not air, where
     /// one of its voxels looks strata up (else left as it was).
-    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns, int32* OutFirstNeeded) const;
+    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const uint8* NumGround, FColumn* Columns, int32* OutFirstNeeded) const;
     /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] and no
     /// shallower than the one First[I] (FirstStratumNeeded) was worked out for needs, stratum by
     /// stratum for all of them together. The arrays are only read.
