@@ -36,6 +36,34 @@ btScalar SquaredDistanceToTriangle(const btVector3& P, const btVector3* Corners)
     Simplex.closestPtPointTriangle(P, A, B, C, Closest);
     return (P - Closest.m_closestPointOnSimplex).length2();
 }
+/// Walks a quantized tree as the library's query does, calling Visit(leaf) for every leaf whose
+/// box meets the quantized box [Min, Max], in the walk's order, until Visit returns false.
+/// False when the walk was stopped.
+template <typename FVisit>
+bool WalkLeavesMeeting(const QuantizedNodeArray& Nodes, const unsigned short* Min, const unsigned short* Max, FVisit&& Visit)
+{
+    // The root's escape index is the number of nodes the tree uses (a lone leaf is the tree).
+    const int End = Nodes[0].isLeafNode() ? 1 : Nodes[0].getEscapeIndex();
+    int Node = 0;
+    while (Node < End)
+    {
+        const btQuantizedBvhNode& N = Nodes[Node];
+        const bool bMeets = testQuantizedAabbAgainstQuantizedAabb(Min, Max, N.m_quantizedAabbMin, N.m_quantizedAabbMax);
+        if (N.isLeafNode())
+        {
+            if (bMeets && !Visit(N))
+            {
+                return false;
+            }
+            ++Node;
+        }
+        else
+        {
+            Node += bMeets ? 1 : N.getEscapeIndex();
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool FMeshContactAlgorithm::IsWithin(const btVector3& Centre, const FKeptTriangle& Triangle, btScalar Reach)
@@ -221,70 +249,83 @@ bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Me
         KeptTree = Tree;
         return true;
     }
-    // The root's escape index is the number of nodes the tree uses (a lone leaf is the tree).
-    const int End = Nodes[0].isLeafNode() ? 1 : Nodes[0].getEscapeIndex();
-    int Node = 0;
-    while (Node < End)
+    const bool bRead = WalkLeavesMeeting(Nodes, KeptMin, KeptMax, [&](const btQuantizedBvhNode& N)
     {
-        const btQuantizedBvhNode& N = Nodes[Node];
-        const bool bMeets = testQuantizedAabbAgainstQuantizedAabb(KeptMin, KeptMax, N.m_quantizedAabbMin, N.m_quantizedAabbMax);
-        if (N.isLeafNode())
+        const int Part = N.getPartId();
+        const int Index = N.getTriangleIndex();
+        const unsigned char* VertexBase = nullptr;
+        const unsigned char* IndexBase = nullptr;
+        int NumVerts = 0, VertexStride = 0, IndexStride = 0, NumFaces = 0;
+        PHY_ScalarType VertexType = PHY_FLOAT, IndexType = PHY_INTEGER;
+        Interface->getLockedReadOnlyVertexIndexBase(&VertexBase, NumVerts, VertexType, VertexStride, &IndexBase, IndexStride, NumFaces,
+                                                    IndexType, Part);
+        const bool bReadable = VertexType == PHY_FLOAT && (IndexType == PHY_SHORT || IndexType == PHY_INTEGER);
+        if (bReadable)
         {
-            if (bMeets)
+            FKeptTriangle& T = Kept.expandNonInitializing();
+            const unsigned char* Face = IndexBase + Index * IndexStride;
+            for (int J = 2; J >= 0; --J)
             {
-                const int Part = N.getPartId();
-                const int Index = N.getTriangleIndex();
-                const unsigned char* VertexBase = nullptr;
-                const unsigned char* IndexBase = nullptr;
-                int NumVerts = 0, VertexStride = 0, IndexStride = 0, NumFaces = 0;
-                PHY_ScalarType VertexType = PHY_FLOAT, IndexType = PHY_INTEGER;
-                Interface->getLockedReadOnlyVertexIndexBase(&VertexBase, NumVerts, VertexType, VertexStride, &IndexBase, IndexStride, NumFaces,
-                                                            IndexType, Part);
-                const bool bReadable = VertexType == PHY_FLOAT && (IndexType == PHY_SHORT || IndexType == PHY_INTEGER);
-                if (bReadable)
-                {
-                    FKeptTriangle& T = Kept.expandNonInitializing();
-                    const unsigned char* Face = IndexBase + Index * IndexStride;
-                    for (int J = 2; J >= 0; --J)
-                    {
-                        const int Corner = IndexType == PHY_SHORT ? int(reinterpret_cast<const unsigned short*>(Face)[J])
-                                                                  : int(reinterpret_cast<const unsigned int*>(Face)[J]);
-                        const float* P = reinterpret_cast<const float*>(VertexBase + Corner * VertexStride);
-                        T.Corners[J] = btVector3(P[0] * Scaling.getX(), P[1] * Scaling.getY(), P[2] * Scaling.getZ());
-                    }
-                    btVector3 Low = T.Corners[0], High = T.Corners[0];
-                    Low.setMin(T.Corners[1]);
-                    Low.setMin(T.Corners[2]);
-                    High.setMax(T.Corners[1]);
-                    High.setMax(T.Corners[2]);
-                    T.Middle = (Low + High) * btScalar(0.5);
-                    T.Spread = btSqrt(btMax(btMax((T.Corners[0] - T.Middle).length2(), (T.Corners[1] - T.Middle).length2()),
-                                            (T.Corners[2] - T.Middle).length2()));
-                    for (int A = 0; A < 3; ++A)
-                    {
-                        T.QuantizedMin[A] = N.m_quantizedAabbMin[A];
-                        T.QuantizedMax[A] = N.m_quantizedAabbMax[A];
-                    }
-                    T.Part = Part;
-                    T.Index = Index;
-                }
-                Interface->unLockReadOnlyVertexBase(Part);
-                if (!bReadable)
-                {
-                    Kept.resize(0);
-                    return false;
-                }
+                const int Corner = IndexType == PHY_SHORT ? int(reinterpret_cast<const unsigned short*>(Face)[J])
+                                                          : int(reinterpret_cast<const unsigned int*>(Face)[J]);
+                const float* P = reinterpret_cast<const float*>(VertexBase + Corner * VertexStride);
+                T.Corners[J] = btVector3(P[0] * Scaling.getX(), P[1] * Scaling.getY(), P[2] * Scaling.getZ());
             }
-            ++Node;
+            btVector3 Low = T.Corners[0], High = T.Corners[0];
+            Low.setMin(T.Corners[1]);
+            Low.setMin(T.Corners[2]);
+            High.setMax(T.Corners[1]);
+            High.setMax(T.Corners[2]);
+            T.Middle = (Low + High) * btScalar(0.5);
+            T.Spread = btSqrt(btMax(btMax((T.Corners[0] - T.Middle).length2(), (T.Corners[1] - T.Middle).length2()),
+                                    (T.Corners[2] - T.Middle).length2()));
+            for (int A = 0; A < 3; ++A)
+            {
+                T.QuantizedMin[A] = N.m_quantizedAabbMin[A];
+                T.QuantizedMax[A] = N.m_quantizedAabbMax[A];
+            }
+            T.Part = Part;
+            T.Index = Index;
         }
-        else
-        {
-            Node += bMeets ? 1 : N.getEscapeIndex();
-        }
+        Interface->unLockReadOnlyVertexBase(Part);
+        return bReadable;
+    });
+    if (!bRead)
+    {
+        Kept.resize(0);
+        return false;
     }
     KeptMesh = &Mesh;
     KeptTree = Tree;
+    if (Kept.size() == 0)
+    {
+        // Nothing meets the kept box. When nothing meets a far wider one either (a body over a
+        // big collider's empty middle, as a pile flying over a site is inside the land ring's
+        // box), that wider box is kept, empty: the body walks the tree again only once it has
+        // gone that far.
+        const btVector3 Wide(EmptyKeptMarginM, EmptyKeptMarginM, EmptyKeptMarginM);
+        unsigned short WideMin[3], WideMax[3];
+        Tree->quantizeWithClamp(WideMin, BoxMin - Wide, 0);
+        Tree->quantizeWithClamp(WideMax, BoxMax + Wide, 1);
+        if (TreeWalks)
+        {
+            ++*TreeWalks;
+        }
+        if (!MeetsAnyLeaf(Nodes, WideMin, WideMax))
+        {
+            for (int A = 0; A < 3; ++A)
+            {
+                KeptMin[A] = WideMin[A];
+                KeptMax[A] = WideMax[A];
+            }
+        }
+    }
     return true;
+}
+
+bool FMeshContactAlgorithm::MeetsAnyLeaf(const QuantizedNodeArray& Nodes, const uint16* Min, const uint16* Max)
+{
+    return !WalkLeavesMeeting(Nodes, Min, Max, [](const btQuantizedBvhNode&) { return false; });
 }
 
 btCollisionAlgorithm* FMeshContactAlgorithm::FCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& Info,

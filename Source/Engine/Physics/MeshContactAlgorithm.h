@@ -23,6 +23,7 @@
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
 
 class btBvhTriangleMeshShape;
 class btCollisionDispatcher;
@@ -62,6 +63,8 @@ public:
 
     /// How far the kept box reaches beyond the body's box on every side, m.
     static constexpr btScalar KeptMarginM = btScalar(0.1);
+    /// How far it reaches when no triangle meets it and none lies within this either, m.
+    static constexpr btScalar EmptyKeptMarginM = btScalar(2.0);
     /// Added to a sphere's reach before a triangle beyond it is passed over, m: far more than
     /// the rounding of single floats at a site's distances from the origin.
     static constexpr btScalar SphereSlackM = btScalar(0.005);
@@ -93,6 +96,8 @@ private:
     /// triangles it meets in the tree's order. False (nothing kept) for a mesh whose corners
     /// are not floats with 16- or 32-bit indices.
     bool KeepTrianglesAround(const btBvhTriangleMeshShape& Mesh, const btVector3& BoxMin, const btVector3& BoxMax);
+    /// Whether any leaf of the quantized tree meets the quantized box (the walk's own test).
+    static bool MeetsAnyLeaf(const QuantizedNodeArray& Nodes, const uint16* Min, const uint16* Max);
 
     btConvexTriangleCallback Callback;
     bool bSwapped;

@@ -44,6 +44,27 @@ FPhysicsBodyDesc ItemDesc(const FVector& Location)
     return D;
 }
 
+/// Whether two runs' transforms, recorded a step at a time for the same bodies, are the same
+/// bit for bit; the first difference is named.
+::testing::AssertionResult SamePaths(const TArray<FTransform>& A, const TArray<FTransform>& B, size_t BodiesPerStep)
+{
+    if (A.size() != B.size())
+    {
+        return ::testing::AssertionFailure() << A.size() << " transforms against " << B.size();
+    }
+    for (size_t I = 0; I < A.size(); ++I)
+    {
+        const FQuat& QA = A[I].Rotation;
+        const FQuat& QB = B[I].Rotation;
+        if (!(A[I].Translation == B[I].Translation && QA.X == QB.X && QA.Y == QB.Y && QA.Z == QB.Z && QA.W == QB.W))
+        {
+            return ::testing::AssertionFailure() << "step " << I / BodiesPerStep << ", body " << I % BodiesPerStep << ": "
+                                                 << A[I].Translation.ToString() << " against " << B[I].Translation.ToString();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void StepSeconds(FPhysicsScene& Scene, double Seconds, double Dt = 1.0 / 60.0)
 {
     for (double T = 0; T < Seconds; T += Dt)
@@ -864,15 +885,7 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
             Walks[Run] = Scene.GetNumMeshTreeWalks();
         }
         // Bit for bit the same motion, step by step.
-        ASSERT_EQ(Paths[0].size(), Paths[1].size());
-        for (size_t Step = 0; Step < Paths[0].size(); ++Step)
-        {
-            const FTransform& A = Paths[0][Step];
-            const FTransform& B = Paths[1][Step];
-            ASSERT_TRUE(A.Translation == B.Translation && A.Rotation.X == B.Rotation.X && A.Rotation.Y == B.Rotation.Y &&
-                        A.Rotation.Z == B.Rotation.Z && A.Rotation.W == B.Rotation.W)
-                << "step " << Step / size_t(Case.Count) << ": " << A.Translation.ToString() << " against " << B.Translation.ToString();
-        }
+        ASSERT_TRUE(SamePaths(Paths[0], Paths[1], size_t(Case.Count)));
         // The bodies did meet the ground and travel over it, and the kept triangles were used:
         // far fewer walks than the 300 steps of each body (and each collider).
         const FVector End = Paths[0].back().Translation;
@@ -911,4 +924,63 @@ TEST(PhysicsScene, BodyOnAMeshWalksTheMeshTreeAgainOnlyOnceItLeavesTheTrianglesI
     EXPECT_GT(Rolled, 150.0);
     EXPECT_GE(Walks, int64(Rolled / 20.0));
     EXPECT_LE(Walks, int64(Rolled / 10.0) + 1);
+}
+
+TEST(PhysicsScene, ABodyOverAMeshsEmptyMiddleWalksItsTreeOnlyEveryTwoMetres)
+{
+    // A ring of rising land round an empty middle twenty-four metres across, whose box holds the
+    // middle: a weightless ball crosses it and runs up the far slope.
+    FTestGridMesh Ring = MakeGridMesh(64, 75.0, FVector(-2400, -2400, 0),
+                                      [](double X, double Y) { return std::max(0.0, std::max(std::abs(X), std::abs(Y)) - 1200.0) * 0.6; });
+    TArray<int32> Outside;
+    for (size_t I = 0; I + 2 < Ring.Indices.size(); I += 3)
+    {
+        const FVector Middle = (Ring.Positions[size_t(Ring.Indices[I])] + Ring.Positions[size_t(Ring.Indices[I + 1])] +
+                                Ring.Positions[size_t(Ring.Indices[I + 2])]) /
+                               3.0;
+        if (std::max(std::abs(Middle.X), std::abs(Middle.Y)) > 1200.0)
+        {
+            Outside.insert(Outside.end(), {Ring.Indices[I], Ring.Indices[I + 1], Ring.Indices[I + 2]});
+        }
+    }
+    const TSharedPtr<FPhysicsTriangleMesh> RingMesh = FPhysicsTriangleMesh::Build(Ring.Positions, Outside);
+    TArray<FTransform> Paths[2];
+    int64 Walks[2] = {0, 0};
+    int64 WalksOverMiddle = -1;
+    for (int32 Run = 0; Run < 2; ++Run)
+    {
+        FPhysicsSceneSettings Settings;
+        Settings.bKeepMeshTriangles = Run == 0;
+        FPhysicsScene Scene(Settings);
+        AddGround(Scene, RingMesh);
+        FPhysicsBodyDesc D = ItemDesc(FVector(-900, 20, 40));
+        D.Shape = FPhysicsShapeDesc::MakeSphere(13.0);
+        D.bUseCCD = false;
+        D.bEnableGravity = false;
+        D.LinearDamping = 0.0;
+        const FPhysicsBodyHandle Ball = Scene.CreateBody(D);
+        Scene.SetLinearVelocity(Ball, FVector(900, 0, 0));
+        for (int32 Step = 0; Step < 200; ++Step)
+        {
+            Scene.WakeBody(Ball);
+            Scene.Step(1.0 / 60.0);
+            Paths[Run].push_back(Scene.GetBodyTransform(Ball));
+            if (Run == 0 && WalksOverMiddle < 0 && Paths[Run].back().Translation.X > 900.0)
+            {
+                WalksOverMiddle = Scene.GetNumMeshTreeWalks();
+            }
+        }
+        Walks[Run] = Scene.GetNumMeshTreeWalks();
+    }
+    ASSERT_TRUE(SamePaths(Paths[0], Paths[1], 1));
+    // It crossed the middle and ran up the slope.
+    EXPECT_GT(Paths[0].back().Translation.X, 1220.0);
+    EXPECT_GT(Paths[0].back().Translation.Z, 60.0);
+    // Over the eighteen metres of the middle, two walks (the kept box and the wider one) for every
+    // two metres or so of the ball's travel, where the kept box alone would have walked once
+    // every ten centimetres; then one each time it leaves the triangles it kept on the slope.
+    EXPECT_EQ(Walks[1], 0);
+    EXPECT_GT(WalksOverMiddle, 0);
+    EXPECT_LE(WalksOverMiddle, 2 * (1800 / 200 + 1));
+    EXPECT_GT(Walks[0], WalksOverMiddle);
 }
