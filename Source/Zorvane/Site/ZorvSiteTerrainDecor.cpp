@@ -394,7 +394,9 @@ TSharedPtr<AZorvSiteTerrain::FGrassJob> AZorvSiteTerrain::TakeSpareGrassJob()
 
 void AZorvSiteTerrain::KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job)
 {
-    // A copy taken into buffers used before costs no fresh pages; a few are kept for that.
+    // A copy taken into buffers used before costs no fresh pages, and one that last held the
+    // same cell keeps the streams a bite left alone: as many are kept as builds run at once,
+    // so that the cells dug over and over in turn each find theirs.
     if (SpareGrassJobs.size() < size_t(MaxSpareGrassJobs))
     {
         Job->Task = FTask();
