@@ -18,6 +18,7 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Physics/ZorvBreakDebris.h"
 #include "Zorvane/Physics/ZorvSlapstickMover.h"
+#include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -337,27 +338,29 @@ bool AZorvBreakable::AnyItemBodyIn(const FBox& Box) const
 void AZorvBreakable::ScanMovers()
 {
     UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
     const FVector Centre = GetActorLocation();
     const FVector Extent = Body->GetScaledBoxExtent();
     const FBox Near = FBox(Centre - Extent, Centre + Extent).ExpandBy(25.0);
-    for (AActor* Actor : TActorRange<AActor>(World))
-    {
-        // Near first: the site's hundreds of piles and props mostly lie far off, and the
-        // distance costs far less than asking each one whether it is a machine.
+    // False once the breakable broke: the scan stops there.
+    const auto Meet = [&](AActor* Actor) {
         if (FVector::DistSquared(Actor->GetActorLocation(), Centre) > 600.0 * 600.0)
         {
-            continue;
+            return true;
         }
         const IZorvSlapstickMover* Mover = dynamic_cast<const IZorvSlapstickMover*>(Actor);
         if (!Mover || !Mover->IsSlapstickMoving())
         {
-            continue;
+            return true;
         }
         const FVector Velocity = Mover->GetSlapstickVelocity();
         const double Speed = Velocity.Size();
         if (Speed < (Mover->IsSlapstickCart() ? 140.0 : 250.0))
         {
-            continue;
+            return true;
         }
         FBox Box;
         for (const UActorComponent* Component : Actor->GetComponents())
@@ -374,10 +377,42 @@ void AZorvBreakable::ScanMovers()
         }
         if (!Box.IsValid || !Box.Intersect(Near))
         {
-            continue;
+            return true;
         }
         DealDamage(100.f, Centre - Velocity.GetSafeNormal() * 60.0, float(std::min(1.2 * Speed, 1300.0)), Actor);
-        if (bBroken)
+        return !bBroken;
+    };
+    // The site's hundreds of piles and props are never movers: only the places of the actors
+    // that can be are looked at, in the world's order. Should the actors change during the
+    // scan, every one after the last looked at is, as a walk of the whole list would.
+    const TArray<AActor*>& Actors = World->GetActors();
+    size_t From = 0;
+    if (UZorvSlapstickSubsystem* Slapstick = World->GetSubsystem<UZorvSlapstickSubsystem>())
+    {
+        const uint64 Version = World->GetActorListVersion();
+        const TArray<uint32> Places = Slapstick->GetMoverPlaces();
+        for (const uint32 Place : Places)
+        {
+            if (World->GetActorListVersion() != Version)
+            {
+                break;
+            }
+            From = size_t(Place) + 1;
+            AActor* Actor = Actors[Place];
+            if (Actor && !Actor->IsActorBeingDestroyed() && !Meet(Actor))
+            {
+                return;
+            }
+        }
+        if (World->GetActorListVersion() == Version)
+        {
+            return;
+        }
+    }
+    for (size_t I = From; I < Actors.size(); ++I)
+    {
+        AActor* Actor = Actors[I];
+        if (Actor && !Actor->IsActorBeingDestroyed() && !Meet(Actor))
         {
             return;
         }

@@ -357,19 +357,16 @@ void UZorvSlapstickSubsystem::Tick(float DeltaSeconds)
     UpdateFlyingItems(DeltaSeconds);
 }
 
-void UZorvSlapstickSubsystem::UpdateVehicleHits()
+const TArray<uint32>& UZorvSlapstickSubsystem::GetMoverPlaces()
 {
-    UWorld* World = GetWorld();
-    // Most frames nothing drives: the moving vehicles and carts are found first, and only when
-    // there is one are the workers they could hit gathered. A site with hundreds of piles and
-    // props pays one cast an actor a frame instead of three.
     // Whether an actor can be a mover is a matter of its type alone; a dug site's hundreds of
     // piles and chunks of the same few types are cast once per type, and the world's actors
     // are looked through again only when some came or went.
-    const TArray<AActor*>& Actors = World->GetActors();
-    if (MoverPlacesVersion != World->GetActorListVersion())
+    const UWorld* World = GetWorld();
+    if (World && MoverPlacesVersion != World->GetActorListVersion())
     {
         static std::unordered_map<const std::type_info*, bool> MoverTypes;
+        const TArray<AActor*>& Actors = World->GetActors();
         MoverPlaces.clear();
         for (size_t I = 0; I < Actors.size(); ++I)
         {
@@ -388,6 +385,17 @@ void UZorvSlapstickSubsystem::UpdateVehicleHits()
         }
         MoverPlacesVersion = World->GetActorListVersion();
     }
+    return MoverPlaces;
+}
+
+void UZorvSlapstickSubsystem::UpdateVehicleHits()
+{
+    UWorld* World = GetWorld();
+    // Most frames nothing drives: the moving vehicles and carts are found first, and only when
+    // there is one are the workers they could hit gathered. A site with hundreds of piles and
+    // props pays one cast an actor a frame instead of three.
+    const TArray<AActor*>& Actors = World->GetActors();
+    GetMoverPlaces();
     TArray<AActor*> Movers;
     for (const uint32 Place : MoverPlaces)
     {

@@ -76,6 +76,11 @@ public:
     /// hidden, not riding something; bWithGrace also not in their incident grace).
     static bool IsCandidate(const AActor* Worker, bool bWithGrace);
 
+    /// The places in the world's actor list (GetActors()) of the actors that can be movers
+    /// (IZorvSlapstickMover), in spawn order, those being destroyed included; taken again only
+    /// after the list changed.
+    const TArray<uint32>& GetMoverPlaces();
+
 private:
     void UpdateVehicleHits();
     void CheckVehicleHit(AActor* Vehicle, const FVector& Velocity, double MinSpeed, EZorvSlapCause Cause, AActor* Instigator,

@@ -14,6 +14,8 @@
 #include "Zorvane/Site/ZorvGroundScatter.h"
 #include "ZorvTerrain/Public/ZorvGroundCopy.h"
 
+struct FZorvGrassMeshFacts;
+
 /// One chunk's mesh as the grass reads it.
 struct FZorvGrassChunk
 {
@@ -21,6 +23,10 @@ struct FZorvGrassChunk
     /// A chunk of the cell: the mesh's positions, triangles, normals, top-soil weights (UV[0])
     /// and dug weights (UV[1]); the other streams are left empty.
     FRenderMeshSection Section;
+    /// The facts of the mesh Section was copied from (they are made again for every mesh and
+    /// revision the chunk gets): a later copy of the same chunk with the same facts would copy
+    /// the same streams, so it keeps these.
+    TSharedPtr<const FZorvGrassMeshFacts> CopiedFrom;
 };
 
 /// What the grass needs to know of a chunk's mesh whatever the cell: worked out once for each

@@ -379,7 +379,7 @@ private:
         TSharedPtr<const FZorvGrassMeshFacts> Facts;
     };
     TMap<FIntVector, FGrassFactsEntry, ZorvChunkKey::FHasher> GrassFactsByChunk;
-    static constexpr int32 MaxSpareGrassJobs = 4;
+    static constexpr int32 MaxSpareGrassJobs = MaxGrassJobs;
     /// Grows with every density change: a build started before is not shown.
     uint32 GrassGeneration = 0;
     bool bGrassBuildScheduled = false;

@@ -287,6 +287,12 @@ void AZorvSiteTerrain::LaunchPendingGrass(double Start, bool bAll)
         }
         const FIntPoint& Cell = Cells[I];
         PendingGrassCells.erase(Cell);
+        // The spare whose buffers last held this cell is taken first: most of its copy stands.
+        const auto Held = std::find_if(SpareGrassJobs.begin(), SpareGrassJobs.end(), [&Cell](const TSharedPtr<FGrassJob>& Spare) { return Spare->Cell == Cell; });
+        if (Held != SpareGrassJobs.end())
+        {
+            std::iter_swap(Held, SpareGrassJobs.end() - 1);
+        }
         TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
         Job->Cell = Cell;
         Job->Generation = GrassGeneration;
@@ -388,7 +394,9 @@ TSharedPtr<AZorvSiteTerrain::FGrassJob> AZorvSiteTerrain::TakeSpareGrassJob()
 
 void AZorvSiteTerrain::KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job)
 {
-    // A copy taken into buffers used before costs no fresh pages; a few are kept for that.
+    // A copy taken into buffers used before costs no fresh pages, and one that last held the
+    // same cell keeps the streams a bite left alone: as many are kept as builds run at once,
+    // so that the cells dug over and over in turn each find theirs.
     if (SpareGrassJobs.size() < size_t(MaxSpareGrassJobs))
     {
         Job->Task = FTask();
@@ -412,11 +420,11 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     }
     TArray<TArray<FIntVector>> CellCoords, AroundCoords;
     GatherGrassChunks({Cell}, CellCoords, AroundCoords);
-    const TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
-    TakeGrassCellInput(Cell, CellCoords[0], AroundCoords[0], Job->Input);
-    ZorvGrassCell::Build(Job->Input, Job->Result);
-    UpdateGrassComponents(Cell, Job->Result);
-    KeepSpareGrassJob(Job);
+    // A copy of its own, taken whole: what the builds on the workers grow is checked against it.
+    FGrassJob Job;
+    TakeGrassCellInput(Cell, CellCoords[0], AroundCoords[0], Job.Input);
+    ZorvGrassCell::Build(Job.Input, Job.Result);
+    UpdateGrassComponents(Cell, Job.Result);
 }
 
 TSharedPtr<const FZorvGrassMeshFacts> AZorvSiteTerrain::GrassFactsOf(const FIntVector& Coord, const FRenderMeshSection*& OutSection)
@@ -495,12 +503,18 @@ void AZorvSiteTerrain::TakeGrassCellInput(const FIntPoint& Cell, const TArray<FI
         }
         FZorvGrassChunk& Chunk = NumCopied < Out.CellChunks.size() ? Out.CellChunks[NumCopied] : Out.CellChunks.emplace_back();
         ++NumCopied;
-        Chunk.Coord = Coord;
-        Chunk.Section.Positions = S->Positions;
-        Chunk.Section.Triangles = S->Triangles;
-        Chunk.Section.Normals = S->Normals;
-        Chunk.Section.UV[0] = S->UV[0];
-        Chunk.Section.UV[1] = S->UV[1];
+        // A bite remeshes one or two of a cell's chunks: a build whose buffers last held this
+        // cell keeps the streams of the others, which are still those of their meshes.
+        if (Chunk.Coord != Coord || Chunk.CopiedFrom != Facts)
+        {
+            Chunk.Coord = Coord;
+            Chunk.Section.Positions = S->Positions;
+            Chunk.Section.Triangles = S->Triangles;
+            Chunk.Section.Normals = S->Normals;
+            Chunk.Section.UV[0] = S->UV[0];
+            Chunk.Section.UV[1] = S->UV[1];
+            Chunk.CopiedFrom = Facts;
+        }
         Lo = Lo.ComponentMin(Origin + FVector(Facts->Min.X, Facts->Min.Y, Facts->Min.Z));
         Hi = Hi.ComponentMax(Origin + FVector(Facts->Max.X, Facts->Max.Y, Facts->Max.Z));
         LoChunk = FIntVector(std::min(LoChunk.X, Coord.X), std::min(LoChunk.Y, Coord.Y), std::min(LoChunk.Z, Coord.Z));

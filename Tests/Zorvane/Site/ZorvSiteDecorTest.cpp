@@ -332,6 +332,35 @@ TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
     EXPECT_EQ(AllInstances(*Terrain), Grown);
 }
 
+// Bites one after another in the chunks of one cell: each regrowth keeps the copy of the
+// chunks the bite left alone, and the grass is the one grown from a whole copy, with none in
+// any pit.
+TEST(ZorvSiteDecor, ACellBittenAgainRegrowsFromItsKeptCopyAsFromAWholeOne)
+{
+    FZorvTestSite Site;
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
+    const FVector Pits[] = {FVector(350, 350, -60), FVector(1150, 350, -60), FVector(350, 1150, -60), FVector(1150, 1150, -60)};
+    for (const FVector& Pit : Pits)
+    {
+        DigPit(*Terrain, Pit);
+        Tick(Site);
+        ASSERT_FALSE(Terrain->IsGrassBuildPending());
+        for (const FVector& P : ClumpSpots(*Terrain))
+        {
+            for (const FVector& Dug : Pits)
+            {
+                if (&Dug <= &Pit)
+                {
+                    EXPECT_GT(FVector::Dist2D(P, Dug), 170.0) << "no grass in the pit at " << Dug.X << ", " << Dug.Y;
+                }
+            }
+        }
+        const TArray<double> Grown = AllInstances(*Terrain);
+        RebuildEveryCell(*Terrain);
+        EXPECT_EQ(AllInstances(*Terrain), Grown) << "after the pit at " << Pit.X << ", " << Pit.Y;
+    }
+}
+
 // The grass level applies at once even while cells grow: a change clears the clumps there and
 // then, and builds started at the old level never show.
 TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
