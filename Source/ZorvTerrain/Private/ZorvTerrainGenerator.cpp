@@ -1934,7 +1934,7 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
                 OutLining = Config.Chambers[Index].LiningMaterial;
             }
         }
-        return ChamberDensity(H, Z, OutSmallest);
+        return FZorvChamberFinish::ChamberDensity(H, Z, OutSmallest);
     }
     const float Below = H - 25.0f * static_cast<float>(Z);
     if (Below >= 100.0f)
@@ -1947,12 +1947,8 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
     {
         return -127;
     }
-    return FMath::Clamp(static_cast<int32>(std::floor(32.0f * (Below * 0.04f) + 0.5f)), -127, 127);
+    return FZorvChamberFinish::ScaledDensity(Below * 0.04f);
 }
-
-int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest) { return FZorvChamberFinish::ChamberDensity(H, Z, Smallest); }
-
-int32 FZorvTerrainGenerator::ScaledDensity(float F) { return FZorvChamberFinish::ScaledDensity(F); }
 
 void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
 {

@@ -267,11 +267,6 @@ private:
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;
-    /// The density of voxel z under a column of surface height H given the smallest scaled
-    /// distance of the chambers weighed there.
-    static int32 ChamberDensity(float H, int32 Z, float Smallest);
-    /// The density of a voxel whose smaller scaled distance (the ground's or a chamber's) is F.
-    static int32 ScaledDensity(float F);
     bool IsTopLayerShown(int32 X, int32 Y) const;
     /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
     /// columns worked out together.
