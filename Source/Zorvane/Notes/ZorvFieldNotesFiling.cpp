@@ -418,12 +418,17 @@ void UZorvFieldNotes::SendHeartbeat(const FString& Event, double Now)
             if (UZorvFieldNotes* Notes = Weak.Get())
             {
                 Notes->HeartbeatCodes[Event] = Done.GetResponseCode();
+                // Let go only now: a request dropped once its exchange has ended, but before
+                // the game thread ran this, would take its answer with it. Done is not used after.
+                std::erase_if(Notes->HeartbeatRequests, [&Done](const TSharedPtr<FZorvHttpRequest>& R) { return R.get() == &Done; });
             }
         });
     }
-    Request->Process();
-    std::erase_if(HeartbeatRequests, [](const TSharedPtr<FZorvHttpRequest>& R) { return R->GetStatus() == FZorvHttpRequest::EStatus::Finished; });
-    HeartbeatRequests.push_back(Request);
+    // One refused before it started has no completion to wait for.
+    if (Request->Process())
+    {
+        HeartbeatRequests.push_back(Request);
+    }
     HeartbeatCounts[Event] += 1;
     UE_LOG(LogZorvane, Log, "FieldNotes: play time data %s (%.1f min, %s, crew %d)", Event.c_str(), (Now - SessionStartTime) / 60.0, SessionMode.c_str(),
            SessionCrew);

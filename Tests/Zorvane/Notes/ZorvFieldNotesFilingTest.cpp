@@ -208,6 +208,20 @@ public:
     FString Name = "Hana";
 };
 
+// The notes read Site while this lives. The reader is put back on every way out: a failed check
+// returns early, and the tear-down's end heartbeat would otherwise read a site that is gone.
+class FScopedSiteReader
+{
+public:
+    explicit FScopedSiteReader(const IZorvFieldNotesWorld& Site) : Previous(UZorvFieldNotes::WorldReader()) { UZorvFieldNotes::SetWorldReader(&Site); }
+    ~FScopedSiteReader() { UZorvFieldNotes::SetWorldReader(Previous); }
+    FScopedSiteReader(const FScopedSiteReader&) = delete;
+    FScopedSiteReader& operator=(const FScopedSiteReader&) = delete;
+
+private:
+    const IZorvFieldNotesWorld* Previous;
+};
+
 // A player or host name can be the login name (the profile's fallback): the context scrubs it.
 TEST_F(FZorvFieldNotesTest, TheContextScrubsTheLoginNameFromThePlayerAndTheSiteHost)
 {
@@ -215,10 +229,10 @@ TEST_F(FZorvFieldNotesTest, TheContextScrubsTheLoginNameFromThePlayerAndTheSiteH
     ASSERT_FALSE(Words.empty());
     FFakeSite Site;
     Site.Name = Words.front();
-    const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
-    UZorvFieldNotes::SetWorldReader(&Site);
-    const FZorvJson Context = Notes->CaptureContext(nullptr, nullptr);
-    UZorvFieldNotes::SetWorldReader(Previous);
+    const FZorvJson Context = [&] {
+        const FScopedSiteReader Reader(Site);
+        return Notes->CaptureContext(nullptr, nullptr);
+    }();
     // The first private word is the login name, or the computer's name when there is no user name.
     const FString Player = Context["player"]["name"];
     EXPECT_TRUE(Player == "<user>" || Player == "<pc>") << Player;
@@ -236,21 +250,15 @@ TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMe
     FConfigCache Config{ConfigDir, DefaultDir};
     FConfigCache* const PreviousConfig = GConfig;
     GConfig = &Config;
-    FFakeSite Site;
-    const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
-    UZorvFieldNotes::SetWorldReader(&Site);
     // Put back however the test ends: a failed assertion must not leave the next test a config
-    // or a site reader that died with this one.
+    // that died with this one.
     struct FRestore
     {
         FConfigCache* Config;
-        const IZorvFieldNotesWorld* Reader;
-        ~FRestore()
-        {
-            UZorvFieldNotes::SetWorldReader(Reader);
-            GConfig = Config;
-        }
-    } Restore{PreviousConfig, Previous};
+        ~FRestore() { GConfig = Config; }
+    } Restore{PreviousConfig};
+    FFakeSite Site;
+    const FScopedSiteReader Reader(Site);
     const auto FileOne = [&](const char* Text) {
         Notes->OpenNoteForm();
         Notes->NoteText = Text;
@@ -294,15 +302,7 @@ TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMe
 TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDeepestPoint)
 {
     FFakeSite Site;
-    const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
-    UZorvFieldNotes::SetWorldReader(&Site);
-    // Put back on every way out: a failed check returns early, and the tear-down's end
-    // heartbeat would otherwise read this test's site after it is gone.
-    struct FReaderBack
-    {
-        const IZorvFieldNotesWorld* Reader;
-        ~FReaderBack() { UZorvFieldNotes::SetWorldReader(Reader); }
-    } ReaderBack{Previous};
+    const FScopedSiteReader Reader(Site);
     Notes->UploadKey = "hb-key";
     const double Now = FPlatformTime::Seconds();
     Notes->UpdateHeartbeat(Now);
@@ -349,6 +349,40 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(End["minutes"], 5.5);
     EXPECT_EQ(End["session"], Tick["session"]);
     EXPECT_NE(Sent[1].Body.find("\"depth_m\":12.3,"), FString::npos);
+}
+
+// A beat whose exchange has ended but whose answer the game thread has not yet heard is still
+// heard after the next beat goes out.
+TEST_F(ZorvFieldNotesFilingTest, AnAnswerInBeforeTheNextBeatIsStillHeard)
+{
+    FFakeSite Site;
+    const FScopedSiteReader Reader(Site);
+    Notes->UploadKey = "hb-key";
+    FZorvTester::Get().Name = "Hana";
+    const double Now = FPlatformTime::Seconds();
+    Notes->UpdateHeartbeat(Now);
+    ASSERT_EQ(Notes->HeartbeatCounts["start"], 1);
+    ASSERT_EQ(Notes->HeartbeatRequests.size(), 1u);
+    // Wait for the exchange itself, without running the game thread's queue (and without a
+    // share of the request of the test's own, which would keep it alive).
+    const auto Finished = [&] { return Notes->HeartbeatRequests[0]->GetStatus() == FZorvHttpRequest::EStatus::Finished; };
+    const double Until = FPlatformTime::Seconds() + 30;
+    while (!Finished() && FPlatformTime::Seconds() < Until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(Notes->HeartbeatCodes.count("start"), 0u);
+
+    Notes->UpdateHeartbeat(Now + Notes->HeartbeatSeconds);
+    ASSERT_EQ(Notes->HeartbeatCounts["tick"], 1);
+    ASSERT_TRUE(PumpUntilAnswered([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; },
+                                  Notes->HeartbeatRequests))
+        << "answers: start " << Notes->HeartbeatCodes.count("start") << ", tick " << Notes->HeartbeatCodes.count("tick");
+    EXPECT_EQ(Notes->HeartbeatCodes["start"], 201);
+    EXPECT_EQ(Notes->HeartbeatCodes["tick"], 201);
+    // Each answered beat lets its request go.
+    EXPECT_TRUE(Notes->HeartbeatRequests.empty());
 }
 } // namespace
 
