@@ -758,7 +758,10 @@ void AZorvWheelbarrow::Overturn(const FVector& Impulse, bool bCrash)
     }
     const FVector OwnRight = GetActorRightVector(), OwnForward = GetActorForwardVector();
     PhysBox->SetPhysicsLinearVelocity(Impulse);
-    PhysBox->SetPhysicsAngularVelocityInDegrees(OwnRight * (bCrash ? 300.0 : 0.0) + OwnForward * ((OwnRight | Impulse) > 0.0 ? 420.0 : -420.0));
+    // Both spins turn the barrow's top the way it is thrown: a turn about its right axis takes the
+    // top forwards, and one about its forward axis takes it to the left, so a barrow thrown to its
+    // right turns the other way round. Turned against the throw, it came back onto its wheel.
+    PhysBox->SetPhysicsAngularVelocityInDegrees(OwnRight * (bCrash ? 300.0 : 0.0) + OwnForward * ((OwnRight | Impulse) > 0.0 ? -420.0 : 420.0));
     PhysBox->WakeRigidBody();
     ForceNetUpdate();
     if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))

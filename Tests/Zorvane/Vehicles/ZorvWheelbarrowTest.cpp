@@ -21,6 +21,8 @@ struct FBarrowSite : FZorvVehicleTestSite
 {
     AZorvWheelbarrow* Barrow = nullptr;
     AZorvCharacter* Worker = nullptr;
+    /// The side a wobble throws the barrow to, as it stood before the last frame Spin ran.
+    FVector ThrowSide = FVector::ZeroVector;
 
     FBarrowSite()
     {
@@ -34,6 +36,7 @@ struct FBarrowSite : FZorvVehicleTestSite
     {
         for (float T = 0.f; T < Seconds; T += Frame)
         {
+            ThrowSide = Barrow->GetActorRightVector().GetSafeNormal2D() * double(Barrow->TipSide);
             Worker->SetActorRotation(FRotator(0.0, double(YawRate * T), 0.0));
             Worker->GetCharacterMovement()->Velocity = FRotator(0.0, double(YawRate * T), 0.0).Vector() * double(Speed);
             Site.World->Tick(LEVELTICK_All, Frame);
@@ -110,6 +113,9 @@ TEST(ZorvWheelbarrow, AFullBarrowWhippedRoundGoesOverAndSpillsItsLoad)
     EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Barrow.Overturned")));
     S.Tick(2.f);
     EXPECT_TRUE(S.Barrow->IsOverturned()) << "up " << S.Barrow->GetActorUpVector().Z;
+    // It went over the way it leant and was thrown, where the load spilt: its top points there.
+    EXPECT_GT(S.Barrow->GetActorUpVector() | S.ThrowSide, 0.9) << "up " << S.Barrow->GetActorUpVector().ToString() << ", thrown to "
+                                                                << S.ThrowSide.ToString();
     EXPECT_FALSE(S.Barrow->StartPushing(S.Worker)) << "not from its side";
     // [E] sets it back on its wheel.
     S.Barrow->Interact(S.Worker);
