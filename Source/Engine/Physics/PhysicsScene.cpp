@@ -56,12 +56,12 @@ FTransform FromBt(const btTransform& T)
     return FTransform(FromBt(T.getRotation()), FromBtPos(T.getOrigin()));
 }
 
-/// Bullet keeps a fraction of the velocity each second; the game's damping numbers are the
-/// usual 1 / (1 + c dt) law. Converting keeps a damping of 0.4 feeling like 0.4.
-btScalar ToBtDamping(double Damping)
+/// The game's damping numbers are the usual law: a step of dt keeps 1 / (1 + c dt) of the speed.
+/// Bullet keeps (1 - b)^dt of it instead, so at our fixed step b = 1 - (1 + c dt)^(-1 / dt).
+btScalar ToBtDamping(double Damping, double StepSeconds)
 {
     const double D = FMath::Max(0.0, Damping);
-    return btScalar(D / (1.0 + D));
+    return btScalar(1.0 - std::pow(1.0 + D * StepSeconds, -1.0 / StepSeconds));
 }
 
 /// Sleeping after two seconds (the physics library's own wait) below these speeds (m/s and rad/s)
@@ -533,7 +533,7 @@ struct FPhysicsSceneImpl
             R.setLinearVelocity(btVector3(0, 0, 0));
             R.setAngularVelocity(btVector3(0, 0, 0));
         }
-        R.setDamping(ToBtDamping(S.LinearDamping), ToBtDamping(S.AngularDamping));
+        R.setDamping(ToBtDamping(S.LinearDamping, Settings.FixedStepSeconds), ToBtDamping(S.AngularDamping, Settings.FixedStepSeconds));
         R.setSleepingThresholds(SleepLinear, SleepAngular);
         R.setFlags(S.bGravity ? (R.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (R.getFlags() | BT_DISABLE_WORLD_GRAVITY));
         if (bCanSimulate && S.bCCD && S.CcdRadius > 0)
@@ -1100,7 +1100,7 @@ void FPhysicsScene::SetDamping(FPhysicsBodyHandle Body, double Linear, double An
     {
         S->LinearDamping = Linear;
         S->AngularDamping = Angular;
-        S->Rigid->setDamping(ToBtDamping(Linear), ToBtDamping(Angular));
+        S->Rigid->setDamping(ToBtDamping(Linear, Impl->Settings.FixedStepSeconds), ToBtDamping(Angular, Impl->Settings.FixedStepSeconds));
     }
 }
 

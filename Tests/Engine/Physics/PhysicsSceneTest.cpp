@@ -307,6 +307,41 @@ TEST(PhysicsScene, OverlapsAndInitialPenetration)
     EXPECT_TRUE(Scene.GetBodyTransform(Placed).Translation.Equals(FVector::ZeroVector, 1e-9));
 }
 
+// A damping of c keeps 1 / (1 + c dt) of a body's speed each step: after a second of 60 steps,
+// (1 + c / 60)^-60 of it, whether the damping came with the body or was set later.
+TEST(PhysicsScene, DampingKeepsItsShareOfTheSpeedEachStep)
+{
+    const struct
+    {
+        double Damping, KeptPercent;
+    } Cases[] = {{0.0, 100.0}, {0.4, 67.121}, {1.5, 22.728}, {4.0, 2.081}};
+    for (const auto& C : Cases)
+    {
+        for (const bool bSetLater : {false, true})
+        {
+            FPhysicsScene Scene;
+            FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 0));
+            D.bEnableGravity = false;
+            D.bUseCCD = false;
+            D.LinearDamping = bSetLater ? 0.0 : C.Damping;
+            D.AngularDamping = bSetLater ? 0.0 : C.Damping;
+            const FPhysicsBodyHandle Body = Scene.CreateBody(D);
+            if (bSetLater)
+            {
+                Scene.SetDamping(Body, C.Damping, C.Damping);
+            }
+            Scene.SetLinearVelocity(Body, FVector(100, 0, 0));
+            Scene.SetAngularVelocityInDegrees(Body, FVector(0, 0, 100));
+            for (int32 Step = 0; Step < 60; ++Step)
+            {
+                Scene.Step(1.0 / 60.0);
+            }
+            EXPECT_NEAR(Scene.GetLinearVelocity(Body).X, C.KeptPercent, 0.01) << C.Damping << (bSetLater ? ", set later" : "");
+            EXPECT_NEAR(Scene.GetAngularVelocityInDegrees(Body).Z, C.KeptPercent, 0.01) << C.Damping << (bSetLater ? ", set later" : "");
+        }
+    }
+}
+
 TEST(PhysicsScene, RigidBodyControls)
 {
     FPhysicsScene Scene;
