@@ -64,6 +64,19 @@ btScalar ToBtDamping(double Damping, double StepSeconds)
     return btScalar(1.0 - std::pow(1.0 + D * StepSeconds, -1.0 / StepSeconds));
 }
 
+/// The rolling resistance of a contact. Rolling and spinning resistance (every body's 0.002) lets
+/// a ball on the ground or on a resting heap come to rest, but between two moving balls it adds
+/// three solver rows to a contact of one point and does little there, each ball's own damping and
+/// its other contacts stopping it as well; loose piles tumbling together are mostly such pairs.
+/// The library adds a contact's spinning row only with its rolling rows, so none of the three.
+btScalar CombinedRollingFriction(const btCollisionObject* A, const btCollisionObject* B)
+{
+    const bool bMovingBalls = !A->isStaticOrKinematicObject() && !B->isStaticOrKinematicObject() &&
+                              A->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                              B->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    return bMovingBalls ? btScalar(0) : btManifoldResult::calculateCombinedRollingFriction(A, B);
+}
+
 /// Sleeping after two seconds (the physics library's own wait) below these speeds (m/s and rad/s)
 /// lets tumbling items settle.
 constexpr btScalar SleepLinear = btScalar(0.05);
@@ -417,6 +430,8 @@ struct FPhysicsSceneImpl
         // One hook for the process (Bullet keeps it in a global); it touches only the contacts
         // of meshes marked solid behind, and keeps nothing of its own.
         gContactAddedCallback = &KeepOutOfSolidBehindFaces;
+        // So is the rolling resistance's combination, the same for every scene.
+        gCalculateCombinedRollingFrictionCallback = &CombinedRollingFriction;
         // Static bodies (hundreds of chunk colliders) keep their bounds; only moved ones refresh.
         World.setForceUpdateAllAabbs(false);
     }

@@ -342,6 +342,52 @@ TEST(PhysicsScene, DampingKeepsItsShareOfTheSpeedEachStep)
     }
 }
 
+// A ball pressed against another and spinning about the line between them is stopped by the
+// spinning resistance when the other lies still (the ground, a resting heap), and not at all when
+// the other is a moving ball: between two tumbling balls the resistances are left out.
+TEST(PhysicsScene, SpinningResistanceActsAgainstStillBodiesNotBetweenMovingBalls)
+{
+    for (const bool bOtherMoves : {false, true})
+    {
+        FPhysicsScene Scene;
+        FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 0));
+        D.Shape = FPhysicsShapeDesc::MakeSphere(10.0);
+        D.bEnableGravity = false;
+        D.bUseCCD = false;
+        D.LinearDamping = 0.0;
+        D.AngularDamping = 0.0;
+        D.MassKg = 1.0;
+        const FPhysicsBodyHandle Ball = Scene.CreateBody(D);
+        FPhysicsBodyDesc Other = D;
+        Other.Transform = FTransform(FVector(20, 0, 0));
+        Other.MassKg = 1000.0;
+        Other.bStatic = !bOtherMoves;
+        Other.bSimulatePhysics = bOtherMoves;
+        const FPhysicsBodyHandle OtherBall = Scene.CreateBody(Other);
+        Scene.SetAngularVelocityInDegrees(Ball, FVector(720, 0, 0));
+        for (int32 Step = 0; Step < 60; ++Step)
+        {
+            // 50 N presses the two together; the moving one is held where it is by as much.
+            Scene.AddForce(Ball, FVector(5000, 0, 0), false);
+            if (bOtherMoves)
+            {
+                Scene.AddForce(OtherBall, FVector(-5000, 0, 0), false);
+            }
+            Scene.Step(1.0 / 60.0);
+        }
+        const double Spin = Scene.GetAngularVelocityInDegrees(Ball).X;
+        if (bOtherMoves)
+        {
+            EXPECT_NEAR(Spin, 720.0, 0.5);
+        }
+        else
+        {
+            EXPECT_NEAR(Spin, 0.0, 1.0);
+        }
+        EXPECT_NEAR(Scene.GetBodyTransform(Ball).Translation.X, 0.0, 1.0) << "it stayed against the other";
+    }
+}
+
 TEST(PhysicsScene, RigidBodyControls)
 {
     FPhysicsScene Scene;
