@@ -397,6 +397,7 @@ struct FPhysicsSceneImpl
     FPhysicsSceneSettings Settings;
     /// Walks of a mesh's tree by the bodies' contacts with triangle meshes.
     int64 MeshTreeWalks = 0;
+    int64 ShapeChanges = 0;
     FMeshContactAlgorithm::FCreateFunc MeshContactConvexFirst;
     FMeshContactAlgorithm::FCreateFunc MeshContactMeshFirst;
     btDefaultCollisionConfiguration Config{SmallCollisionPools()};
@@ -894,6 +895,7 @@ void FPhysicsScene::SetBodyShape(FPhysicsBodyHandle Body, const FPhysicsShapeDes
     {
         return;
     }
+    ++Impl->ShapeChanges;
     btVector3 OldMin(0, 0, 0), OldMax(0, 0, 0);
     const bool bHadProxy = S->Rigid->getBroadphaseHandle() != nullptr;
     if (bHadProxy)
@@ -2158,4 +2160,9 @@ const FPhysicsSceneSettings& FPhysicsScene::GetSettings() const
 int64 FPhysicsScene::GetNumMeshTreeWalks() const
 {
     return Impl->MeshTreeWalks;
+}
+
+int64 FPhysicsScene::GetNumShapeChanges() const
+{
+    return Impl->ShapeChanges;
 }

@@ -323,6 +323,8 @@ public:
     /// How often the bodies' contacts with triangle meshes have walked a mesh's tree (each
     /// pair walks once and again only when its body leaves the triangles it kept).
     int64 GetNumMeshTreeWalks() const;
+    /// How often a body's shape has been set anew (each takes it out of the world and back).
+    int64 GetNumShapeChanges() const;
 
 private:
     TUniquePtr<FPhysicsSceneImpl> Impl;

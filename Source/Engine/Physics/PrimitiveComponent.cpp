@@ -94,6 +94,12 @@ bool UPrimitiveComponent::GetCollisionShape(FCollisionShape&) const
 
 void UPrimitiveComponent::SetTriangleMeshCollision(const TArray<FVector>& Positions, const TArray<int32>& Indices, bool bAsync)
 {
+    // No triangle before and none now changes nothing: a mesh drawn without collision (a rope
+    // redrawn every frame) tells its collider at each change, which rebuilt the body for nothing.
+    if (bMeshCollision && !PendingCook.IsValid() && Indices.size() < 3 && (!CollisionMesh || CollisionMesh->GetNumTriangles() == 0))
+    {
+        return;
+    }
     bMeshCollision = true;
     if (!bAsync)
     {

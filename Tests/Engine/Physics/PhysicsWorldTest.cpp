@@ -193,6 +193,31 @@ TEST_F(PhysicsWorldTest, LandedSeesTheSpeedOfTheImpactAtLowFrameRates)
     EXPECT_EQ(Walker->GetCharacterMovement()->Velocity.Z, 0.0);
 }
 
+// A collider told again that it has no triangles is left as it is; one that had some, or gets
+// some, changes.
+TEST_F(PhysicsWorldTest, AColliderToldItHasNoTrianglesAgainIsLeftAsItIs)
+{
+    APhysicsTestGround* Ground = SpawnGround();
+    UPrimitiveComponent& Chunk = *Ground->Chunk;
+    const FPhysicsScene& Scene = UPhysicsWorldSubsystem::Get(World)->GetScene();
+    FHitResult Hit;
+    const auto Changes = [&] { return Scene.GetNumShapeChanges(); };
+    int64 Before = Changes();
+    Chunk.SetTriangleMeshCollision({}, {}, false);
+    EXPECT_EQ(Changes(), Before + 1) << "the ground's triangles go";
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), ECC_Visibility));
+    Before = Changes();
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Chunk.SetTriangleMeshCollision({}, {}, false);
+        Chunk.SetTriangleMeshCollision({FVector(0, 0, 0), FVector(100, 0, 0)}, {0, 1}, false);
+    }
+    EXPECT_EQ(Changes(), Before) << "still none";
+    SetGround(Ground, 0.0, false);
+    EXPECT_EQ(Changes(), Before + 1);
+    EXPECT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), ECC_Visibility));
+}
+
 TEST_F(PhysicsWorldTest, AsyncCookedChunkColliderSwapsInWithoutAFallThrough)
 {
     APhysicsTestGround* Ground = SpawnGround();
