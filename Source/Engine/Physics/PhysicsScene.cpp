@@ -397,6 +397,7 @@ struct FPhysicsSceneImpl
     FPhysicsSceneSettings Settings;
     /// Walks of a mesh's tree by the bodies' contacts with triangle meshes.
     int64 MeshTreeWalks = 0;
+    /// Bodies' shapes set anew (SetBodyShape).
     int64 ShapeChanges = 0;
     FMeshContactAlgorithm::FCreateFunc MeshContactConvexFirst;
     FMeshContactAlgorithm::FCreateFunc MeshContactMeshFirst;

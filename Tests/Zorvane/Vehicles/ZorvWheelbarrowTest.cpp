@@ -21,7 +21,8 @@ struct FBarrowSite : FZorvVehicleTestSite
 {
     AZorvWheelbarrow* Barrow = nullptr;
     AZorvCharacter* Worker = nullptr;
-    /// The side a wobble throws the barrow to, as it stood before the last frame Spin ran.
+    /// The side a wobble throws the barrow to: its right side as it stood before the last frame
+    /// Spin ran, by the tip side that frame left.
     FVector ThrowSide = FVector::ZeroVector;
 
     FBarrowSite()
@@ -36,10 +37,12 @@ struct FBarrowSite : FZorvVehicleTestSite
     {
         for (float T = 0.f; T < Seconds; T += Frame)
         {
-            ThrowSide = Barrow->GetActorRightVector().GetSafeNormal2D() * double(Barrow->TipSide);
+            const FVector Right = Barrow->GetActorRightVector().GetSafeNormal2D();
             Worker->SetActorRotation(FRotator(0.0, double(YawRate * T), 0.0));
             Worker->GetCharacterMovement()->Velocity = FRotator(0.0, double(YawRate * T), 0.0).Vector() * double(Speed);
             Site.World->Tick(LEVELTICK_All, Frame);
+            // The side as the frame's push step left it, which is the side a wobble throws to.
+            ThrowSide = Right * double(Barrow->TipSide);
             if (!Barrow->Pusher.Get())
             {
                 return true;
