@@ -838,7 +838,7 @@ void PerlinNoise3DManyNarrow(const float* X, const float* Y, const float* Z, int
 #if defined(__SSE2__)
     // The cell whose gradients G holds when all four lanes lie in it; -1: none.
     int32 HeldCell[3] = {-1, -1, -1};
-    FGrad3x4 G[8];
+    FGrad3x4 G[8] = {};
     for (; I + 4 <= Count; I += 4)
     {
         FAxis4 AX, AY, AZ;
@@ -1278,7 +1278,7 @@ ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const floa
 {
     int32 I = 0;
     int32 HeldCell[3] = {-1, -1, -1};
-    __m256 GX[8], GY[8], GZ[8];
+    __m256 GX[8] = {}, GY[8] = {}, GZ[8] = {};
     for (; I + 8 <= Count; I += 8)
     {
         FAxis8 AX, AY, AZ;
@@ -1430,7 +1430,7 @@ ZORV_WIDE void PerlinNoise3DOnBlocksWide(const FGridLines& AX, const FGridLines&
     // one after the other have the same corners in the same lanes. Other blocks across cells
     // take their cells' corner hashes from those kept.
     int32 HeldCell[3] = {-1, -1, -1};
-    __m256 GX[8], GY[8], GZ[8];
+    __m256 GX[8] = {}, GY[8] = {}, GZ[8] = {};
     int32 HeldAcross[6] = {-1, -1, -1, -1, -1, -1};
     __m256 AcrossX[8], AcrossY[8], AcrossZ[8];
     FCellHashes Kept;
