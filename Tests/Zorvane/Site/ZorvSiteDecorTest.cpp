@@ -383,8 +383,8 @@ TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
     EXPECT_EQ(ClumpSpots(*Terrain), Full);
 }
 
-// The grass and dressing of meshes a tick shows are built on the tick after, which carries no
-// meshes, colliders or edits of its own; once in, they are the grass the game thread grows.
+// The grass and dressing of meshes a tick shows are built on the ticks after, which carry no
+// meshes, colliders or edits of their own; once in, they are the grass the game thread grows.
 TEST(ZorvSiteDecor, TheDecorOfMeshesATickShowsComesTheTickAfter)
 {
     FZorvTestSite Site;
@@ -394,16 +394,25 @@ TEST(ZorvSiteDecor, TheDecorOfMeshesATickShowsComesTheTickAfter)
     const TArray<double> Before = AllInstances(*Terrain);
     FZorvOp Op = PitOp(FVector(350, 350, -60));
     Terrain->ApplyOpAuthority(Op);
-    // The pit's meshes go in during the world's ticks (as the workers finish them).
-    for (int32 Frame = 0; Frame < 600 && Terrain->HasPendingRemesh(); ++Frame)
+    // The pit's meshes go in during the world's ticks, as the workers finish them, over one tick
+    // or several: each tick that shows some leaves their decor waiting.
+    bool bWaited = false;
+    for (int32 Frame = 0; Frame < 600 && !bWaited; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+        bWaited = Terrain->IsDressingBuildPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(bWaited) << "the dressing waits for the tick after the meshes";
+    EXPECT_FALSE(Terrain->GetPendingGrassCells().empty()) << "so do the grass cells";
+    // The ticks after build it, a budget's worth each.
+    for (int32 Frame = 0; Frame < 600 && (Terrain->HasPendingRemesh() || Terrain->IsDressingBuildPending() || !Terrain->GetPendingGrassCells().empty());
+         ++Frame)
     {
         Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(Terrain->HasPendingRemesh());
-    EXPECT_TRUE(Terrain->IsDressingBuildPending()) << "the dressing waits for the tick after the meshes";
-    EXPECT_FALSE(Terrain->GetPendingGrassCells().empty()) << "so do the grass cells";
-    Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     EXPECT_FALSE(Terrain->IsDressingBuildPending());
     EXPECT_TRUE(Terrain->GetPendingGrassCells().empty()) << "every cell is growing on the workers";
     Tick(Site);
