@@ -211,6 +211,7 @@ void USceneComponent::UpdateComponentToWorld(ETeleportType Teleport)
     {
         ComponentToWorld = Relative;
     }
+    WatchedMoves += bMovesWatched ? 1 : 0;
     OnUpdateTransform(Teleport);
     PropagateTransform(Teleport);
 }

@@ -101,6 +101,14 @@ public:
     /// Recomputes the world transform from the parent and pushes it to the children.
     void UpdateComponentToWorld(ETeleportType Teleport = ETeleportType::None);
 
+    // --- Watched moves ---
+    /// Counts every change of this component's world transform in GetWatchedMoves: something
+    /// that remembers where such components were (an index of them by place) knows it still
+    /// holds while the count stands.
+    void SetMovesWatched(bool bWatched) { bMovesWatched = bWatched; }
+    /// How many times a watched component's world transform has changed in this process.
+    static uint64 GetWatchedMoves() { return WatchedMoves; }
+
     void OnRegister() override;
     void OnUnregister() override;
     void BeginDestroy() override;
@@ -122,6 +130,8 @@ private:
     const FQuat& RelativeQuat() const;
     void PropagateTransform(ETeleportType Teleport);
 
+    static inline uint64 WatchedMoves = 0;
+    bool bMovesWatched = false;
     FTransform ComponentToWorld;
     mutable FRotator RelativeQuatOf = FRotator::ZeroRotator;
     mutable FQuat RelativeQuatCache = FRotator::ZeroRotator.Quaternion();

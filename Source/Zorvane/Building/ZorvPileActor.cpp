@@ -61,6 +61,8 @@ AZorvPileActor::AZorvPileActor()
 
     Ball = CreateDefaultSubobject<USphereComponent>("Ball");
     SetRootComponent(Ball.Get());
+    // The belts find piles by where they lie (FZorvPileGrid), which must hear of every move.
+    Ball->SetMovesWatched(true);
     Ball->SetSphereRadius(10.f, false);
     Ball->SetCollisionObjectType(ECC_PhysicsBody);
     Ball->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);

@@ -13,6 +13,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileGrid.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 ZCLASS_IMPL(AZorvConveyor)
 
@@ -501,7 +503,10 @@ void AZorvConveyor::SweepPiles()
     Min -= FVector(100.0, 100.0, 120.0);
     Max += FVector(100.0, 100.0, 120.0);
     const float L = GetLength();
-    for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
+    // Only the piles near the belt are looked at, in the order a walk of them all would meet them.
+    TArray<AZorvPileActor*> Near;
+    FZorvPileGrid::Candidates(World, Min, Max, Near);
+    for (AZorvPileActor* Pile : Near)
     {
         if (Pile->IsActorBeingDestroyed() || !Pile->Resource || !(Pile->Litres > 0.f))
         {
@@ -587,10 +592,11 @@ void AZorvConveyor::RefreshParcelInstances(bool bFull)
     const FTransform Frame = GetActorTransform();
     const FQuat FrameTurn = Frame.GetRotation();
     const float L = GetLength();
-    TArray<FTransform> Placed;
-    Placed.reserve(Count);
-    for (size_t I = 0; I < Count; ++I)
-    {
+    // A clod whose parcel has not moved on a belt that has not moved keeps its instance as it
+    // is: a jammed line does not dirty its instances every frame.
+    const bool bPlacesStand = !bFull && PlacedPos.size() == Count && std::memcmp(&PlacedFrame, &Frame, sizeof(FTransform)) == 0 &&
+                              std::memcmp(&PlacedLength, &L, sizeof(float)) == 0;
+    const auto Placement = [&](size_t I) {
         const float T = GetParamAtDistance(std::clamp(Parcels[I].Pos, 0.f, L));
         const FVector At = Frame.TransformPosition(GetLocalPointAtParam(T)) + FVector(0.0, 0.0, ParcelLift[I]);
         // The belt's yaw there as a turn about z, from the direction's half angle.
@@ -600,10 +606,16 @@ void AZorvConveyor::RefreshParcelInstances(bool bFull)
         const double HalfSin = std::sqrt(std::max(0.0, 0.5 * (1.0 - Cos))) * (Dir.Y < 0.0 ? -1.0 : 1.0);
         const FQuat Yaw(0.0, 0.0, HalfSin, std::sqrt(std::max(0.0, 0.5 * (1.0 + Cos))));
         const double Scale = ParcelScale[I];
-        Placed.push_back(FTransform(Yaw * ParcelTurns[I], At, FVector(Scale, Scale, Scale)));
-    }
+        return FTransform(Yaw * ParcelTurns[I], At, FVector(Scale, Scale, Scale));
+    };
     if (bRecount)
     {
+        TArray<FTransform> Placed;
+        Placed.reserve(Count);
+        for (size_t I = 0; I < Count; ++I)
+        {
+            Placed.push_back(Placement(I));
+        }
         Instances->ClearInstances();
         Instances->AddInstances(Placed, true);
     }
@@ -611,9 +623,19 @@ void AZorvConveyor::RefreshParcelInstances(bool bFull)
     {
         for (size_t I = 0; I < Count; ++I)
         {
-            Instances->UpdateInstanceTransform(int32(I), Placed[I], true);
+            if (!bPlacesStand || std::memcmp(&PlacedPos[I], &Parcels[I].Pos, sizeof(float)) != 0)
+            {
+                Instances->UpdateInstanceTransform(int32(I), Placement(I), true);
+            }
         }
     }
+    PlacedPos.resize(Count);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        PlacedPos[I] = Parcels[I].Pos;
+    }
+    PlacedFrame = Frame;
+    PlacedLength = L;
     if (bFull)
     {
         for (size_t I = 0; I < Count; ++I)
@@ -697,6 +719,8 @@ void AZorvConveyor::ApplyBeltLook()
 
 void AZorvConveyor::RebuildPieces()
 {
+    // A new shape places every clod afresh.
+    PlacedPos.clear();
     BuildPieces(BeltPieceMesh(), [](int32) { return static_cast<UMaterialInterface*>(nullptr); }, true, 30.f, -1.f, true);
     RebuildLegs();
     RecomputeKitValues();

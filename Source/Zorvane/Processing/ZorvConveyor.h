@@ -61,6 +61,11 @@ public:
     TArray<FQuat> ParcelTurns;
     TArray<float> ParcelLift;
     TArray<float> ParcelScale;
+    /// Where each parcel instance was last placed from: the parcel's Pos, the belt's transform
+    /// and length then (transient; emptied when the belt's shape changes).
+    TArray<float> PlacedPos;
+    FTransform PlacedFrame;
+    float PlacedLength = 0.f;
     float ClodRadius = 50.f;
 
     // --- Server (not replicated) ---

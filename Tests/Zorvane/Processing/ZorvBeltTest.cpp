@@ -4,6 +4,7 @@
 #include "../Rails/ZorvStraightLine.h"
 
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -679,4 +680,129 @@ TEST(ZorvBelt, AnUnpoweredBeltStillHandsOverTheParcelAtItsEndButMovesNothing)
         EXPECT_FLOAT_EQ(Belt->DeliveredLitres, C.Handed);
         EXPECT_FLOAT_EQ(Catch->HeldLitres(), C.Handed);
     }
+}
+
+namespace
+{
+AZorvPileActor* LayPile(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& At)
+{
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AZorvPileActor* Pile = World->SpawnActor<AZorvPileActor>(At, FRotator::ZeroRotator, Params);
+    if (Pile)
+    {
+        Pile->Resource = Resource;
+        Pile->AddBulk(Resource, Litres, nullptr);
+    }
+    return Pile;
+}
+
+// One sweep of each belt, in turn, within one frame: nothing else ticks and nothing falls.
+void SweepNow(const TArray<AZorvConveyor*>& Belts)
+{
+    for (AZorvConveyor* Belt : Belts)
+    {
+        Belt->SweepTimer = 0.f;
+        Belt->Tick(1.f / 60.f);
+    }
+}
+} // namespace
+
+TEST(ZorvBelt, EachBeltSweepsOnlyThePilesLyingOnItFirstComeFirstAndSeesThemWhereverTheyWentSince)
+{
+    FBeltSite B;
+    AZorvConveyor* North = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    AZorvConveyor* South = B.Belt(FVector(0, 300, 90), FVector(1000, 300, 90));
+    B.S.Run(0.3f, 1.f / 60.f);
+    ASSERT_TRUE(North->Parcels.empty() && South->Parcels.empty());
+    UWorld* World = B.S.World();
+    struct FCase
+    {
+        const char* What;
+        UZorvResourceDef* Resource;
+        FVector At;
+        float North, South; // litres each belt sweeps off it
+    };
+    const FCase Cases[] = {
+        {"on the north belt", B.Sand, FVector(300, 0, 100), 15.f, 0.f},
+        {"on the same spot, after it: no room left there", B.Clay, FVector(305, 0, 100), 0.f, 0.f},
+        {"on the north belt farther on", B.Ore, FVector(800, 10, 130), 15.f, 0.f},
+        {"beside the north belt", B.Sand, FVector(500, 40, 100), 0.f, 0.f},
+        {"above the north belt", B.Clay, FVector(650, 0, 170), 0.f, 0.f},
+        {"beyond the north belt's end", B.Ore, FVector(1040, 0, 100), 0.f, 0.f},
+        {"between the belts", B.Sand, FVector(450, 150, 100), 0.f, 0.f},
+        {"on the south belt", B.Clay, FVector(600, 300, 100), 0.f, 15.f},
+        {"far from both", B.Ore, FVector(-3000, 5000, 100), 0.f, 0.f},
+    };
+    TArray<AZorvPileActor*> Piles;
+    for (const FCase& C : Cases)
+    {
+        Piles.push_back(LayPile(World, C.Resource, 40.f, C.At));
+        ASSERT_NE(Piles.back(), nullptr) << C.What;
+    }
+    SweepNow({North, South});
+    for (size_t I = 0; I < Piles.size(); ++I)
+    {
+        EXPECT_FLOAT_EQ(40.f - Piles[I]->Litres, Cases[I].North + Cases[I].South) << Cases[I].What;
+    }
+    EXPECT_FLOAT_EQ(North->SweptLitres, 30.f);
+    EXPECT_FLOAT_EQ(South->SweptLitres, 15.f);
+    ASSERT_EQ(North->Parcels.size(), 2u);
+    EXPECT_EQ(North->Parcels[0].Resource.Get(), B.Ore) << "the front parcel came from the pile farther on";
+    EXPECT_EQ(North->Parcels[1].Resource.Get(), B.Sand) << "the first pile at 3 m, not the one after it";
+
+    // Moved in the same frame, between the two belts' sweeps: the pile far from both onto the
+    // north belt, the one on the south belt away and the one beside the north belt onto the
+    // south belt after the north belt swept; and one emptied away.
+    Piles[8]->SetActorLocation(FVector(600, -5, 110));
+    Piles[7]->SetActorLocation(FVector(-3000, 5000, 100));
+    UZorvResourceDef* Took = nullptr;
+    Piles[2]->TakeBulk(Took, 40.f, nullptr);
+    ASSERT_TRUE(Piles[2]->IsActorBeingDestroyed());
+    SweepNow({North});
+    EXPECT_FLOAT_EQ(Piles[8]->Litres, 25.f) << "moved onto the north belt";
+    Piles[3]->SetActorLocation(FVector(200, 300, 100));
+    SweepNow({South});
+    EXPECT_FLOAT_EQ(North->SweptLitres, 45.f);
+    EXPECT_FLOAT_EQ(Piles[7]->Litres, 25.f) << "moved off the south belt before it swept again";
+    EXPECT_FLOAT_EQ(Piles[3]->Litres, 25.f) << "moved onto the south belt";
+    EXPECT_FLOAT_EQ(South->SweptLitres, 30.f);
+    EXPECT_FLOAT_EQ(Piles[1]->Litres, 40.f);
+}
+
+TEST(ZorvBelt, AClodThatRidesIsPlacedAgainAndAJammedLineLeavesItsInstancesAsTheyWere)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(300, 0, 90));
+    AZorvBeltSplitter* Full = B.S.Spawn<AZorvBeltSplitter>(FVector(360, 0, 0));
+    Full->PowerDemandKW = 1e6f; // unpowered: the intake stays full
+    Full->AddBulk(B.Sand, 30.f, nullptr);
+    B.S.Run(0.3f, 1.f / 60.f);
+    ASSERT_FLOAT_EQ(Belt->AddBulk(B.Clay, 15.f, nullptr), 15.f);
+    B.S.Run(0.6f, 1.f / 60.f);
+    ASSERT_FLOAT_EQ(Belt->AddBulk(B.Clay, 15.f, nullptr), 15.f);
+    B.S.Run(4.f, 1.f / 60.f);
+    ASSERT_TRUE(Belt->bBlocked && Belt->bPowered);
+    ASSERT_EQ(Belt->Parcels.size(), 2u);
+    const float L = Belt->GetLength();
+    ASSERT_FLOAT_EQ(Belt->Parcels[0].Pos, L);
+    ASSERT_FLOAT_EQ(Belt->Parcels[1].Pos, L - Belt->ParcelSpacingCm);
+    UInstancedStaticMeshComponent* Clods = Belt->ParcelISM.Get();
+    ASSERT_EQ(Clods->GetInstanceCount(), 2);
+    const auto Shown = Clods->GetRenderInstances();
+    const FTransform Back = Clods->GetInstanceWorldTransform(1);
+    B.S.Run(0.25f, 1.f / 60.f);
+    EXPECT_TRUE(Clods->GetRenderInstances() == Shown) << "nothing moved: the instances are as they were";
+
+    // A third parcel poured at the start rides up behind them, placed again every frame.
+    Belt->AddBulk(B.Ore, 15.f, nullptr);
+    B.S.Run(0.1f, 1.f / 60.f);
+    ASSERT_EQ(Belt->Parcels.size(), 3u);
+    EXPECT_TRUE(Clods->GetRenderInstances() != Shown);
+    const FZorvParcel& Riding = Belt->Parcels[2];
+    ASSERT_GT(Riding.Pos, 5.f);
+    const float Lift = 0.8f * AZorvPileActor::RadiusForLitres(Riding.Litres);
+    const FVector Expected = Belt->GetLocationAtDistance(Riding.Pos) + FVector(0.0, 0.0, Lift);
+    EXPECT_LT(FVector::Dist(Clods->GetInstanceWorldTransform(2).GetLocation(), Expected), 1e-3);
+    EXPECT_LT(FVector::Dist(Clods->GetInstanceWorldTransform(1).GetLocation(), Back.GetLocation()), 1e-9) << "the jammed clod stays put";
 }
