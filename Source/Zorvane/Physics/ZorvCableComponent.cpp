@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Render/RenderMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,24 +132,27 @@ void UZorvCableComponent::BuildTube()
     const int32 Sides = std::max(NumSides, 3);
     const double Radius = std::max(double(CableWidth), 0.1) * 0.5;
     const FTransform& ToWorld = GetComponentTransform();
-    TArray<FVector> Vertices, Normals;
-    TArray<int32> Triangles;
-    TArray<FVector2D> UV;
-    TArray<FColor> Colours;
+    // The tube goes straight into the section the renderer draws, in its own floats: no double
+    // copy of every stream a frame to be converted afterwards.
+    FRenderMeshSection Tube;
     FVector Side(0.0, 1.0, 0.0);
     const size_t Count = Particles.size();
     // Every ring turns through the same angles: their sines once, not once a ring.
-    TArray<double> Cosines(static_cast<size_t>(Sides), 0.0), Sines(static_cast<size_t>(Sides), 0.0);
-    for (int32 S = 0; S < Sides; ++S)
+    if (RingSines.size() != size_t(Sides))
     {
-        const double A = 6.283185307179586 * double(S) / double(Sides);
-        Cosines[size_t(S)] = std::cos(A);
-        Sines[size_t(S)] = std::sin(A);
+        RingCosines.assign(size_t(Sides), 0.0);
+        RingSines.assign(size_t(Sides), 0.0);
+        for (int32 S = 0; S < Sides; ++S)
+        {
+            const double A = 6.283185307179586 * double(S) / double(Sides);
+            RingCosines[size_t(S)] = std::cos(A);
+            RingSines[size_t(S)] = std::sin(A);
+        }
     }
-    Vertices.reserve(Count * size_t(Sides));
-    Normals.reserve(Count * size_t(Sides));
-    UV.reserve(Count * size_t(Sides));
-    Triangles.reserve(Count * size_t(Sides) * 6);
+    Tube.Positions.reserve(Count * size_t(Sides));
+    Tube.Normals.reserve(Count * size_t(Sides));
+    Tube.UV[0].reserve(Count * size_t(Sides));
+    Tube.Triangles.reserve(Count * size_t(Sides) * 6);
     for (size_t I = 0; I < Count; ++I)
     {
         const FVector Along = (Particles[std::min(I + 1, Count - 1)] - Particles[I == 0 ? 0 : I - 1]).GetSafeNormal();
@@ -165,23 +169,26 @@ void UZorvCableComponent::BuildTube()
         Side = FVector::CrossProduct(Across, Along).GetSafeNormal();
         for (int32 S = 0; S < Sides; ++S)
         {
-            const FVector Out = Side * Cosines[size_t(S)] + Across * Sines[size_t(S)];
-            Vertices.push_back(ToWorld.InverseTransformPosition(Particles[I] + Out * Radius));
-            Normals.push_back(ToWorld.InverseTransformVectorNoScale(Out));
-            UV.push_back(FVector2D(double(S) / double(Sides), double(I) / double(Count - 1)));
+            const FVector Out = Side * RingCosines[size_t(S)] + Across * RingSines[size_t(S)];
+            const FVector P = ToWorld.InverseTransformPosition(Particles[I] + Out * Radius);
+            const FVector N = ToWorld.InverseTransformVectorNoScale(Out);
+            Tube.Positions.push_back({float(P.X), float(P.Y), float(P.Z)});
+            Tube.Normals.push_back({float(N.X), float(N.Y), float(N.Z)});
+            Tube.UV[0].push_back({float(double(S) / double(Sides)), float(double(I) / double(Count - 1))});
         }
     }
-    const int32 Rings = int32(Vertices.size()) / Sides;
-    for (int32 R = 0; R + 1 < Rings; ++R)
+    const uint32 Rings = uint32(Tube.Positions.size()) / uint32(Sides);
+    const uint32 Around = uint32(Sides);
+    for (uint32 R = 0; R + 1 < Rings; ++R)
     {
-        for (int32 S = 0; S < Sides; ++S)
+        for (uint32 S = 0; S < Around; ++S)
         {
-            const int32 A = R * Sides + S, B = R * Sides + (S + 1) % Sides;
-            const int32 C = A + Sides, D = B + Sides;
-            Triangles.insert(Triangles.end(), {A, C, B, B, C, D});
+            const uint32 A = R * Around + S, B = R * Around + (S + 1) % Around;
+            const uint32 C = A + Around, D = B + Around;
+            Tube.Triangles.insert(Tube.Triangles.end(), {A, C, B, B, C, D});
         }
     }
-    CreateMeshSection(0, Vertices, Triangles, Normals, UV, Colours, TArray<FProcMeshTangent>(), false);
+    SetMeshSection(0, std::move(Tube), false);
 }
 
 void UZorvCableComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)

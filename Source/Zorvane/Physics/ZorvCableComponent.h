@@ -56,4 +56,6 @@ private:
     TWeakObjectPtr<USceneComponent> EndComponent;
     TArray<FVector> Particles;
     TArray<FVector> PreviousParticles;
+    /// The cosine and sine of each side's turn round the tube, for NumSides sides.
+    TArray<double> RingCosines, RingSines;
 };

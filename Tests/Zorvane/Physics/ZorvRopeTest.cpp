@@ -3,6 +3,7 @@
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/RenderMesh.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
@@ -10,6 +11,8 @@
 #include "Zorvane/Physics/ZorvRope.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -32,7 +35,25 @@ struct FRopeWorld
         World->EndWorld(EEndPlayReason::Quit, true);
         FObjectTable::Get().PurgeGarbage();
     }
+    /// A cable on the owner placed in the world by itself, its start at At.
+    UZorvCableComponent* Cable(const FVector& At)
+    {
+        UZorvCableComponent* Made = NewObject<UZorvCableComponent>(Owner, FName("Cable"));
+        Made->SetupAttachment(Parent);
+        Made->SetAbsolute(true, true, true);
+        Made->RegisterComponent();
+        Made->SetWorldLocation(At);
+        return Made;
+    }
 };
+
+void StepFrames(UZorvCableComponent* Cable, int32 Frames)
+{
+    for (int32 I = 0; I < Frames; ++I)
+    {
+        Cable->StepCable(1.f / 60.f);
+    }
+}
 
 void SetCableRopes(int32 Value) { IConsoleManager::Get().FindConsoleVariable("zorv.CableRopes")->Set(Value); }
 } // namespace
@@ -97,21 +118,14 @@ TEST(ZorvRope, NoCableOnADedicatedServer)
 TEST(ZorvCableComponent, HangsBetweenPinnedEndsAndKeepsItsLength)
 {
     FRopeWorld Site;
-    UZorvCableComponent* Cable = NewObject<UZorvCableComponent>(Site.Owner, FName("Cable"));
-    Cable->SetupAttachment(Site.Parent);
-    Cable->SetAbsolute(true, true, true);
-    Cable->RegisterComponent();
-    Cable->SetWorldLocation(FVector(0, 0, 1000));
+    UZorvCableComponent* Cable = Site.Cable(FVector(0, 0, 1000));
     // 200 cm apart on a 300 cm cable: the catenary of that span and length, a cosh(x / a) with
     // 2a sinh(100 / a) = 300, so a = 61.6 cm, sags a (cosh(100 / a) - 1) = 100.5 cm at its middle.
     Cable->EndLocation = FVector(200, 0, 0);
     Cable->CableLength = 300.f;
     Cable->NumSegments = 16;
     Cable->SolverIterations = 6;
-    for (int32 I = 0; I < 600; ++I)
-    {
-        Cable->StepCable(1.f / 60.f);
-    }
+    StepFrames(Cable, 600);
     const TArray<FVector>& P = Cable->GetParticles();
     ASSERT_EQ(P.size(), size_t(17));
     EXPECT_EQ(P.front(), FVector(0, 0, 1000));
@@ -128,4 +142,54 @@ TEST(ZorvCableComponent, HangsBetweenPinnedEndsAndKeepsItsLength)
     // The tube has a ring of four sides (the default) at every particle.
     ASSERT_NE(Cable->GetProcMeshSection(0), nullptr);
     EXPECT_EQ(Cable->GetProcMeshSection(0)->Positions.size(), size_t(17 * 4));
+}
+
+TEST(ZorvCableComponent, ItsTubeIsARingOfSidesRoundEveryParticleInTheComponentsOwnSpace)
+{
+    FRopeWorld Site;
+    UZorvCableComponent* Cable = Site.Cable(FVector(30, -20, 1000));
+    Cable->SetWorldRotation(FRotator(0, 90, 0));
+    Cable->EndLocation = FVector(200, 0, 0);
+    Cable->CableLength = 250.f;
+    Cable->CableWidth = 4.f;
+    Cable->NumSegments = 8;
+    Cable->NumSides = 6;
+    StepFrames(Cable, 30);
+    const TArray<FVector>& P = Cable->GetParticles();
+    ASSERT_EQ(P.size(), size_t(9));
+    const FRenderMeshSection* Tube = Cable->GetProcMeshSection(0);
+    ASSERT_NE(Tube, nullptr);
+    ASSERT_EQ(Tube->Positions.size(), size_t(9 * 6));
+    ASSERT_EQ(Tube->Normals.size(), Tube->Positions.size());
+    ASSERT_EQ(Tube->UV[0].size(), Tube->Positions.size());
+    EXPECT_TRUE(Tube->UV[1].empty() && Tube->Colors.empty());
+    const FTransform& ToWorld = Cable->GetComponentTransform();
+    for (size_t Ring = 0; Ring < 9; ++Ring)
+    {
+        for (size_t S = 0; S < 6; ++S)
+        {
+            const size_t V = Ring * 6 + S;
+            const FRenderVec3& At = Tube->Positions[V];
+            const FRenderVec3& N = Tube->Normals[V];
+            const FVector World = ToWorld.TransformPosition(FVector(At.X, At.Y, At.Z));
+            // Two centimetres out from its particle, square to the rope, its normal pointing out.
+            EXPECT_NEAR(FVector::Dist(World, P[Ring]), 2.0, 1e-3) << Ring << " " << S;
+            const FVector Out = ToWorld.TransformVectorNoScale(FVector(N.X, N.Y, N.Z));
+            EXPECT_NEAR(Out.Size(), 1.0, 1e-5);
+            EXPECT_LT(FVector::Dist(P[Ring] + Out * 2.0, World), 1e-3);
+            const FVector Along = (P[std::min(Ring + 1, size_t(8))] - P[Ring == 0 ? 0 : Ring - 1]).GetSafeNormal();
+            EXPECT_NEAR(Out | Along, 0.0, 1e-5);
+            EXPECT_EQ(Tube->UV[0][V].X, float(double(S) / 6.0));
+            EXPECT_EQ(Tube->UV[0][V].Y, float(double(Ring) / 8.0));
+        }
+    }
+    // Two triangles for every side between neighbouring rings.
+    ASSERT_EQ(Tube->Triangles.size(), size_t(8 * 6 * 6));
+    const uint32 FirstQuad[6] = {0, 6, 1, 1, 6, 7};
+    const uint32 LastQuad[6] = {47, 53, 42, 42, 53, 48};
+    for (size_t K = 0; K < 6; ++K)
+    {
+        EXPECT_EQ(Tube->Triangles[K], FirstQuad[K]);
+        EXPECT_EQ(Tube->Triangles[Tube->Triangles.size() - 6 + K], LastQuad[K]);
+    }
 }
