@@ -14,6 +14,7 @@
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
@@ -85,6 +86,9 @@ void FirstArrival(FZorvScenarioContext& C)
         if (R.After(1.f) && (FFileManager::Get().FileExists(ZorvSaveSlot::ThumbnailPath(SlotOf(C))) || R.After(20.f)))
         {
             const FString Slot = SlotOf(C);
+            // The summary follows the save's file on the save writer, which a busy disk can
+            // keep after the thumbnail is in.
+            ZorvSaveWriter::WaitForPendingWrite();
             R.Check(C.Controller && C.World->GetTimeSeconds() - C.Controller->SiteSavedAt < 25.0, "saving shows the \"Site saved\" toast");
             R.Check(FFileManager::Get().FileExists(ZorvSaveSlot::SummaryPath(Slot)), "the save writes the site's summary");
             R.Check(FFileManager::Get().FileExists(ZorvSaveSlot::ThumbnailPath(Slot)), "the save writes the site's thumbnail");

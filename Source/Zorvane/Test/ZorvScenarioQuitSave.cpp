@@ -22,6 +22,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestSave.h"
@@ -190,6 +191,9 @@ void StepQuitSave(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController*
         {
             return;
         }
+        // The autosave's file is written on the save writer, as long as the disk takes: the
+        // check waits for it as anything that reads a site file does.
+        ZorvSaveWriter::WaitForPendingWrite();
         const long long Bytes = FFileManager::Get().FileSize(ZorvSaveSlot::SaveFilePath(QuitSlot));
         R.Check(Bytes > 0, Str::Printf("the autosave wrote slot %s with holes A and B (%lld bytes)", QuitSlot, Bytes));
         const FVector Ground = ZorvAutoTestSave::SaveGroundZ(World, Terrain, -1900.0, 550.0);

@@ -20,6 +20,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestSave.h"
@@ -101,6 +102,7 @@ namespace ZorvAutoTestSave
 {
 UZorvSaveGame* LoadSaveObject(FStringView Slot)
 {
+    ZorvSaveWriter::WaitForPendingWrite();
     TArray<uint8> Bytes;
     if (!FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath(Slot)))
     {
@@ -375,6 +377,8 @@ void StepLoadBad(FSaveTick& T)
         {
             return;
         }
+        // The autosave is on the save writer until the disk has it.
+        ZorvSaveWriter::WaitForPendingWrite();
         TArray<uint8> Now;
         const bool bRead = FFileManager::Get().LoadFileToArray(Now, DamagedPath);
         R.Check(bRead && Now == S.SavedBlob && !FFileManager::Get().FileExists(DamagedPath + ".bak"),
