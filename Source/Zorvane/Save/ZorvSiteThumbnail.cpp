@@ -30,11 +30,22 @@ uint64 GCaptureFrame = std::numeric_limits<uint64>::max();
 TSharedPtr<TArray<FString>> GCapturePaths;
 
 // Two thumbnails of one slot taken in different frames are encoded by independent pool tasks;
-// holding this around each write keeps them from sharing "<path>.tmp" at the same time.
+// holding this around each write keeps them from sharing "<path>.tmp" at the same time. Pool
+// tasks only: it is held for as long as the disk takes, which on a busy disk is a second or more.
 std::mutex GThumbnailWriteMutex;
 // Thumbnails of sites deleted while their picture was still on its way: the write is dropped,
-// so a deleted site leaves no picture behind. Guarded by GThumbnailWriteMutex.
+// so a deleted site leaves no picture behind. Guarded by GDiscardMutex, which the game thread
+// takes too and which is never held across a file write.
 TSet<FString> GDiscardedPaths;
+std::mutex GDiscardMutex;
+ZorvSiteThumbnail::FWriteHook GWriteHook;
+
+// True (and forgotten) when Path's site was deleted since its picture was asked for.
+bool TakeDiscarded(const FString& Path)
+{
+    const std::lock_guard<std::mutex> Lock(GDiscardMutex);
+    return GDiscardedPaths.erase(Path) > 0;
+}
 } // namespace
 
 namespace ZorvSiteThumbnail
@@ -66,7 +77,7 @@ void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
     }
     const FString Path = Slot.ThumbnailPath();
     {
-        const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
+        const std::lock_guard<std::mutex> Lock(GDiscardMutex);
         GDiscardedPaths.erase(Path);
     }
     const double RequestTime = FPlatformTime::Seconds();
@@ -106,9 +117,18 @@ void DeleteThumbnail(FStringView Slot)
     {
         return;
     }
-    const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
-    GDiscardedPaths.insert(Path);
+    {
+        const std::lock_guard<std::mutex> Lock(GDiscardMutex);
+        GDiscardedPaths.insert(Path);
+    }
+    // A picture being written now lands after this and is deleted by its writer, which looks at
+    // the list again once its file is in place.
     FFileManager::Get().Delete(Path);
+}
+
+void SetWriteHookForTests(FWriteHook Hook)
+{
+    GWriteHook = std::move(Hook);
 }
 
 bool IsThumbnailCaptureFrame()
@@ -142,12 +162,21 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
         if (!Png.empty())
         {
             const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
-            if (GDiscardedPaths.erase(Path) > 0)
+            if (TakeDiscarded(Path))
             {
                 continue;
             }
+            if (GWriteHook)
+            {
+                GWriteHook(Path);
+            }
             const FString TempPath = Path + ".tmp";
             bWritten = FFileManager::Get().SaveArrayToFile(Png, TempPath) && FFileManager::Get().Move(Path, TempPath, true);
+            if (bWritten && TakeDiscarded(Path))
+            {
+                FFileManager::Get().Delete(Path);
+                continue;
+            }
         }
         if (bWritten)
         {

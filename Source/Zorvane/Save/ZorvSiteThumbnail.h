@@ -19,8 +19,9 @@ void SetThumbnailViewport(FGameViewport* Viewport);
 /// requests in one frame share one picture. Game thread.
 void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot);
 void CaptureThumbnail(UWorld* World, FStringView Slot);
-/// Deletes the slot's thumbnail, and drops a picture of it still being captured or encoded so
-/// that it is not written afterwards (a new capture of the slot is written again). Game thread.
+/// Deletes the slot's thumbnail, and drops a picture of it still being captured, encoded or
+/// written so that none is left afterwards (a new capture of the slot is written again). Never
+/// waits for a write in progress. Game thread.
 void DeleteThumbnail(FStringView Slot);
 /// True during the frame in which a thumbnail was requested: the interface draws nothing of
 /// its own then, so the picture shows the site alone. Game thread.
@@ -29,4 +30,9 @@ bool IsThumbnailCaptureFrame();
 /// each path through "<path>.tmp". Writes of one path never overlap. Any thread (a pool worker
 /// in play). RequestTime (FPlatformTime seconds) only feeds the log line.
 void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TArray<FString> Paths, double RequestTime);
+/// Tests only: called by a write with the path it is about to write, once it has found the
+/// picture still wanted, as a slow disk would hold it there. Empty removes it. Set it only
+/// while no thumbnail is on its way.
+using FWriteHook = TFunction<void(const FString& Path)>;
+void SetWriteHookForTests(FWriteHook Hook);
 } // namespace ZorvSiteThumbnail

@@ -54,6 +54,8 @@ struct FSaveRobustRun
     /// The quality level the frames were drawn at before the run, put back with the interval.
     FString UsualQuality;
     FDateTime ThumbnailStamp;
+    /// The game time the measured window after a save closed at, or below zero while it is open.
+    double WindowClosedAt = -1.0;
     TArray<uint8> SavedBlob;
     int32 SavedSeed = 0;
 };
@@ -210,6 +212,7 @@ void StepSaveHitch(FSaveTick& T)
         {
             ResetWindow(S);
             S.SaveStart = -1.0;
+            S.WindowClosedAt = -1.0;
         }
         // Destroyed objects are purged at the end of every world tick here, so no collection is
         // left over to fall into the measured window.
@@ -220,13 +223,24 @@ void StepSaveHitch(FSaveTick& T)
             S.SaveStart = Now;
             T.GameMode->AutosaveCountdown = 0.f;
         }
-        if (S.SaveStart > 0.0 && Frame.RealSeconds > 0.0 && Now > S.SaveStart)
+        if (S.SaveStart > 0.0 && Frame.RealSeconds > 0.0 && Now > S.SaveStart && S.WindowClosedAt < 0.0)
         {
             Record(S, Frame);
         }
         // The save and the 35 frames after it: its thumbnail's capture, the toast and the file's
         // write on the pipe all land well inside them.
         if (!R.After(2.25f))
+        {
+            break;
+        }
+        if (S.WindowClosedAt < 0.0)
+        {
+            S.WindowClosedAt = World->GetTimeSeconds();
+        }
+        // The thumbnail is written on the thread pool as fast as the disk lets it, which on a busy
+        // disk is seconds: the check waits for it, and the frames meanwhile are measured by nothing.
+        const bool bThumbnailIn = FFileManager::Get().FileSize(ThumbnailPath) > 1000 && FFileManager::Get().GetTimeStamp(ThumbnailPath) > S.ThumbnailStamp;
+        if (!bThumbnailIn && !R.After(30.f))
         {
             break;
         }
@@ -260,7 +274,7 @@ void StepSaveHitch(FSaveTick& T)
         const long long ThumbnailBytes = FFileManager::Get().FileSize(ThumbnailPath);
         R.Check(ThumbnailBytes > 1000 && FFileManager::Get().GetTimeStamp(ThumbnailPath) > S.ThumbnailStamp,
                 Str::Printf("autosave %d: site thumbnail written (%lld bytes)", S.AutosaveIndex, ThumbnailBytes));
-        R.Check(T.Controller && World->GetTimeSeconds() - T.Controller->SiteSavedAt < 4.0,
+        R.Check(T.Controller && S.WindowClosedAt - T.Controller->SiteSavedAt < 4.0,
                 Str::Printf("autosave %d: \"Site saved\" toast", S.AutosaveIndex));
         if (S.AutosaveIndex < 3)
         {

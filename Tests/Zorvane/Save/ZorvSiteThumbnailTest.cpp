@@ -9,6 +9,7 @@
 #include "Zorvane/Save/ZorvSiteThumbnail.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -151,6 +152,36 @@ TEST_F(FZorvSiteThumbnailTest, DeletedSiteDropsItsPictureOnTheWay)
     EXPECT_FALSE(FFileManager::Get().FileExists(Path));
     ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
     EXPECT_FALSE(FFileManager::Get().FileExists(Path));
+
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
+    EXPECT_TRUE(FFileManager::Get().FileExists(Path));
+}
+
+// A busy disk can hold a thumbnail's write for a second or more. Deleting the slot meanwhile
+// (as the game thread does) never waits for that write, and the picture it lands afterwards is
+// not left behind; the slot's next picture is written again.
+TEST_F(FZorvSiteThumbnailTest, AWriteHeldByTheDiskNeitherHoldsADeleteNorOutlivesIt)
+{
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+    const FString Path = ZorvSaveSlot::ThumbnailPath("Slow");
+    std::promise<void> Entered;
+    std::promise<void> Release;
+    std::shared_future<void> Released = Release.get_future().share();
+    ZorvSiteThumbnail::SetWriteHookForTests([&Entered, Released](const FString&) {
+        Entered.set_value();
+        Released.wait();
+    });
+    std::thread Writer([Path] { ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0); });
+    Entered.get_future().wait();
+    std::future<void> Deleted = std::async(std::launch::async, [] { ZorvSiteThumbnail::DeleteThumbnail("Slow"); });
+    // Only a delete that waits for the held write can run into this bound.
+    const bool bReturned = Deleted.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    Release.set_value();
+    Writer.join();
+    Deleted.wait();
+    ZorvSiteThumbnail::SetWriteHookForTests({});
+    EXPECT_TRUE(bReturned) << "the delete waited for the picture's write";
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path)) << "the picture written during the delete was left behind";
 
     ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
     EXPECT_TRUE(FFileManager::Get().FileExists(Path));
