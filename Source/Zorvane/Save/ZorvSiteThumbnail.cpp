@@ -40,11 +40,12 @@ TSet<FString> GDiscardedPaths;
 std::mutex GDiscardMutex;
 ZorvSiteThumbnail::FWriteHook GWriteHook;
 
-// True (and forgotten) when Path's site was deleted since its picture was asked for.
-bool TakeDiscarded(const FString& Path)
+// True when Path's site was deleted since its picture was asked for; Forget drops the mark,
+// so that only the first picture on its way is dropped.
+bool IsDiscarded(const FString& Path, bool bForget)
 {
     const std::lock_guard<std::mutex> Lock(GDiscardMutex);
-    return GDiscardedPaths.erase(Path) > 0;
+    return bForget ? GDiscardedPaths.erase(Path) > 0 : GDiscardedPaths.count(Path) > 0;
 }
 } // namespace
 
@@ -162,7 +163,7 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
         if (!Png.empty())
         {
             const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
-            if (TakeDiscarded(Path))
+            if (IsDiscarded(Path, true))
             {
                 continue;
             }
@@ -172,7 +173,8 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
             }
             const FString TempPath = Path + ".tmp";
             bWritten = FFileManager::Get().SaveArrayToFile(Png, TempPath) && FFileManager::Get().Move(Path, TempPath, true);
-            if (bWritten && TakeDiscarded(Path))
+            // Deleted while this was written: the mark stays for a later picture still on its way.
+            if (bWritten && IsDiscarded(Path, false))
             {
                 FFileManager::Get().Delete(Path);
                 continue;

@@ -158,8 +158,8 @@ TEST_F(FZorvSiteThumbnailTest, DeletedSiteDropsItsPictureOnTheWay)
 }
 
 // A busy disk can hold a thumbnail's write for a second or more. Deleting the slot meanwhile
-// (as the game thread does) never waits for that write, and the picture it lands afterwards is
-// not left behind; the slot's next picture is written again.
+// (as the game thread does) never waits for that write, and neither the picture it lands
+// afterwards nor one more asked for before the delete is left behind.
 TEST_F(FZorvSiteThumbnailTest, AWriteHeldByTheDiskNeitherHoldsADeleteNorOutlivesIt)
 {
     ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
@@ -184,5 +184,5 @@ TEST_F(FZorvSiteThumbnailTest, AWriteHeldByTheDiskNeitherHoldsADeleteNorOutlives
     EXPECT_FALSE(FFileManager::Get().FileExists(Path)) << "the picture written during the delete was left behind";
 
     ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
-    EXPECT_TRUE(FFileManager::Get().FileExists(Path));
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path)) << "a second picture asked for before the delete was written";
 }
