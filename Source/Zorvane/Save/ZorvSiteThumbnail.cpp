@@ -13,6 +13,7 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -39,6 +40,8 @@ std::mutex GThumbnailWriteMutex;
 TSet<FString> GDiscardedPaths;
 std::mutex GDiscardMutex;
 ZorvSiteThumbnail::FWriteHook GWriteHook;
+// Pictures taken and not yet encoded and written.
+std::atomic<int32> GPicturesOnTheirWay{0};
 
 // True when Path's site was deleted since its picture was asked for; Forget drops the mark,
 // so that only the first picture on its way is dropped.
@@ -104,8 +107,10 @@ void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
             const int32 Height = Picture.Height;
             TArray<FString> Targets = std::move(*Paths);
             Paths->clear();
+            GPicturesOnTheirWay.fetch_add(1);
             Async(EAsyncExecution::ThreadPool, [Pixels = std::move(Picture.Pixels), Width, Height, Targets = std::move(Targets), RequestTime]() mutable {
                 EncodeAndWriteThumbnail(std::move(Pixels), Width, Height, std::move(Targets), RequestTime);
+                GPicturesOnTheirWay.fetch_sub(1);
             });
         },
         MaxWidthAfterHalving);
@@ -135,6 +140,12 @@ void SetWriteHookForTests(FWriteHook Hook)
 bool IsThumbnailCaptureFrame()
 {
     return GFrameCounter.load() == GCaptureFrame;
+}
+
+bool IsThumbnailOnItsWay()
+{
+    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    return GPicturesOnTheirWay.load() > 0 || (Viewport && GCapturePaths && !GCapturePaths->empty() && Viewport->GetRenderer().HasPendingCaptureRequest());
 }
 
 void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TArray<FString> Paths, double RequestTime)

@@ -26,6 +26,9 @@ void DeleteThumbnail(FStringView Slot);
 /// True during the frame in which a thumbnail was requested: the interface draws nothing of
 /// its own then, so the picture shows the site alone. Game thread.
 bool IsThumbnailCaptureFrame();
+/// True while a thumbnail asked for is still to be captured, encoded or written: what waits for
+/// one to land waits for this, however long the drawing or the disk takes. Game thread.
+bool IsThumbnailOnItsWay();
 /// Shrinks Pixels (RGBA) to at most 480 pixels wide, opaque, encodes it as PNG and writes it to
 /// each path through "<path>.tmp". Writes of one path never overlap. Any thread (a pool worker
 /// in play). RequestTime (FPlatformTime seconds) only feeds the log line.

@@ -21,6 +21,7 @@
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvDrone.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
@@ -28,8 +29,6 @@
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace ZorvAutoTestMenuQuiet
 {
@@ -483,15 +482,10 @@ void MenuReturnVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
     const FZorvStartedSite& Made = AZorvMenuController::LastStartedSite;
     if (GZorvMenuTestStage == 21)
     {
-        // The network gives up on a silent host after seconds of real time; a run that steps
-        // faster than real time keeps to the real clock while it waits, so that the menu's own
-        // clocks (and its time-out) see the wait as it is.
-        const double Now = FPlatformTime::Seconds();
-        if (Run.LastFrameAt > 0.0 && Now - Run.LastFrameAt < DeltaSeconds)
-        {
-            std::this_thread::sleep_for(std::chrono::duration<double>(DeltaSeconds - (Now - Run.LastFrameAt)));
-        }
-        Run.LastFrameAt = FPlatformTime::Seconds();
+        // The network gives up on a silent host after seconds of real time: the run keeps to
+        // the real clock while it waits, so that the menu's own clocks (and its time-out) see
+        // the wait as it is.
+        Run.RealClock.Keep(DeltaSeconds);
         if (Run.StepTime > 1.f && Str::Contains(Menu.Toast, "No answer", ESearchCase::IgnoreCase) && Menu.Now() - Menu.ToastTime > 0.6)
         {
             Check(true, Str::Printf("joining an address with no host fails with a clear message after %.0f s (\"%s\")", Run.StageTime,
@@ -543,7 +537,13 @@ void MenuReturnVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
     switch (Run.Step)
     {
     case 0:
-        if (Site && Site->bBuilt && Run.StepTime > 1.f)
+        // The quit's thumbnail lands on the thread pool as fast as the disk allows; the run
+        // keeps to the real clock meanwhile.
+        if (ZorvSiteThumbnail::IsThumbnailOnItsWay())
+        {
+            Run.RealClock.Keep(DeltaSeconds);
+        }
+        if (Site && Site->bBuilt && Run.StepTime > 1.f && (!ZorvSiteThumbnail::IsThumbnailOnItsWay() || Run.StepTime > 600.f))
         {
             Menu.LeaveTitle();
             Menu.RefreshSites();

@@ -10,6 +10,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Zorvane/FrontEnd/ZorvMenuAutomation.h"
+#include "Zorvane/Test/ZorvRealClockPace.h"
 
 /// Menu-side passed and failed checks since the process started.
 extern int32 GZorvMenuTestPasses;
@@ -68,6 +69,8 @@ public:
     int32 FrameCount = 0;
     double LastFrameAt = -1.0;
     double LastDrawTotal = 0.0;
+    /// Holds the run to the real clock while it waits for work done against it.
+    FZorvRealClockPace RealClock;
     /// The same frames by the game thread's processor clock, which the frame-rate check reads:
     /// other games on a busy machine stretch the real time between ticks, not the menu's work.
     double CpuFrameSeconds = 0.0;

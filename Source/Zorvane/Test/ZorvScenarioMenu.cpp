@@ -15,6 +15,7 @@
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
@@ -22,6 +23,7 @@
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
+#include "Zorvane/Test/ZorvRealClockPace.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
 
@@ -29,6 +31,8 @@
 
 namespace
 {
+FZorvRealClockPace ThumbnailWait;
+
 AZorvGameMode* SiteMode(const FZorvScenarioContext& C) { return C.World ? Cast<AZorvGameMode>(C.World->GetAuthGameMode()) : nullptr; }
 
 FString SlotOf(const FZorvScenarioContext& C)
@@ -82,8 +86,14 @@ void FirstArrival(FZorvScenarioContext& C)
         }
         break;
     case 1:
-        // The thumbnail is encoded on the thread pool: wait for it on the wall clock's side.
-        if (R.After(1.f) && (FFileManager::Get().FileExists(ZorvSaveSlot::ThumbnailPath(SlotOf(C))) || R.After(20.f)))
+        // The thumbnail is encoded and written on the thread pool, as fast as the machine and its
+        // disk allow: wait until it has landed, on the real clock (the far bound only turns a lost
+        // one into a failure).
+        if (ZorvSiteThumbnail::IsThumbnailOnItsWay())
+        {
+            ThumbnailWait.Keep(C.World->GetDeltaSeconds());
+        }
+        if (R.After(1.f) && (!ZorvSiteThumbnail::IsThumbnailOnItsWay() || R.After(600.f)))
         {
             const FString Slot = SlotOf(C);
             // The summary follows the save's file on the save writer, which a busy disk can

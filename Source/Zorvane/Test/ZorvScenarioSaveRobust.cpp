@@ -22,10 +22,12 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestSave.h"
 #include "Zorvane/Test/ZorvFrameStats.h"
 #include "Zorvane/Test/ZorvGameThreadClock.h"
+#include "Zorvane/Test/ZorvRealClockPace.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -56,6 +58,8 @@ struct FSaveRobustRun
     FDateTime ThumbnailStamp;
     /// The game time the measured window after a save closed at, or below zero while it is open.
     double WindowClosedAt = -1.0;
+    /// Holds the run to the real clock while the thumbnail is on its way.
+    FZorvRealClockPace ThumbnailWait;
     TArray<uint8> SavedBlob;
     int32 SavedSeed = 0;
 };
@@ -238,10 +242,11 @@ void StepSaveHitch(FSaveTick& T)
             S.WindowClosedAt = World->GetTimeSeconds();
         }
         // The thumbnail is written on the thread pool as fast as the disk lets it, which on a busy
-        // disk is seconds: the check waits for it, and the frames meanwhile are measured by nothing.
-        const bool bThumbnailIn = FFileManager::Get().FileSize(ThumbnailPath) > 1000 && FFileManager::Get().GetTimeStamp(ThumbnailPath) > S.ThumbnailStamp;
-        if (!bThumbnailIn && !R.After(30.f))
+        // disk is seconds: the check waits until it has landed (the far bound only turns a lost one
+        // into a failure), and the frames meanwhile are measured by nothing.
+        if (ZorvSiteThumbnail::IsThumbnailOnItsWay() && !R.After(600.f))
         {
+            S.ThumbnailWait.Keep(World->GetDeltaSeconds());
             break;
         }
         T.GameMode->AutosaveCountdown = 1000.f;

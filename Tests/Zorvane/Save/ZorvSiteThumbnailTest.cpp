@@ -117,17 +117,21 @@ TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
     ZorvSiteThumbnail::CaptureThumbnail(World, "A");
     ZorvSiteThumbnail::CaptureThumbnail(World, "B");
     EXPECT_TRUE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
+    EXPECT_TRUE(ZorvSiteThumbnail::IsThumbnailOnItsWay()) << "asked for, not yet drawn";
     Viewport.Draw(World);
     ++GFrameCounter;
     EXPECT_FALSE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
     Viewport.GetRenderer().Flush();
 
+    // Waited for as the self-tests wait for it: until it has landed, whatever the disk takes.
     const FString A = ZorvSaveSlot::ThumbnailPath("A");
     const FString B = ZorvSaveSlot::ThumbnailPath("B");
-    for (int32 Wait = 0; Wait < 500 && !(FFileManager::Get().FileExists(A) && FFileManager::Get().FileExists(B)); ++Wait)
+    for (int32 Wait = 0; Wait < 6000 && ZorvSiteThumbnail::IsThumbnailOnItsWay(); ++Wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_FALSE(ZorvSiteThumbnail::IsThumbnailOnItsWay());
+    EXPECT_TRUE(FFileManager::Get().FileExists(A) && FFileManager::Get().FileExists(B)) << "on its way no more, and not written";
     ZorvSiteThumbnail::SetThumbnailViewport(nullptr);
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
