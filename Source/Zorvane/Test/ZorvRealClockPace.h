@@ -11,8 +11,6 @@ class FZorvRealClockPace
 public:
     /// Called once a frame while waiting: sleeps what is left of DeltaSeconds since the last call.
     void Keep(float DeltaSeconds);
-    /// Forgets the last call: the next wait starts afresh.
-    void Reset() { LastFrameAt = -1.0; }
 
 private:
     double LastFrameAt = -1.0;
