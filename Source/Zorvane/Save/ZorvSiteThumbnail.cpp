@@ -43,6 +43,12 @@ ZorvSiteThumbnail::FWriteHook GWriteHook;
 // Pictures taken and not yet encoded and written.
 std::atomic<int32> GPicturesOnTheirWay{0};
 
+// The viewport thumbnails are taken from: a test's own, else the engine loop's (none headless).
+FGameViewport* ThumbnailViewport()
+{
+    return GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+}
+
 // True when Path's site was deleted since its picture was asked for; Forget drops the mark,
 // so that only the first picture on its way is dropped.
 bool IsDiscarded(const FString& Path, bool bForget)
@@ -61,7 +67,7 @@ void SetThumbnailViewport(FGameViewport* Viewport)
 
 void CaptureThumbnail(UWorld* World, FStringView Slot)
 {
-    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    FGameViewport* Viewport = ThumbnailViewport();
     if (!World || !Viewport || World->GetNetMode() == NM_DedicatedServer)
     {
         return;
@@ -74,7 +80,7 @@ void CaptureThumbnail(UWorld* World, FStringView Slot)
 
 void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
 {
-    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    FGameViewport* Viewport = ThumbnailViewport();
     if (!World || !Viewport || World->GetNetMode() == NM_DedicatedServer)
     {
         return;
@@ -144,7 +150,7 @@ bool IsThumbnailCaptureFrame()
 
 bool IsThumbnailOnItsWay()
 {
-    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    FGameViewport* Viewport = ThumbnailViewport();
     return GPicturesOnTheirWay.load() > 0 || (Viewport && GCapturePaths && !GCapturePaths->empty() && Viewport->GetRenderer().HasPendingCaptureRequest());
 }
 
