@@ -369,27 +369,19 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
 }
 } // namespace
 
-// Bullet finds the kinematic bodies to save their motion for by walking every collision
-// object, the site's many hundreds of static chunk colliders too. The scene only ever flags a
-// body kinematic or static while it is out of the world (Rebuild), so Bullet's list of
-// non-static bodies holds every kinematic one; walking that list saves the same motions.
+// Bullet works out a kinematic body's speed each step from how far it moved since the last,
+// walking every collision object to find them (the site's many hundreds of static chunk
+// colliders too). The scene places a kinematic body by setting both of those transforms at
+// once and zeroing its speed (SetBodyTransform), so there is no motion to save: the save would
+// only turn the rounding of a turned body's basis into a spin the solver hands on to what
+// rests on it. A kinematic body here is still.
 class FSceneDynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
-    void saveKinematicState(btScalar TimeStep) override
-    {
-        for (int I = 0; I < m_nonStaticRigidBodies.size(); ++I)
-        {
-            btRigidBody* Body = m_nonStaticRigidBodies[I];
-            if (Body->getActivationState() != ISLAND_SLEEPING && Body->isKinematicObject())
-            {
-                Body->saveKinematicState(TimeStep);
-            }
-        }
-    }
+    void saveKinematicState(btScalar) override {}
 };
 
 struct FPhysicsSceneImpl
@@ -544,6 +536,15 @@ struct FPhysicsSceneImpl
         R.setCollisionFlags(S.WithHookFlag(Flags));
         R.setUserIndex2(S.bSolidBehind && S.Kind == FPhysicsShapeDesc::EKind::TriangleMesh ? SolidBehindMark : 0);
         R.setMassProps(Mass, Inertia);
+        const bool bKinematic = !bCanSimulate && !S.bStatic;
+        if (bKinematic)
+        {
+            // Bullet marks every massless body static, and the world never puts a static body
+            // back to sleep once something woke it: a kinematic body placed once would then stay
+            // awake for good, and keep everything touching it awake. Unmarked, it is one of the
+            // world's moving bodies and falls asleep when left alone.
+            R.setCollisionFlags(R.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+        }
         R.updateInertiaTensor();
         if (!bCanSimulate)
         {
@@ -564,6 +565,11 @@ struct FPhysicsSceneImpl
         }
         SetUserTransform(S, UserTransform);
         World.addRigidBody(&R);
+        if (bKinematic)
+        {
+            // It goes in asleep until it is moved, as a static body does.
+            R.setActivationState(ISLAND_SLEEPING);
+        }
         if (!S.bGravity)
         {
             R.setGravity(btVector3(0, 0, 0));

@@ -790,9 +790,10 @@ TEST(PhysicsScene, ABodyInsideTheGroundIsPushedOutNoFasterThanItsCap)
     }
 }
 
-// A box resting on a kinematic slab that nobody moves falls asleep; moving the slab wakes it.
-// While a still kinematic body stayed awake for good, it woke everything touching it on every
-// step, and a heap of resting piles (kinematic) kept each new pile on them awake.
+// A box resting on a kinematic slab that nobody moves falls asleep; moving the slab wakes it,
+// and once the slab is left alone again both go back to sleep. While a still kinematic body
+// stayed awake for good, it woke everything touching it on every step, and a heap of resting
+// piles (kinematic) kept each new pile on them awake.
 TEST(PhysicsScene, AStillKinematicBodyLetsWhatRestsOnItSleepAndMovingItWakesThem)
 {
     FPhysicsScene Scene;
@@ -810,6 +811,9 @@ TEST(PhysicsScene, AStillKinematicBodyLetsWhatRestsOnItSleepAndMovingItWakesThem
     Scene.SetBodyTransform(Slab, FTransform(FVector(0, 0, -8)), true);
     Scene.Step(1.0 / 60.0);
     EXPECT_TRUE(Scene.IsBodyAwake(Box));
+    StepSeconds(Scene, 6.0);
+    EXPECT_NEAR(Scene.GetBodyTransform(Box).Translation.Z, 17.0, 1.5);
+    EXPECT_FALSE(Scene.IsBodyAwake(Box)) << "the slab, moved once and left alone, kept it awake";
 }
 
 namespace
