@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -75,6 +76,32 @@ bool FMeshContactAlgorithm::IsWithin(const btVector3& Centre, const FKeptTriangl
     return (Centre - Triangle.Middle).length2() <= Within * Within;
 }
 
+bool FMeshContactAlgorithm::IsBoxBeyond(const btTransform& Box, const btVector3& Half, const btVector3* Corners, btScalar Reach)
+{
+    const btVector3& Centre = Box.getOrigin();
+    const btMatrix3x3& Basis = Box.getBasis();
+    for (int K = 0; K < 3; ++K)
+    {
+        const btVector3 Axis = Basis.getColumn(K);
+        const btScalar At = Axis.dot(Centre);
+        const btScalar P0 = Axis.dot(Corners[0]) - At, P1 = Axis.dot(Corners[1]) - At, P2 = Axis.dot(Corners[2]) - At;
+        if (btMin(P0, btMin(P1, P2)) - Half[K] > Reach || -Half[K] - btMax(P0, btMax(P1, P2)) > Reach)
+        {
+            return true;
+        }
+    }
+    btVector3 Normal = (Corners[1] - Corners[0]).cross(Corners[2] - Corners[0]);
+    const btScalar Length = Normal.length();
+    if (Length < SIMD_EPSILON)
+    {
+        return false;
+    }
+    Normal /= Length;
+    const btScalar Extent = Half[0] * btFabs(Normal.dot(Basis.getColumn(0))) + Half[1] * btFabs(Normal.dot(Basis.getColumn(1))) +
+                            Half[2] * btFabs(Normal.dot(Basis.getColumn(2)));
+    return btFabs(Normal.dot(Centre - Corners[0])) - Extent > Reach;
+}
+
 FMeshContactAlgorithm::FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
                                              const btCollisionObjectWrapper* Body1, bool bInSwapped, int64* InTreeWalks)
     : btActivatingCollisionAlgorithm(Info, Body0, Body1), Callback(Info.m_dispatcher1, Body0, Body1, bInSwapped), bSwapped(bInSwapped),
@@ -136,19 +163,27 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
         // contact leaves nothing behind for one that gives none, so it need not be asked. The
         // slack keeps rounding in this test from ever dropping a triangle the library would
         // still have touched.
-        const bool bSphere = ConvexWrap->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-        const btVector3 Centre = MeshWrap->getWorldTransform().inverseTimes(ConvexWrap->getWorldTransform()).getOrigin();
-        const btScalar Reach = bSphere ? static_cast<const btSphereShape*>(ConvexWrap->getCollisionShape())->getRadius() +
-                                             Callback.m_manifoldPtr->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold +
-                                             SphereSlackM
-                                       : btScalar(0);
+        const btCollisionShape* Shape = ConvexWrap->getCollisionShape();
+        const bool bSphere = Shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        const bool bBox = Shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        const btTransform InMesh = MeshWrap->getWorldTransform().inverseTimes(ConvexWrap->getWorldTransform());
+        const btVector3& Centre = InMesh.getOrigin();
+        const btScalar Apart = Callback.m_manifoldPtr->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold + SphereSlackM;
+        const btScalar Reach = bSphere ? static_cast<const btSphereShape*>(Shape)->getRadius() + Apart : btScalar(0);
+        // So does a box farther than the breaking distance from a triangle (grown by the mesh's
+        // margin, as the library's triangle is): the library's contact of two shapes that far
+        // apart adds no point, and the algorithm it makes for the triangle is freed unused.
+        // The box's half extents with its margin hold its rounded shape.
+        const btVector3 BoxHalf = bBox ? static_cast<const btBoxShape*>(Shape)->getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+        const btScalar BoxReach = Apart + Concave.getMargin();
         // A leaf lies inside every node above it, so the walk reaches exactly the leaves whose
         // boxes meet the query: these, in the order the walk would meet them.
         for (int I = 0; I < Kept.size(); ++I)
         {
             const FKeptTriangle& T = Kept[I];
             if (testQuantizedAabbAgainstQuantizedAabb(QueryMin, QueryMax, T.QuantizedMin, T.QuantizedMax) &&
-                (!bSphere || (IsWithin(Centre, T, Reach) && SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach)))
+                (!bSphere || (IsWithin(Centre, T, Reach) && SquaredDistanceToTriangle(Centre, T.Corners) <= Reach * Reach)) &&
+                (!bBox || !IsBoxBeyond(InMesh, BoxHalf, T.Corners, BoxReach)))
             {
                 btVector3 Corners[3] = {T.Corners[0], T.Corners[1], T.Corners[2]};
                 if (bSphere && ResultOut->m_closestPointDistanceThreshold <= btScalar(0))

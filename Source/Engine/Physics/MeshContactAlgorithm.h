@@ -86,6 +86,11 @@ private:
     /// Whether a sphere centred at Centre (mesh frame, m) may come within Reach of Triangle: a
     /// cheap bound passed before the exact distance is worked out.
     static bool IsWithin(const btVector3& Centre, const FKeptTriangle& Triangle, btScalar Reach);
+    /// Whether a box placed by Box (mesh frame, m) with half extents Half lies farther than
+    /// Reach from the triangle with these corners along the triangle's normal or one of the
+    /// box's own axes. Each is a lower bound on the distance between the two, so a box beyond
+    /// reach on one of them is beyond it.
+    static bool IsBoxBeyond(const btTransform& Box, const btVector3& Half, const btVector3* Corners, btScalar Reach);
     /// A sphere's contact with one triangle, made as the library's triangle callback makes it
     /// (its box test, its wrapper and identifiers, its sphere-triangle contact) without making
     /// and freeing a collision algorithm for the triangle. Only for a contact step (no

@@ -934,6 +934,7 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
         {"slow ball", FPhysicsShapeDesc::MakeSphere(20.0), FVector(-250, -60, 110), FVector(30, 0, 0)},
         {"heap of balls", FPhysicsShapeDesc::MakeSphere(14.0), FVector(-200, 0, 110), FVector(60, 10, 0), 9},
         {"box tumbling", FPhysicsShapeDesc::MakeBox(FVector(15, 10, 7)), FVector(-300, 40, 140), FVector(180, -20, 0)},
+        {"flat finds landing on each other", FPhysicsShapeDesc::MakeBox(FVector(6.5, 6.5, 3)), FVector(-310, -20, 120), FVector(200, 20, 0), 4},
         {"capsule", FPhysicsShapeDesc::MakeCapsule(8.0, 22.0), FVector(-280, -30, 150), FVector(150, 60, 0)},
         {"hull", FPhysicsShapeDesc::MakeConvex({FVector(-12, -9, -6), FVector(14, -8, -5), FVector(0, 13, -7), FVector(2, 1, 11), FVector(-5, 4, 9)}),
          FVector(-320, 0, 130), FVector(200, 0, 0)},
