@@ -326,13 +326,28 @@ struct FPhysicsSceneImpl;
 /// The body's cap on the speed it is pushed out of another at, m/s (0: none).
 double PushCapOf(const FPhysicsSceneImpl& Scene, const btCollisionObject& Body);
 
-/// The impulse solver with one addition: the push that moves interpenetrating bodies apart (the
+/// The impulse solver with two additions. The push that moves interpenetrating bodies apart (the
 /// split impulse: it moves a body without giving it speed) is held to each body's own cap, so a
 /// body found deep inside another comes out over several steps instead of jumping out at once.
+/// And two bodies touching at several points meet one rolling and spinning resistance, not one
+/// for every point (see KeepOneResistancePerPair).
 class FCappedPushSolver : public btSequentialImpulseConstraintSolver
 {
 public:
     explicit FCappedPushSolver(const FPhysicsSceneImpl& InScene) : Scene(InScene) {}
+
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** InBodies, int NumBodies, btPersistentManifold** Manifolds, int NumManifolds,
+                                          btTypedConstraint** Joints, int NumJoints, const btContactSolverInfo& Info, btIDebugDraw* Draw) override
+    {
+        const btScalar Result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(InBodies, NumBodies, Manifolds, NumManifolds,
+                                                                                                   Joints, NumJoints, Info, Draw);
+        KeepOneResistancePerPair();
+        ResistanceRows += m_tmpSolverContactRollingFrictionConstraintPool.size();
+        return Result;
+    }
+
+    /// Rolling and spinning resistance rows handed to the solver's passes, summed over its setups.
+    int64 ResistanceRows = 0;
 
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** InBodies, int NumBodies, const btContactSolverInfo& Info) override
     {
@@ -350,6 +365,52 @@ public:
     }
 
 private:
+    /// The library gives every contact point its own three resistance rows (spinning about the
+    /// normal, rolling about two axes across it), each able to hold back as much as the pair's
+    /// whole resistance. A ball lying where several of a mesh's triangles meet touches, or all
+    /// but touches, each of them: it was held back once for every point that bore on it, and
+    /// every point's rows were solved on every pass. Of the points two bodies touch at, only the
+    /// deepest (the one bearing on the other most) keeps its rows: one resistance for one pair,
+    /// as for a ball on a single face.
+    void KeepOneResistancePerPair()
+    {
+        btConstraintArray& Rows = m_tmpSolverContactRollingFrictionConstraintPool;
+        const auto ContactOf = [this](const btSolverConstraint& Row) -> const btSolverConstraint& {
+            return m_tmpSolverContactConstraintPool[Row.m_frictionIndex];
+        };
+        const auto DepthOf = [&](const btSolverConstraint& Row) {
+            return static_cast<const btManifoldPoint*>(ContactOf(Row).m_originalContactPoint)->getDistance();
+        };
+        const int Count = Rows.size();
+        int Kept = 0;
+        for (int First = 0; First < Count;)
+        {
+            // The rows of one pair follow each other, those of each of its points together.
+            const btSolverConstraint& Contact = ContactOf(Rows[First]);
+            int End = First;
+            int Deepest = First;
+            while (End < Count && ContactOf(Rows[End]).m_solverBodyIdA == Contact.m_solverBodyIdA &&
+                   ContactOf(Rows[End]).m_solverBodyIdB == Contact.m_solverBodyIdB)
+            {
+                if (Rows[End].m_frictionIndex != Rows[Deepest].m_frictionIndex && DepthOf(Rows[End]) < DepthOf(Rows[Deepest]))
+                {
+                    Deepest = End;
+                }
+                ++End;
+            }
+            for (int I = Deepest; I < End && Rows[I].m_frictionIndex == Rows[Deepest].m_frictionIndex; ++I)
+            {
+                if (Kept != I)
+                {
+                    Rows[Kept] = Rows[I];
+                }
+                ++Kept;
+            }
+            First = End;
+        }
+        Rows.resize(Kept);
+    }
+
     const FPhysicsSceneImpl& Scene;
 };
 
@@ -2172,4 +2233,9 @@ int64 FPhysicsScene::GetNumMeshTreeWalks() const
 int64 FPhysicsScene::GetNumShapeChanges() const
 {
     return Impl->ShapeChanges;
+}
+
+int64 FPhysicsScene::GetNumResistanceRows() const
+{
+    return Impl->Solver.ResistanceRows;
 }

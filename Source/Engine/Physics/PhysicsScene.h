@@ -325,6 +325,8 @@ public:
     int64 GetNumMeshTreeWalks() const;
     /// How often a body's shape has been set anew (each takes it out of the world and back).
     int64 GetNumShapeChanges() const;
+    /// How many rolling and spinning resistance rows the solver has been given, over all steps.
+    int64 GetNumResistanceRows() const;
 
 private:
     TUniquePtr<FPhysicsSceneImpl> Impl;

@@ -388,6 +388,44 @@ TEST(PhysicsScene, SpinningResistanceActsAgainstStillBodiesNotBetweenMovingBalls
     }
 }
 
+// A ball lying where several of a mesh's triangles meet touches it at several points, but the
+// two bodies meet one rolling and spinning resistance (three solver rows a step), as a ball on a
+// single face does, and a ball rolled across the fine mesh still comes to rest on it.
+TEST(PhysicsScene, ABallTouchingAMeshAtSeveralPointsMeetsOneResistance)
+{
+    struct FCase
+    {
+        const char* Name;
+        int32 Cells;
+        double CellCm;
+    };
+    const FCase Cases[] = {{"two big faces", 1, 800.0}, {"faces a hand across", 64, 12.5}};
+    for (const FCase& Case : Cases)
+    {
+        FPhysicsScene Scene;
+        AddGround(Scene, BuildFlatGround(Case.Cells, Case.CellCm, FVector(-400, -400, 0)));
+        // A little off one of the fine mesh's corners, where six triangles meet.
+        FPhysicsBodyDesc D = ItemDesc(FVector(2, 1, 15));
+        D.Shape = FPhysicsShapeDesc::MakeSphere(15.0);
+        D.MassKg = 60.0;
+        D.bUseCCD = false;
+        const FPhysicsBodyHandle Ball = Scene.CreateBody(D);
+        StepSeconds(Scene, 0.5);
+        const int64 Before = Scene.GetNumResistanceRows();
+        for (int32 Step = 0; Step < 30; ++Step)
+        {
+            Scene.WakeBody(Ball);
+            Scene.Step(1.0 / 60.0);
+        }
+        EXPECT_EQ(Scene.GetNumResistanceRows() - Before, 3 * 30) << Case.Name;
+        // Rolled off at 60 cm/s, it stops within a few metres.
+        Scene.SetLinearVelocity(Ball, FVector(60, 20, 0));
+        StepSeconds(Scene, 8.0);
+        EXPECT_LT(Scene.GetLinearVelocity(Ball).Size(), 1.0) << Case.Name;
+        EXPECT_LT(Scene.GetBodyTransform(Ball).Translation.Size2D(), 300.0) << Case.Name;
+    }
+}
+
 TEST(PhysicsScene, RigidBodyControls)
 {
     FPhysicsScene Scene;
