@@ -72,7 +72,7 @@ bool FMeshContactAlgorithm::IsWithin(const btVector3& Centre, const FKeptTriangl
     // Every point of the triangle lies within Spread of Middle, so a centre farther than Reach
     // plus Spread from Middle is farther than Reach from the whole triangle. The slack keeps
     // the rounding of this test from ever passing over one the exact test would keep.
-    const btScalar Within = Reach + Triangle.Spread + SphereSlackM;
+    const btScalar Within = Reach + Triangle.Spread + ReachSlackM;
     return (Centre - Triangle.Middle).length2() <= Within * Within;
 }
 
@@ -168,7 +168,7 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
         const bool bBox = Shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
         const btTransform InMesh = MeshWrap->getWorldTransform().inverseTimes(ConvexWrap->getWorldTransform());
         const btVector3& Centre = InMesh.getOrigin();
-        const btScalar Apart = Callback.m_manifoldPtr->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold + SphereSlackM;
+        const btScalar Apart = Callback.m_manifoldPtr->getContactBreakingThreshold() + ResultOut->m_closestPointDistanceThreshold + ReachSlackM;
         const btScalar Reach = bSphere ? static_cast<const btSphereShape*>(Shape)->getRadius() + Apart : btScalar(0);
         // So does a box farther than the breaking distance from a triangle (grown by the mesh's
         // margin, as the library's triangle is): the library's contact of two shapes that far

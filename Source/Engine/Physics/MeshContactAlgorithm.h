@@ -65,9 +65,9 @@ public:
     static constexpr btScalar KeptMarginM = btScalar(0.1);
     /// How far it reaches when no triangle meets it and none lies within this either, m.
     static constexpr btScalar EmptyKeptMarginM = btScalar(2.0);
-    /// Added to a sphere's reach before a triangle beyond it is passed over, m: far more than
+    /// Added to a sphere's or a box's reach before a triangle beyond it is passed over, m: far more than
     /// the rounding of single floats at a site's distances from the origin.
-    static constexpr btScalar SphereSlackM = btScalar(0.005);
+    static constexpr btScalar ReachSlackM = btScalar(0.005);
 
 private:
     struct FKeptTriangle
