@@ -72,6 +72,19 @@ TEST(UdpSocket, ADatagramKeepsTheTimeItArrivedNotTheTimeItWasRead)
     FUdpSocket Sender, Reader;
     OpenOnLoopback(Sender);
     OpenOnLoopback(Reader);
+    // The system switches arrival stamps on a moment after a process's first socket asks for
+    // them (the switch is deferred to a kernel worker); until then a datagram is stamped only
+    // when it is read. Wait for the switch: a datagram read 30 ms after it was sent says so.
+    bool bStamping = false;
+    for (int32 Try = 0; Try < 100 && !bStamping; ++Try)
+    {
+        ASSERT_TRUE(Send(Sender, "warm", FUdpAddress::Loopback(Reader.GetLocalPort())));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        FUdpDatagram Warm;
+        ASSERT_TRUE(ReceiveSoon(Reader, Warm, 64));
+        bStamping = FUdpSocket::Now() - Warm.ReceivedAt > 0.02;
+    }
+    ASSERT_TRUE(bStamping) << "the system never stamped an arrival";
     const double Before = FUdpSocket::Now();
     ASSERT_TRUE(Send(Sender, "stamp", FUdpAddress::Loopback(Reader.GetLocalPort())));
     const double Sent = FUdpSocket::Now();
