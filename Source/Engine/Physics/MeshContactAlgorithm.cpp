@@ -103,7 +103,7 @@ bool FMeshContactAlgorithm::IsBoxBeyond(const btTransform& Box, const btVector3&
 }
 
 FMeshContactAlgorithm::FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
-                                             const btCollisionObjectWrapper* Body1, bool bInSwapped, int64* InTreeWalks)
+                                             const btCollisionObjectWrapper* Body1, bool bInSwapped, std::atomic<int64>* InTreeWalks)
     : btActivatingCollisionAlgorithm(Info, Body0, Body1), Callback(Info.m_dispatcher1, Body0, Body1, bInSwapped), bSwapped(bInSwapped),
       TreeWalks(InTreeWalks)
 {
@@ -204,7 +204,7 @@ void FMeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* Bod
         Kept.resize(0);
         if (TreeWalks)
         {
-            ++*TreeWalks;
+            TreeWalks->fetch_add(1, std::memory_order_relaxed);
         }
         Concave.processAllTriangles(&Callback, BoxMin, BoxMax);
     }
@@ -271,7 +271,7 @@ bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Me
     }
     if (TreeWalks)
     {
-        ++*TreeWalks;
+        TreeWalks->fetch_add(1, std::memory_order_relaxed);
     }
     const btVector3 Margin(KeptMarginM, KeptMarginM, KeptMarginM);
     Tree->quantizeWithClamp(KeptMin, BoxMin - Margin, 0);
@@ -344,7 +344,7 @@ bool FMeshContactAlgorithm::KeepTrianglesAround(const btBvhTriangleMeshShape& Me
         Tree->quantizeWithClamp(WideMax, BoxMax + Wide, 1);
         if (TreeWalks)
         {
-            ++*TreeWalks;
+            TreeWalks->fetch_add(1, std::memory_order_relaxed);
         }
         if (!MeetsAnyLeaf(Nodes, WideMin, WideMax))
         {

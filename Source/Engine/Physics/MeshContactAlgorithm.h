@@ -14,8 +14,9 @@
 // triangle), so the contacts, their order and the bodies' motion are exactly what Bullet's
 // algorithm gives. Meshes whose tree is not quantized are walked every step as Bullet does.
 //
-// Scene internals: created by the collision dispatcher (PhysicsScene.cpp registers it), game
-// thread only.
+// Scene internals: created by the collision dispatcher (PhysicsScene.cpp registers it). A pair's
+// algorithm runs on the stepping thread or on one of the workers its dispatcher shares the
+// step's contacts out to, one thread at a time.
 
 #include "Engine/Core/CoreTypes.h"
 
@@ -24,6 +25,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
+
+#include <atomic>
 
 class btBvhTriangleMeshShape;
 class btCollisionDispatcher;
@@ -34,7 +37,7 @@ public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
     FMeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
-                          const btCollisionObjectWrapper* Body1, bool bSwapped, int64* TreeWalks);
+                          const btCollisionObjectWrapper* Body1, bool bSwapped, std::atomic<int64>* TreeWalks);
     ~FMeshContactAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* Body0, const btCollisionObjectWrapper* Body1, const btDispatcherInfo& DispatchInfo,
@@ -49,7 +52,7 @@ public:
     struct FCreateFunc : public btCollisionAlgorithmCreateFunc
     {
         /// Counts every walk of a mesh's tree made by the algorithms created (may be null).
-        int64* TreeWalks = nullptr;
+        std::atomic<int64>* TreeWalks = nullptr;
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& Info, const btCollisionObjectWrapper* Body0,
                                                        const btCollisionObjectWrapper* Body1) override;
     };
@@ -106,7 +109,7 @@ private:
 
     btConvexTriangleCallback Callback;
     bool bSwapped;
-    int64* TreeWalks;
+    std::atomic<int64>* TreeWalks;
     const btBvhTriangleMeshShape* KeptMesh = nullptr;
     const void* KeptTree = nullptr;
     uint16 KeptMin[3] = {0, 0, 0};

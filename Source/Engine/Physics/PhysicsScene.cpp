@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Physics/CollisionProfile.h"
+#include "Engine/Physics/ConcurrentContactDispatcher.h"
 #include "Engine/Physics/MeshContactAlgorithm.h"
 #include "Engine/Physics/PhysicsSceneSweep.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
@@ -11,6 +12,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -448,14 +450,15 @@ protected:
 struct FPhysicsSceneImpl
 {
     FPhysicsSceneSettings Settings;
-    /// Walks of a mesh's tree by the bodies' contacts with triangle meshes.
-    int64 MeshTreeWalks = 0;
+    /// Walks of a mesh's tree by the bodies' contacts with triangle meshes (counted from the
+    /// threads the contacts run on).
+    std::atomic<int64> MeshTreeWalks{0};
     /// Bodies' shapes set anew (SetBodyShape).
     int64 ShapeChanges = 0;
     FMeshContactAlgorithm::FCreateFunc MeshContactConvexFirst;
     FMeshContactAlgorithm::FCreateFunc MeshContactMeshFirst;
     btDefaultCollisionConfiguration Config{SmallCollisionPools()};
-    btCollisionDispatcher Dispatcher{&Config};
+    FConcurrentContactDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     FCappedPushSolver Solver{*this};
     FSceneDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
@@ -477,6 +480,16 @@ struct FPhysicsSceneImpl
             MeshContactMeshFirst.TreeWalks = &MeshTreeWalks;
             FMeshContactAlgorithm::Register(Dispatcher, MeshContactConvexFirst, MeshContactMeshFirst);
         }
+        // A convex body's contact with a mesh, this scene's or the library's, makes its manifold
+        // with its algorithm and gives each triangle's contact that manifold to fill.
+        for (int Type = 0; Type < CONCAVE_SHAPES_START_HERE; ++Type)
+        {
+            if (btBroadphaseProxy::isConvex(Type))
+            {
+                Dispatcher.AllowConcurrentPair(Type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+            }
+        }
+        Dispatcher.SetConcurrent(Settings.bConcurrentContacts);
         World.setGravity(btVector3(0, 0, btScalar(Settings.GravityZ * CmToM)));
         World.getPairCache()->setOverlapFilterCallback(&Filter);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);
@@ -2227,12 +2240,17 @@ const FPhysicsSceneSettings& FPhysicsScene::GetSettings() const
 
 int64 FPhysicsScene::GetNumMeshTreeWalks() const
 {
-    return Impl->MeshTreeWalks;
+    return Impl->MeshTreeWalks.load(std::memory_order_relaxed);
 }
 
 int64 FPhysicsScene::GetNumShapeChanges() const
 {
     return Impl->ShapeChanges;
+}
+
+int64 FPhysicsScene::GetNumConcurrentContactPairs() const
+{
+    return Impl->Dispatcher.GetNumConcurrentPairs();
 }
 
 int64 FPhysicsScene::GetNumResistanceRows() const

@@ -178,6 +178,10 @@ struct FPhysicsSceneSettings
     /// and walks the mesh's tree again only once it leaves them. The contacts, and so every
     /// motion, are the same either way; false walks the tree every step (for comparison).
     bool bKeepMeshTriangles = true;
+    /// The step's contacts of pairs that share nothing run side by side on the engine's
+    /// workers. The contacts, and so every motion, are the same either way; false runs them all
+    /// on the stepping thread (for comparison).
+    bool bConcurrentContacts = true;
 };
 
 class FPhysicsScene
@@ -327,6 +331,8 @@ public:
     int64 GetNumShapeChanges() const;
     /// How many rolling and spinning resistance rows the solver has been given, over all steps.
     int64 GetNumResistanceRows() const;
+    /// How many pairs' contacts have been shared out to run side by side, over all steps.
+    int64 GetNumConcurrentContactPairs() const;
 
 private:
     TUniquePtr<FPhysicsSceneImpl> Impl;

@@ -1021,6 +1021,78 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
     }
 }
 
+TEST(PhysicsScene, ContactsSharedOutOverTheWorkersGiveTheMotionOfContactsMadeOneAfterAnother)
+{
+    // A heap of mixed loose bodies (balls, boxes, capsules, hulls and boxes weighted off
+    // centre, whose contacts with each other and with the ground are made by different
+    // algorithms, some shared out and some not) tipped onto two ground colliders; more are
+    // dropped on it later and some taken away, so that pairs and their manifolds are made and
+    // dropped during the run.
+    const FPhysicsShapeDesc Shapes[] = {
+        FPhysicsShapeDesc::MakeSphere(11.0),
+        FPhysicsShapeDesc::MakeBox(FVector(9, 7, 5)),
+        FPhysicsShapeDesc::MakeSphere(8.0),
+        FPhysicsShapeDesc::MakeCapsule(6.0, 15.0),
+        FPhysicsShapeDesc::MakeConvex({FVector(-9, -7, -5), FVector(10, -6, -4), FVector(0, 10, -5), FVector(2, 1, 8)}),
+        FPhysicsShapeDesc::MakeBox(FVector(12, 6, 4)),
+    };
+    const auto Drop = [&](FPhysicsScene& Scene, int32 I, double Z) {
+        FPhysicsBodyDesc D = ItemDesc(FVector(-260.0 + double(I % 8) * 26.0, -90.0 + double((I / 8) % 8) * 26.0, Z + double(I / 64) * 30.0));
+        const size_t Kind = size_t(I) % std::size(Shapes);
+        D.Shape = Shapes[Kind];
+        D.CenterOfMassOffsetCm = Kind == 5 ? FVector(6, 0, -2) : FVector::ZeroVector;
+        D.bUseCCD = false;
+        D.Transform.Rotation = FQuat(FVector(0.3, 1, 0.2 * double(I % 5)).GetSafeNormal(), 0.1 * double(I));
+        return Scene.CreateBody(D);
+    };
+    constexpr int32 Steps = 300;
+    TArray<FTransform> Paths[2];
+    int64 Shared[2] = {0, 0};
+    for (int32 Run = 0; Run < 2; ++Run)
+    {
+        FPhysicsSceneSettings Settings;
+        Settings.bConcurrentContacts = Run == 0;
+        FPhysicsScene Scene(Settings);
+        AddBumpyGround(Scene);
+        TArray<FPhysicsBodyHandle> Bodies;
+        for (int32 I = 0; I < 128; ++I)
+        {
+            Bodies.push_back(Drop(Scene, I, 90.0));
+        }
+        for (int32 Step = 0; Step < Steps; ++Step)
+        {
+            if (Step == 100)
+            {
+                for (int32 I = 0; I < 24; ++I)
+                {
+                    Bodies.push_back(Drop(Scene, I * 3 + 1, 160.0));
+                }
+            }
+            if (Step == 180)
+            {
+                for (size_t I = 0; I < Bodies.size(); I += 7)
+                {
+                    Scene.DestroyBody(Bodies[I]);
+                }
+            }
+            Scene.Step(1.0 / 60.0);
+            for (const FPhysicsBodyHandle& Body : Bodies)
+            {
+                Paths[Run].push_back(Scene.IsValid(Body) ? Scene.GetBodyTransform(Body) : FTransform());
+            }
+        }
+        Shared[Run] = Scene.GetNumConcurrentContactPairs();
+    }
+    // Bit for bit the same motion, step by step, whichever threads made the contacts.
+    ASSERT_EQ(Paths[0].size(), Paths[1].size());
+    EXPECT_TRUE(SamePaths(Paths[0], Paths[1], 152));
+    // Most steps shared out well over a hundred pairs; the comparison run shared none.
+    EXPECT_GT(Shared[0], int64(Steps) * 100);
+    EXPECT_EQ(Shared[1], 0);
+    // The heap did land and slide down the slope.
+    EXPECT_LT(Paths[0][Paths[0].size() - 152 + 5].Translation.Z, 60.0);
+}
+
 TEST(PhysicsScene, BodyOnAMeshWalksTheMeshTreeAgainOnlyOnceItLeavesTheTrianglesItKept)
 {
     FPhysicsScene Scene;
