@@ -9,6 +9,9 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
+#include <algorithm>
+#include <chrono>
+
 FConcurrentContactDispatcher::FConcurrentContactDispatcher(btCollisionConfiguration* Config) : btCollisionDispatcher(Config)
 {
     // Each makes its manifold when it is made (or never, for a pair that needs none) and only
@@ -93,9 +96,14 @@ void FConcurrentContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCa
             RunPair(*Deferred[size_t(Index - 1)], Info);
         }
     };
-    const bool bShare = Num > MinConcurrentPairs;
+    const bool bShare = Num > MinConcurrentPairs && (Chooser.ShouldShare() || bAlways);
     ConcurrentPairs += bShare ? Num - 1 : 0;
+    const auto Start = std::chrono::steady_clock::now();
     ParallelFor(Num, Run, !bShare);
+    if (Num > MinConcurrentPairs)
+    {
+        Chooser.Report(bShare, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), Num);
+    }
 }
 
 void* FConcurrentContactDispatcher::allocateCollisionAlgorithm(int Size)

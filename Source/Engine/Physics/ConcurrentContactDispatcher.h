@@ -11,10 +11,14 @@
 // manifold is only ever made or dropped by that item, in the order the library's own pass
 // would, so the manifolds' order, the contacts and every motion are exactly what the library's
 // pass gives. The algorithms' and manifolds' memory pools, the one thing they share, are locked.
+// Whether a step shares its pairs out at all is chosen by what each way has been costing
+// (FContactShareChooser): on a machine busy with other programs a worker put aside in the
+// middle of a step holds the step up.
 //
 // Scene internals (PhysicsScene.cpp makes one for each scene).
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Physics/ContactShareChooser.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
@@ -31,8 +35,13 @@ public:
     /// marked from the start.
     void AllowConcurrentPair(int TypeA, int TypeB);
     /// False runs every pair on the calling thread (for comparison); the order of the pairs
-    /// run is the same either way.
-    void SetConcurrent(bool bInConcurrent) { bConcurrent = bInConcurrent; }
+    /// run is the same either way. bInAlways shares them out on every step with enough pairs,
+    /// whatever each way has been costing (see FContactShareChooser).
+    void SetConcurrent(bool bInConcurrent, bool bInAlways = false)
+    {
+        bConcurrent = bInConcurrent;
+        bAlways = bInAlways;
+    }
 
     /// Pairs whose contacts were shared out to run side by side, summed over the steps.
     int64 GetNumConcurrentPairs() const { return ConcurrentPairs; }
@@ -51,7 +60,9 @@ private:
     static void RunPair(btBroadphasePair& Pair, const btDispatcherInfo& Info);
 
     bool bConcurrent = true;
+    bool bAlways = false;
     int64 ConcurrentPairs = 0;
+    FContactShareChooser Chooser;
     bool bConcurrentTypes[MAX_BROADPHASE_COLLISION_TYPES][MAX_BROADPHASE_COLLISION_TYPES] = {};
     std::mutex PoolMutex;
     TArray<btBroadphasePair*> Serial;

@@ -489,7 +489,7 @@ struct FPhysicsSceneImpl
                 Dispatcher.AllowConcurrentPair(Type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
             }
         }
-        Dispatcher.SetConcurrent(Settings.bConcurrentContacts);
+        Dispatcher.SetConcurrent(Settings.bConcurrentContacts, Settings.bAlwaysShareContacts);
         World.setGravity(btVector3(0, 0, btScalar(Settings.GravityZ * CmToM)));
         World.getPairCache()->setOverlapFilterCallback(&Filter);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);

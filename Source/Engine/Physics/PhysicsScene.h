@@ -182,6 +182,9 @@ struct FPhysicsSceneSettings
     /// workers. The contacts, and so every motion, are the same either way; false runs them all
     /// on the stepping thread (for comparison).
     bool bConcurrentContacts = true;
+    /// Shares them out on every step with enough pairs, even when the workers have been slower
+    /// than the stepping thread alone (which otherwise keeps them there for a while).
+    bool bAlwaysShareContacts = false;
 };
 
 class FPhysicsScene

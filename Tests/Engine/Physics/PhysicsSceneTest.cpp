@@ -1052,6 +1052,7 @@ TEST(PhysicsScene, ContactsSharedOutOverTheWorkersGiveTheMotionOfContactsMadeOne
     {
         FPhysicsSceneSettings Settings;
         Settings.bConcurrentContacts = Run == 0;
+        Settings.bAlwaysShareContacts = Run == 0;
         FPhysicsScene Scene(Settings);
         AddBumpyGround(Scene);
         TArray<FPhysicsBodyHandle> Bodies;
