@@ -9,7 +9,6 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
-#include <algorithm>
 #include <chrono>
 
 FConcurrentContactDispatcher::FConcurrentContactDispatcher(btCollisionConfiguration* Config) : btCollisionDispatcher(Config)
@@ -19,6 +18,15 @@ FConcurrentContactDispatcher::FConcurrentContactDispatcher(btCollisionConfigurat
     AllowConcurrentPair(SPHERE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
     AllowConcurrentPair(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
     AllowConcurrentPair(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    // So does a convex body's contact with a triangle mesh, the scene's kept-triangle one or the
+    // library's: it gives each triangle's contact that manifold to fill.
+    for (int Type = 0; Type < CONCAVE_SHAPES_START_HERE; ++Type)
+    {
+        if (btBroadphaseProxy::isConvex(Type))
+        {
+            AllowConcurrentPair(Type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
+        }
+    }
 }
 
 void FConcurrentContactDispatcher::AllowConcurrentPair(int TypeA, int TypeB)
@@ -28,13 +36,6 @@ void FConcurrentContactDispatcher::AllowConcurrentPair(int TypeA, int TypeB)
         bConcurrentTypes[TypeA][TypeB] = true;
         bConcurrentTypes[TypeB][TypeA] = true;
     }
-}
-
-bool FConcurrentContactDispatcher::IsConcurrentPair(const btBroadphasePair& Pair) const
-{
-    const auto* A = static_cast<const btCollisionObject*>(Pair.m_pProxy0->m_clientObject);
-    const auto* B = static_cast<const btCollisionObject*>(Pair.m_pProxy1->m_clientObject);
-    return Pair.m_algorithm && bConcurrentTypes[A->getCollisionShape()->getShapeType()][B->getCollisionShape()->getShapeType()];
 }
 
 void FConcurrentContactDispatcher::RunPair(btBroadphasePair& Pair, const btDispatcherInfo& Info)
@@ -67,7 +68,7 @@ void FConcurrentContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCa
         btBroadphasePair& Pair = Pairs[I];
         const auto* A = static_cast<const btCollisionObject*>(Pair.m_pProxy0->m_clientObject);
         const auto* B = static_cast<const btCollisionObject*>(Pair.m_pProxy1->m_clientObject);
-        if (IsConcurrentPair(Pair))
+        if (Pair.m_algorithm && bConcurrentTypes[A->getCollisionShape()->getShapeType()][B->getCollisionShape()->getShapeType()])
         {
             if (needsCollision(A, B))
             {

@@ -29,11 +29,6 @@ class FConcurrentContactDispatcher : public btCollisionDispatcher
 public:
     explicit FConcurrentContactDispatcher(btCollisionConfiguration* Config);
 
-    /// Marks the algorithm made for bodies of these two shape types (both orders) as one whose
-    /// contact pass, once it is made, touches only its own pair's algorithm and manifold (and
-    /// allocates only through the dispatcher). The library's sphere and box algorithms are
-    /// marked from the start.
-    void AllowConcurrentPair(int TypeA, int TypeB);
     /// False runs every pair on the calling thread (for comparison); the order of the pairs
     /// run is the same either way. bInAlways shares them out on every step with enough pairs,
     /// whatever each way has been costing (see FContactShareChooser).
@@ -56,7 +51,10 @@ public:
     void releaseManifold(btPersistentManifold* Manifold) override;
 
 private:
-    bool IsConcurrentPair(const btBroadphasePair& Pair) const;
+    /// Marks the algorithm made for bodies of these two shape types (both orders) as one whose
+    /// contact pass, once it is made, touches only its own pair's algorithm and manifold (and
+    /// allocates only through the dispatcher).
+    void AllowConcurrentPair(int TypeA, int TypeB);
     static void RunPair(btBroadphasePair& Pair, const btDispatcherInfo& Info);
 
     bool bConcurrent = true;

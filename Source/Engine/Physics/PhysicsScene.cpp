@@ -480,15 +480,6 @@ struct FPhysicsSceneImpl
             MeshContactMeshFirst.TreeWalks = &MeshTreeWalks;
             FMeshContactAlgorithm::Register(Dispatcher, MeshContactConvexFirst, MeshContactMeshFirst);
         }
-        // A convex body's contact with a mesh, this scene's or the library's, makes its manifold
-        // with its algorithm and gives each triangle's contact that manifold to fill.
-        for (int Type = 0; Type < CONCAVE_SHAPES_START_HERE; ++Type)
-        {
-            if (btBroadphaseProxy::isConvex(Type))
-            {
-                Dispatcher.AllowConcurrentPair(Type, TRIANGLE_MESH_SHAPE_PROXYTYPE);
-            }
-        }
         Dispatcher.SetConcurrent(Settings.bConcurrentContacts, Settings.bAlwaysShareContacts);
         World.setGravity(btVector3(0, 0, btScalar(Settings.GravityZ * CmToM)));
         World.getPairCache()->setOverlapFilterCallback(&Filter);
