@@ -334,6 +334,9 @@ public:
     int64 GetNumShapeChanges() const;
     /// How many rolling and spinning resistance rows the solver has been given, over all steps.
     int64 GetNumResistanceRows() const;
+    /// How many contact manifolds without a contact point the solver has been handed, over all
+    /// steps (the pair of a body near another, their bounds overlapping, has one).
+    int64 GetNumEmptyManifoldsSolved() const;
     /// How many pairs' contacts have been shared out to run side by side, over all steps.
     int64 GetNumConcurrentContactPairs() const;
 

@@ -1021,6 +1021,35 @@ TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
     }
 }
 
+TEST(PhysicsScene, TheSolverIsHandedOnlyTheManifoldsThatHaveContacts)
+{
+    // Two balls lying on the ground 3 cm apart: each touches the ground, and their bounds (each
+    // grown by the contact distance) overlap, so the two have a pair and a manifold, but it holds
+    // no point. That manifold is no work for the solver.
+    FPhysicsScene Scene;
+    AddGround(Scene, BuildFlatGround(16, 50.0, FVector(-400, -400, 0)));
+    TArray<FPhysicsBodyHandle> Balls;
+    for (const double X : {-21.5, 21.5})
+    {
+        FPhysicsBodyDesc D = ItemDesc(FVector(X, 0, 20.2));
+        D.Shape = FPhysicsShapeDesc::MakeSphere(20.0);
+        D.bUseCCD = false;
+        Balls.push_back(Scene.CreateBody(D));
+    }
+    for (int32 Step = 0; Step < 60; ++Step)
+    {
+        Scene.Step(1.0 / 60.0);
+    }
+    EXPECT_EQ(Scene.GetNumEmptyManifoldsSolved(), 0);
+    // The ground's contacts were solved: both balls lie on it where they were put.
+    for (size_t I = 0; I < Balls.size(); ++I)
+    {
+        const FVector At = Scene.GetBodyTransform(Balls[I]).Translation;
+        EXPECT_NEAR(At.Z, 20.0, 0.5);
+        EXPECT_NEAR(At.X, I == 0 ? -21.5 : 21.5, 0.5);
+    }
+}
+
 TEST(PhysicsScene, ContactsSharedOutOverTheWorkersGiveTheMotionOfContactsMadeOneAfterAnother)
 {
     // A heap of mixed loose bodies (balls, boxes, capsules, hulls and boxes weighted off
