@@ -18,7 +18,7 @@
 // state depends on how busy they were: with ZORV_BOT_BENCH_HASH=1 every frame waits for them
 // before its physics step and after it. Two such runs still part within the first frame: a
 // loose item's yaw and a dig's finds are rolled from generators seeded afresh in each process,
-// and one body's difference anywhere reorders the contacts the solver takes in every island.
+// and a body's difference spreads to every body it touches.
 
 #include "BenchFrameStats.h"
 #include "BenchListenSite.h"
