@@ -14,11 +14,8 @@ HOST_LOG="$DIR/host.log"
 LOG="$DIR/client.log"
 HOST=
 CLIENT=
-cleanup() {
-  [ -n "$CLIENT" ] && kill "$CLIENT" 2>/dev/null
-  [ -n "$HOST" ] && kill "$HOST" 2>/dev/null
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../Engine/Net/StopRunningJobs.sh"
+trap stop_running_jobs EXIT
 fail() { echo "SIGN-IN TWO COPIES FAILED: $*"; tail -20 "$LOG" 2>/dev/null; exit 1; }
 LAN="-ZorvLanPort=$((PORT + 1))"
 # The shared record as a copy of the game writes it: no name, asked at a launch or not.

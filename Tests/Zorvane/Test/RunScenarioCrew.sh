@@ -20,9 +20,8 @@ WAIT="${ZORV_CREW_WAIT:-400}"
 STEP="${ZORV_SCENARIO_STEP:-0.05}"
 read -r -a EXTRA <<<"${ZORV_SCENARIO_ARGS:-}"
 rm -rf "$SAVED" && mkdir -p "$SAVED"
-PIDS=()
-cleanup() { for P in "${PIDS[@]}"; do kill "$P" 2>/dev/null; done; }
-trap cleanup EXIT
+source "$(dirname "$0")/../../Engine/Net/StopRunningJobs.sh"
+trap stop_running_jobs EXIT
 fail() { echo "RunScenarioCrew $HOST_SCENARIO: $*"; exit 1; }
 
 # Paced at 20 frames a second: the host and its clients keep to the wall clock together. The
@@ -34,7 +33,6 @@ HOST_LOG="$SAVED/$HOST_SCENARIO.log"
 timeout $((WAIT + 200)) "$GAME" "L_Site?listen?new?seed=42" "-ZorvAutoTest=$HOST_SCENARIO" "${COMMON[@]}" -ZorvMpIndex=0 -NetName=Hana \
     -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED/host" "${EXTRA[@]}" >"$HOST_LOG" 2>&1 &
 HOST=$!
-PIDS+=("$HOST")
 
 wait_for() {
   local pattern="$1" seconds="$2" waited=0
@@ -61,7 +59,6 @@ for I in $(seq 1 $((CREW - 1))); do
   timeout $((WAIT + 200)) "$GAME" "127.0.0.1:$PORT" "-ZorvAutoTest=$CLIENT_SCENARIO" -ZorvAutoQuit "${COMMON[@]}" "-ZorvMpIndex=$I" \
       "-NetName=${NAMES[$((I - 1))]}" "-saved=$SAVED/client$I" "${EXTRA[@]}" >"$LOG" 2>&1 &
   CLIENTS+=($!)
-  PIDS+=($!)
 done
 
 judge() {

@@ -18,8 +18,8 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 rm -rf "$SAVED"
 mkdir -p "$SAVED"
 python3 "$HERE/NotesStub.py" "$STUB_PORT" "$SAVED/stub.log" >"$SAVED/stub.out" 2>&1 &
-STUB=$!
-trap 'kill $STUB 2>/dev/null' EXIT
+source "$HERE/../../Engine/Net/StopRunningJobs.sh"
+trap stop_running_jobs EXIT
 for _ in $(seq 1 50); do
     grep -q "listening" "$SAVED/stub.out" 2>/dev/null && break
     sleep 0.1

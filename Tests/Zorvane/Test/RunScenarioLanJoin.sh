@@ -12,8 +12,8 @@ rm -rf "$SAVED" && mkdir -p "$SAVED"
 HOST_LOG="$SAVED/host.log"
 LOG="$SAVED/lanjoin.log"
 HOST=
-cleanup() { [ -n "$HOST" ] && kill "$HOST" 2>/dev/null; }
-trap cleanup EXIT
+source "$(dirname "$0")/../../Engine/Net/StopRunningJobs.sh"
+trap stop_running_jobs EXIT
 fail() { echo "RunScenarioLanJoin: $*"; exit 1; }
 COMMON=(-offscreen -fixedstep=0.05 -fps=20 "-ZorvLanPort=$((PORT + 1))")
 
