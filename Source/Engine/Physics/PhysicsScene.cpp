@@ -423,9 +423,10 @@ private:
 };
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, every
-// slot written up front (about 4 MiB a scene). A site has a few hundred touching pairs at most;
-// past the pool Bullet takes what it needs from the heap, so a smaller pool changes nothing of
-// what is simulated.
+// slot written up front (about 4 MiB a scene). A quiet site has a few hundred pairs, a site
+// whose bots are spilling piles about fifteen hundred; past the pool Bullet takes what it needs
+// from the heap, so a smaller pool changes nothing of what is simulated (and the whole default
+// pool made that busy site's frame no faster that could be measured).
 namespace
 {
 btDefaultCollisionConstructionInfo SmallCollisionPools()
