@@ -55,7 +55,13 @@ void FConcurrentContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCa
     // anything: both keep the library's pass.
     if (!bConcurrent || Info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || getNearCallback() != &defaultNearCallback)
     {
-        btCollisionDispatcher::dispatchAllCollisionPairs(PairCache, Info, Dispatcher);
+        // In the pair array's order, as the pass below, not sorted first: the scene asks the
+        // library for its solver's sorted order of manifolds, which would also sort the pairs
+        // of its own pass, and manifolds made in another order could trade places where one
+        // pair of bodies has several.
+        btDispatcherInfo InArrayOrder = Info;
+        InArrayOrder.m_deterministicOverlappingPairs = false;
+        btCollisionDispatcher::dispatchAllCollisionPairs(PairCache, InArrayOrder, Dispatcher);
         return;
     }
     // The library's near callback never asks for a pair to be dropped, so its pass is a walk

@@ -503,9 +503,9 @@ struct FPhysicsSceneImpl
         // Most of a busy site's pairs are loose piles whose bounds overlap without touching: two
         // of every three manifolds are empty. With this the solver is handed only the manifolds
         // that have contacts, sorted by island and then by their bodies rather than left in the
-        // pair cache's hashed order, so its passes sweep the bodies in order. The pairs' own
-        // order in the contact pass is ours (the dispatcher's), so the sort of the pair cache
-        // that the library's own pass would make is never paid for.
+        // pair cache's hashed order, so its passes sweep the bodies in order. The contact pass
+        // still walks the pair cache in its own order (the dispatcher sees to it, whichever pass
+        // runs), so the pairs are never sorted.
         World.getDispatchInfo().m_deterministicOverlappingPairs = true;
     }
 
