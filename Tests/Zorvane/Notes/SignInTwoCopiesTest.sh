@@ -12,8 +12,6 @@ rm -rf "$DIR" && mkdir -p "$DIR/host" "$DIR/shared"
 command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
 HOST_LOG="$DIR/host.log"
 LOG="$DIR/client.log"
-HOST=
-CLIENT=
 source "$(dirname "$0")/../../Engine/Net/StopRunningJobs.sh"
 trap stop_running_jobs EXIT
 fail() { echo "SIGN-IN TWO COPIES FAILED: $*"; tail -20 "$LOG" 2>/dev/null; exit 1; }

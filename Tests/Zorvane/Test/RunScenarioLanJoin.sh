@@ -11,7 +11,6 @@ GAME="$1"; SAVED="$2"; PORT="$3"; HOST_EXPECT="$4"; EXPECT="$5"; shift 5
 rm -rf "$SAVED" && mkdir -p "$SAVED"
 HOST_LOG="$SAVED/host.log"
 LOG="$SAVED/lanjoin.log"
-HOST=
 source "$(dirname "$0")/../../Engine/Net/StopRunningJobs.sh"
 trap stop_running_jobs EXIT
 fail() { echo "RunScenarioLanJoin: $*"; exit 1; }
@@ -34,7 +33,6 @@ STATUS=$?
 grep -E "AUTOTEST" "$LOG"
 wait "$HOST"
 HOST_STATUS=$?
-HOST=
 grep -E "AUTOTEST" "$HOST_LOG" | sed "s|^|[host] |"
 [ "$HOST_STATUS" -eq 0 ] || fail "the host ended with status $HOST_STATUS"
 grep -qE "AUTOTEST RESULT scenario=lanjoin $HOST_EXPECT\$" "$HOST_LOG" || fail "the host's result line is not '$HOST_EXPECT'"
