@@ -3,6 +3,7 @@
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Physics/CollisionProfile.h"
 #include "Engine/Physics/ConcurrentContactDispatcher.h"
+#include "Engine/Physics/ConcurrentIslandSolver.h"
 #include "Engine/Physics/MeshContactAlgorithm.h"
 #include "Engine/Physics/PhysicsSceneSweep.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
@@ -343,7 +344,7 @@ public:
     {
         const btScalar Result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(InBodies, NumBodies, Manifolds, NumManifolds,
                                                                                                    Joints, NumJoints, Info, Draw);
-        KeepOneResistancePerPair();
+        KeepOneResistancePerPair(Manifolds, NumManifolds);
         ResistanceRows += m_tmpSolverContactRollingFrictionConstraintPool.size();
         for (int I = 0; I < NumManifolds; ++I)
         {
@@ -380,7 +381,7 @@ private:
     /// every point's rows were solved on every pass. Of the points two bodies touch at, only the
     /// deepest (the one bearing on the other most) keeps its rows: one resistance for one pair,
     /// as for a ball on a single face.
-    void KeepOneResistancePerPair()
+    void KeepOneResistancePerPair(btPersistentManifold* const* Manifolds, int NumManifolds)
     {
         btConstraintArray& Rows = m_tmpSolverContactRollingFrictionConstraintPool;
         const auto ContactOf = [this](const btSolverConstraint& Row) -> const btSolverConstraint& {
@@ -390,15 +391,40 @@ private:
             return static_cast<const btManifoldPoint*>(ContactOf(Row).m_originalContactPoint)->getDistance();
         };
         const int Count = Rows.size();
+        // The pair each row's point belongs to: its two bodies' places in the solver. Every static
+        // body has the fixed body's place; so, for one solve, has a kinematic body handed over as
+        // fixed (FConcurrentIslandSolver), which is still a body of its own: it is named by itself.
+        // The rows follow their manifolds' order.
+        RowPairs.resize(size_t(Count));
+        int Cursor = 0;
+        for (int I = 0; I < Count; ++I)
+        {
+            const btSolverConstraint& Contact = ContactOf(Rows[I]);
+            const auto Point = reinterpret_cast<uintptr_t>(Contact.m_originalContactPoint);
+            const auto Holds = [Point](const btPersistentManifold& M) {
+                const auto First = M.getNumContacts() > 0 ? reinterpret_cast<uintptr_t>(&M.getContactPoint(0)) : 0;
+                return First != 0 && Point >= First && Point < First + sizeof(btManifoldPoint) * size_t(M.getNumContacts());
+            };
+            while (Cursor < NumManifolds && !Holds(*Manifolds[Cursor]))
+            {
+                ++Cursor;
+            }
+            FRowPair& Pair = RowPairs[size_t(I)];
+            Pair = {Contact.m_solverBodyIdA, Contact.m_solverBodyIdB, nullptr, nullptr};
+            if (Cursor < NumManifolds)
+            {
+                const btPersistentManifold& M = *Manifolds[Cursor];
+                Pair.HandedOverA = Pair.A == m_fixedBodyId && FConcurrentIslandSolver::IsHandedOver(*M.getBody0()) ? M.getBody0() : nullptr;
+                Pair.HandedOverB = Pair.B == m_fixedBodyId && FConcurrentIslandSolver::IsHandedOver(*M.getBody1()) ? M.getBody1() : nullptr;
+            }
+        }
         int Kept = 0;
         for (int First = 0; First < Count;)
         {
             // The rows of one pair follow each other, those of each of its points together.
-            const btSolverConstraint& Contact = ContactOf(Rows[First]);
             int End = First;
             int Deepest = First;
-            while (End < Count && ContactOf(Rows[End]).m_solverBodyIdA == Contact.m_solverBodyIdA &&
-                   ContactOf(Rows[End]).m_solverBodyIdB == Contact.m_solverBodyIdB)
+            while (End < Count && RowPairs[size_t(End)] == RowPairs[size_t(First)])
             {
                 if (Rows[End].m_frictionIndex != Rows[Deepest].m_frictionIndex && DepthOf(Rows[End]) < DepthOf(Rows[Deepest]))
                 {
@@ -419,7 +445,17 @@ private:
         Rows.resize(Kept);
     }
 
+    struct FRowPair
+    {
+        int A = 0;
+        int B = 0;
+        const btCollisionObject* HandedOverA = nullptr;
+        const btCollisionObject* HandedOverB = nullptr;
+        bool operator==(const FRowPair& O) const { return A == O.A && B == O.B && HandedOverA == O.HandedOverA && HandedOverB == O.HandedOverB; }
+    };
+
     const FPhysicsSceneImpl& Scene;
+    TArray<FRowPair> RowPairs;
 };
 
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, every
@@ -445,13 +481,26 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
 // once and zeroing its speed (SetBodyTransform), so there is no motion to save: the save would
 // only turn the rounding of a turned body's basis into a spin the solver hands on to what
 // rests on it. A kinematic body here is still.
+//
+// Its islands are solved side by side on the workers when the scene has an island solver that
+// shares them out (FConcurrentIslandSolver), and by the library's own pass otherwise.
 class FSceneDynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    FConcurrentIslandSolver* IslandSolver = nullptr;
+
 protected:
     void saveKinematicState(btScalar) override {}
+
+    void solveConstraints(btContactSolverInfo& Info) override
+    {
+        if (!IslandSolver || !IslandSolver->IsConcurrent() || !IslandSolver->Solve(*this, *m_islandManager, m_constraints, Info, getDebugDrawer()))
+        {
+            btDiscreteDynamicsWorld::solveConstraints(Info);
+        }
+    }
 };
 
 struct FPhysicsSceneImpl
@@ -468,6 +517,7 @@ struct FPhysicsSceneImpl
     FConcurrentContactDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     FCappedPushSolver Solver{*this};
+    FConcurrentIslandSolver IslandSolver{[this] { return std::make_unique<FCappedPushSolver>(*this); }};
     FSceneDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     FSceneFilter Filter{*this};
     TArray<FBodySlot> Bodies;
@@ -488,6 +538,8 @@ struct FPhysicsSceneImpl
             FMeshContactAlgorithm::Register(Dispatcher, MeshContactConvexFirst, MeshContactMeshFirst);
         }
         Dispatcher.SetConcurrent(Settings.bConcurrentContacts, Settings.bAlwaysShareContacts);
+        IslandSolver.SetConcurrent(Settings.bConcurrentIslands, Settings.bAlwaysShareIslands);
+        World.IslandSolver = &IslandSolver;
         World.setGravity(btVector3(0, 0, btScalar(Settings.GravityZ * CmToM)));
         World.getPairCache()->setOverlapFilterCallback(&Filter);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);
@@ -2258,12 +2310,27 @@ int64 FPhysicsScene::GetNumConcurrentContactPairs() const
     return Impl->Dispatcher.GetNumConcurrentPairs();
 }
 
+int64 FPhysicsScene::GetNumConcurrentIslands() const
+{
+    return Impl->IslandSolver.GetNumConcurrentIslands();
+}
+
 int64 FPhysicsScene::GetNumResistanceRows() const
 {
-    return Impl->Solver.ResistanceRows;
+    int64 Rows = Impl->Solver.ResistanceRows;
+    for (int32 Lane = 0; Lane < Impl->IslandSolver.GetNumLaneSolvers(); ++Lane)
+    {
+        Rows += static_cast<const FCappedPushSolver&>(Impl->IslandSolver.GetLaneSolver(Lane)).ResistanceRows;
+    }
+    return Rows;
 }
 
 int64 FPhysicsScene::GetNumEmptyManifoldsSolved() const
 {
-    return Impl->Solver.EmptyManifolds;
+    int64 Empty = Impl->Solver.EmptyManifolds;
+    for (int32 Lane = 0; Lane < Impl->IslandSolver.GetNumLaneSolvers(); ++Lane)
+    {
+        Empty += static_cast<const FCappedPushSolver&>(Impl->IslandSolver.GetLaneSolver(Lane)).EmptyManifolds;
+    }
+    return Empty;
 }

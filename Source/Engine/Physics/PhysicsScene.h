@@ -185,6 +185,12 @@ struct FPhysicsSceneSettings
     /// Shares them out on every step with enough pairs, even when the workers have been slower
     /// than the stepping thread alone (which otherwise keeps them there for a while).
     bool bAlwaysShareContacts = false;
+    /// The step's islands of touching bodies are solved side by side on the engine's workers.
+    /// Every motion is the same either way; false leaves them to the library's own pass (for
+    /// comparison).
+    bool bConcurrentIslands = true;
+    /// Shares them out on every step with enough contacts, whatever each way has been costing.
+    bool bAlwaysShareIslands = false;
 };
 
 class FPhysicsScene
@@ -339,6 +345,9 @@ public:
     int64 GetNumEmptyManifoldsSolved() const;
     /// How many pairs' contacts have been shared out to run side by side, over all steps.
     int64 GetNumConcurrentContactPairs() const;
+    /// How many islands (or batches of islands with a joint) have been shared out to be solved
+    /// side by side, over all steps.
+    int64 GetNumConcurrentIslands() const;
 
 private:
     TUniquePtr<FPhysicsSceneImpl> Impl;

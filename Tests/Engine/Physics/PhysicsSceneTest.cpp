@@ -1135,6 +1135,89 @@ TEST(PhysicsScene, ContactsSharedOutOverTheWorkersGiveTheMotionOfContactsMadeOne
     EXPECT_LT(Paths[0][Paths[0].size() - 152 + 5].Translation.Z, 60.0);
 }
 
+TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
+{
+    // Eight heaps of balls and boxes tipped down the bumpy slope, each an island of its own
+    // until they run into each other. Across their way lie kinematic bars: three still (as
+    // resting piles are) and one pushed along a little every step (as a machine placed by code),
+    // each touched by several islands at once. Two boxes of one heap are joined, and a box hangs
+    // by a joint from the pushed bar: the batch the library solves that heap in gets the joint's
+    // passes for all its islands.
+    constexpr int32 Steps = 240;
+    constexpr size_t PerStep = 8 * 14;
+    TArray<FTransform> Paths[2];
+    int64 Shared[2] = {0, 0};
+    for (int32 Run = 0; Run < 2; ++Run)
+    {
+        FPhysicsSceneSettings Settings;
+        Settings.bConcurrentContacts = false;
+        Settings.bConcurrentIslands = Run == 0;
+        Settings.bAlwaysShareIslands = Run == 0;
+        FPhysicsScene Scene(Settings);
+        AddBumpyGround(Scene);
+        const auto Bar = [&](const FVector& At, double Yaw) {
+            FPhysicsBodyDesc D = ItemDesc(At);
+            D.Shape = FPhysicsShapeDesc::MakeBox(FVector(12, 170, 6));
+            D.Transform.Rotation = FQuat(FVector(0, 0, 1), Yaw);
+            D.bSimulatePhysics = false;
+            D.bUseCCD = false;
+            return Scene.CreateBody(D);
+        };
+        for (int32 I = 0; I < 3; ++I)
+        {
+            Bar(FVector(-240.0 + 170.0 * double(I), 0.0, 50.0 - 0.25 * (-240.0 + 170.0 * double(I))), 0.2 * double(I - 1));
+        }
+        const FVector PushedFrom(-330.0, 0.0, 160.0);
+        const FPhysicsBodyHandle Pushed = Bar(PushedFrom, 0.0);
+        TArray<FPhysicsBodyHandle> Bodies;
+        for (int32 Heap = 0; Heap < 8; ++Heap)
+        {
+            const FVector Centre(-300.0 + 80.0 * double(Heap / 2), Heap % 2 == 0 ? -90.0 : 90.0, 150.0 - 0.25 * (-300.0 + 80.0 * double(Heap / 2)));
+            for (int32 I = 0; I < 14; ++I)
+            {
+                FPhysicsBodyDesc D = ItemDesc(Centre + FVector(double(I % 3) * 24.0 - 24.0, double((I / 3) % 2) * 24.0 - 12.0, double(I / 6) * 24.0));
+                D.Shape = I % 2 == 0 ? FPhysicsShapeDesc::MakeSphere(10.0) : FPhysicsShapeDesc::MakeBox(FVector(9, 7, 6));
+                D.Transform.Rotation = FQuat(FVector(0.3, 1, 0.2 * double(I % 5)).GetSafeNormal(), 0.1 * double(I + Heap));
+                D.bUseCCD = false;
+                Bodies.push_back(Scene.CreateBody(D));
+            }
+        }
+        FPhysicsConstraintDesc Pair;
+        Pair.BodyA = Bodies[2 * 14];
+        Pair.BodyB = Bodies[2 * 14 + 1];
+        Pair.FrameWorld = FTransform(Scene.GetBodyTransform(Pair.BodyA).Translation);
+        ASSERT_TRUE(Scene.CreateConstraint(Pair).IsSet());
+        FPhysicsBodyDesc Hanging = ItemDesc(PushedFrom + FVector(0, 100, -30));
+        Hanging.bUseCCD = false;
+        Bodies.push_back(Scene.CreateBody(Hanging));
+        FPhysicsConstraintDesc Hook;
+        Hook.BodyA = Bodies.back();
+        Hook.BodyB = Pushed;
+        Hook.FrameWorld = FTransform(PushedFrom + FVector(0, 100, -6));
+        ASSERT_TRUE(Scene.CreateConstraint(Hook).IsSet());
+        for (int32 Step = 0; Step < Steps; ++Step)
+        {
+            Scene.SetBodyTransform(Pushed, FTransform(FQuat::Identity, PushedFrom + FVector(0.5 * double(Step), 0, -0.2 * double(Step))));
+            Scene.Step(1.0 / 60.0);
+            for (size_t I = 0; I < PerStep + 1; ++I)
+            {
+                Paths[Run].push_back(Scene.GetBodyTransform(Bodies[I]));
+            }
+        }
+        Shared[Run] = Scene.GetNumConcurrentIslands();
+    }
+    // The same motion, step by step, whichever lanes solved which islands.
+    EXPECT_TRUE(SamePaths(Paths[0], Paths[1], PerStep + 1));
+    // Every step shared out several islands; the comparison run shared none.
+    EXPECT_GT(Shared[0], int64(Steps) * 4);
+    EXPECT_EQ(Shared[1], 0);
+    // The heaps did land and run down the slope: the first heap's first ball, put at
+    // (-324, -102, 225), for one.
+    const FVector End = Paths[0][Paths[0].size() - (PerStep + 1)].Translation;
+    EXPECT_GT(End.X, -324.0 + 40.0);
+    EXPECT_LT(End.Z, 225.0 - 60.0);
+}
+
 TEST(PhysicsScene, BodyOnAMeshWalksTheMeshTreeAgainOnlyOnceItLeavesTheTrianglesItKept)
 {
     FPhysicsScene Scene;

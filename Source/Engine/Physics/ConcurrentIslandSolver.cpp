@@ -1,0 +1,289 @@
+#include "Engine/Physics/ConcurrentIslandSolver.h"
+
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/TaskPool.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <numeric>
+
+namespace
+{
+// The island a joint is solved with, as the library finds it: its first body's, or its
+// second's when the first is in none.
+int IslandOf(const btTypedConstraint* Joint)
+{
+    const int A = Joint->getRigidBodyA().getIslandTag();
+    return A >= 0 ? A : Joint->getRigidBodyB().getIslandTag();
+}
+
+// The library's order of the step's joints (its own sort, so equal islands keep the order it
+// leaves them in).
+struct FByIsland
+{
+    bool operator()(const btTypedConstraint* A, const btTypedConstraint* B) const { return IslandOf(A) < IslandOf(B); }
+};
+
+// Joints are solved for up to forty passes where contacts get ten: weighted so in a lane's load.
+constexpr int64 JointCost = 24;
+} // namespace
+
+struct FConcurrentIslandSolver::FIsland
+{
+    int32 FirstBody = 0;
+    int32 NumBodies = 0;
+    int32 FirstManifold = 0;
+    int32 NumManifolds = 0;
+    /// Its joints: a run of the sorted list.
+    int32 FirstJoint = 0;
+    int32 NumJoints = 0;
+    int64 Cost = 0;
+};
+
+struct FConcurrentIslandSolver::FLane
+{
+    std::unique_ptr<btConstraintSolver> Solver;
+    TArray<int32> Islands;
+    int64 Load = 0;
+    TArray<btCollisionObject*> Bodies;
+    TArray<btPersistentManifold*> Manifolds;
+    TArray<btTypedConstraint*> Joints;
+};
+
+// Keeps each island the library hands over, with its joints as the library finds them.
+class FConcurrentIslandSolver::FGather : public btSimulationIslandManager::IslandCallback
+{
+public:
+    explicit FGather(FConcurrentIslandSolver& InOwner) : Owner(InOwner) {}
+
+    void processIsland(btCollisionObject** Bodies, int NumBodies, btPersistentManifold** Manifolds, int NumManifolds, int IslandId) override
+    {
+        FIsland Island;
+        Island.FirstBody = int32(Owner.IslandBodies.size());
+        Island.NumBodies = NumBodies;
+        Owner.IslandBodies.insert(Owner.IslandBodies.end(), Bodies, Bodies + NumBodies);
+        Island.FirstManifold = int32(Owner.IslandManifolds.size());
+        Island.NumManifolds = NumManifolds;
+        Owner.IslandManifolds.insert(Owner.IslandManifolds.end(), Manifolds, Manifolds + NumManifolds);
+        const btAlignedObjectArray<btTypedConstraint*>& Sorted = Owner.Sorted;
+        int First = 0;
+        while (First < Sorted.size() && IslandOf(Sorted[First]) != IslandId)
+        {
+            ++First;
+        }
+        int Count = 0;
+        for (int I = First; I < Sorted.size(); ++I)
+        {
+            Count += IslandOf(Sorted[I]) == IslandId ? 1 : 0;
+        }
+        Island.FirstJoint = First;
+        Island.NumJoints = Count;
+        int64 Points = 0;
+        for (int M = 0; M < NumManifolds; ++M)
+        {
+            Points += Manifolds[M]->getNumContacts();
+        }
+        Island.Cost = Points + NumBodies + JointCost * Count;
+        Owner.Contacts += Points;
+        Owner.IslandsFound.push_back(Island);
+    }
+
+private:
+    FConcurrentIslandSolver& Owner;
+};
+
+FConcurrentIslandSolver::FConcurrentIslandSolver(FMakeSolver InMakeSolver) : MakeSolver(std::move(InMakeSolver)) {}
+
+FConcurrentIslandSolver::~FConcurrentIslandSolver() = default;
+
+btConstraintSolver& FConcurrentIslandSolver::GetLaneSolver(int32 Lane) const
+{
+    return *Lanes[size_t(Lane)]->Solver;
+}
+
+bool FConcurrentIslandSolver::IsHandedOver(const btCollisionObject& Object)
+{
+    const btRigidBody* Rigid = btRigidBody::upcast(&Object);
+    return Rigid && !Object.isStaticOrKinematicObject() && Rigid->getInvMass() == btScalar(0);
+}
+
+bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandManager& Islands,
+                                    const btAlignedObjectArray<btTypedConstraint*>& Constraints, const btContactSolverInfo& Info,
+                                    btIDebugDraw* Draw)
+{
+    if (!Islands.getSplitIslands())
+    {
+        return false;
+    }
+    Sorted.resize(Constraints.size());
+    for (int I = 0; I < Constraints.size(); ++I)
+    {
+        Sorted[I] = Constraints[I];
+    }
+    Sorted.quickSort(FByIsland());
+
+    IslandsFound.clear();
+    IslandBodies.clear();
+    IslandManifolds.clear();
+    Contacts = 0;
+    FGather Gather(*this);
+    Islands.buildAndProcessIslands(World.getDispatcher(), &World, &Gather);
+    if (IslandsFound.empty())
+    {
+        return true;
+    }
+
+    const bool bHandedOver = HandOverKinematicBodies();
+    const int32 NumLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, MaxLanes}) : 1;
+    PlanLanes(NumLanes);
+    // Each lane solves the same islands in the same calls whether the lanes run side by side
+    // or one after another, so the choice changes nothing of the motion.
+    const bool bWorthSharing = NumLanes > 1 && Contacts >= MinConcurrentContacts;
+    const bool bShare = bWorthSharing && (bAlways || Chooser.ShouldShare());
+    ConcurrentIslands += bShare ? int64(IslandsFound.size()) : 0;
+    btDispatcher* Dispatcher = World.getDispatcher();
+    const auto Start = std::chrono::steady_clock::now();
+    ParallelFor(NumLanes, [this, &Info, Draw, Dispatcher](int32 Lane) { RunLane(Lane, Info, Draw, Dispatcher); }, !bShare);
+    if (bWorthSharing)
+    {
+        const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Chooser.Report(bShare, Seconds, int32(std::min<int64>(Contacts, std::numeric_limits<int32>::max())));
+    }
+    RestoreKinematicBodies();
+    return true;
+}
+
+bool FConcurrentIslandSolver::HandOverKinematicBodies()
+{
+    HandedOver.clear();
+    // The scene's kinematic bodies never move of themselves (placing one sets no speed), but
+    // should one have a speed, every lane would need its own entry for it: the step is then
+    // solved on one lane.
+    const auto Moves = [](const btCollisionObject* Object) {
+        const btRigidBody* Rigid = btRigidBody::upcast(Object);
+        return Rigid && Object->isKinematicObject() &&
+               (Rigid->getInvMass() != btScalar(0) || !Rigid->getLinearVelocity().isZero() || !Rigid->getAngularVelocity().isZero());
+    };
+    const auto HandOver = [this](const btCollisionObject* Object) {
+        if (Object->isKinematicObject() && btRigidBody::upcast(Object))
+        {
+            // Unmarked, it is no longer kinematic when met again.
+            btCollisionObject* Still = const_cast<btCollisionObject*>(Object);
+            HandedOver.push_back(Still);
+            Still->setCollisionFlags(Still->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+    };
+    for (const bool bHand : {false, true})
+    {
+        for (const FIsland& Island : IslandsFound)
+        {
+            for (int32 M = 0; M < Island.NumManifolds; ++M)
+            {
+                const btPersistentManifold* Manifold = IslandManifolds[size_t(Island.FirstManifold + M)];
+                for (const btCollisionObject* Object : {Manifold->getBody0(), Manifold->getBody1()})
+                {
+                    if (!bHand && Moves(Object))
+                    {
+                        return false;
+                    }
+                    if (bHand)
+                    {
+                        HandOver(Object);
+                    }
+                }
+            }
+            for (int32 J = 0; J < Island.NumJoints; ++J)
+            {
+                const btTypedConstraint* Joint = Sorted[Island.FirstJoint + J];
+                for (const btCollisionObject* Object : {static_cast<const btCollisionObject*>(&Joint->getRigidBodyA()),
+                                                        static_cast<const btCollisionObject*>(&Joint->getRigidBodyB())})
+                {
+                    if (!bHand && Moves(Object))
+                    {
+                        return false;
+                    }
+                    if (bHand)
+                    {
+                        HandOver(Object);
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void FConcurrentIslandSolver::RestoreKinematicBodies()
+{
+    for (btCollisionObject* Object : HandedOver)
+    {
+        Object->setCollisionFlags(Object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    HandedOver.clear();
+}
+
+void FConcurrentIslandSolver::PlanLanes(int32 NumLanes)
+{
+    while (int32(Lanes.size()) < NumLanes)
+    {
+        auto Lane = std::make_unique<FLane>();
+        Lane->Solver = MakeSolver();
+        Lanes.push_back(std::move(Lane));
+    }
+    for (int32 L = 0; L < NumLanes; ++L)
+    {
+        Lanes[size_t(L)]->Islands.clear();
+        Lanes[size_t(L)]->Load = 0;
+    }
+    // The costliest islands first, each to whichever lane has least so far.
+    Order.resize(IslandsFound.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(), [this](int32 A, int32 B) { return IslandsFound[size_t(A)].Cost > IslandsFound[size_t(B)].Cost; });
+    for (const int32 I : Order)
+    {
+        int32 Best = 0;
+        for (int32 L = 1; L < NumLanes; ++L)
+        {
+            Best = Lanes[size_t(L)]->Load < Lanes[size_t(Best)]->Load ? L : Best;
+        }
+        Lanes[size_t(Best)]->Islands.push_back(I);
+        Lanes[size_t(Best)]->Load += IslandsFound[size_t(I)].Cost;
+    }
+}
+
+void FConcurrentIslandSolver::RunLane(int32 LaneIndex, const btContactSolverInfo& Info, btIDebugDraw* Draw, btDispatcher* Dispatcher)
+{
+    // The lane's islands in one call: none touches another's bodies, and a joint's passes beyond
+    // the contacts' solve only joints' rows, so the islands a call holds change nothing.
+    FLane& Lane = *Lanes[size_t(LaneIndex)];
+    Lane.Bodies.clear();
+    Lane.Manifolds.clear();
+    Lane.Joints.clear();
+    for (const int32 I : Lane.Islands)
+    {
+        const FIsland& Island = IslandsFound[size_t(I)];
+        const auto Bodies = IslandBodies.begin() + Island.FirstBody;
+        const auto Manifolds = IslandManifolds.begin() + Island.FirstManifold;
+        Lane.Bodies.insert(Lane.Bodies.end(), Bodies, Bodies + Island.NumBodies);
+        Lane.Manifolds.insert(Lane.Manifolds.end(), Manifolds, Manifolds + Island.NumManifolds);
+        for (int32 J = 0; J < Island.NumJoints; ++J)
+        {
+            Lane.Joints.push_back(Sorted[Island.FirstJoint + J]);
+        }
+    }
+    if (!Lane.Islands.empty())
+    {
+        Lane.Solver->solveGroup(Lane.Bodies.data(), int(Lane.Bodies.size()), Lane.Manifolds.data(), int(Lane.Manifolds.size()),
+                                Lane.Joints.data(), int(Lane.Joints.size()), Info, Draw, Dispatcher);
+    }
+}
