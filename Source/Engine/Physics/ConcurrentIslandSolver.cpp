@@ -143,8 +143,19 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
         return true;
     }
 
+    // No lane can take less than the costliest island: more lanes than it takes to bring the
+    // others down to that (and one to spare for the uneven split) only wake more workers, and a
+    // wake costs the stepping thread a few microseconds a worker.
+    int64 Total = 0;
+    int64 Costliest = 1;
+    for (const FIsland& Island : IslandsFound)
+    {
+        Total += Island.Cost;
+        Costliest = std::max(Costliest, Island.Cost);
+    }
+    const int32 Useful = int32(std::min<int64>((Total + Costliest - 1) / Costliest + 1, MaxLanes));
     const bool bHandedOver = HandOverKinematicBodies();
-    const int32 NumLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, MaxLanes}) : 1;
+    const int32 NumLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, Useful}) : 1;
     PlanLanes(NumLanes);
     // Each lane solves the same islands in the same calls whether the lanes run side by side
     // or one after another, so the choice changes nothing of the motion.

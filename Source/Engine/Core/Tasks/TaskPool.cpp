@@ -149,6 +149,7 @@ void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
     {
         return;
     }
+    int32 NumWorkers = 0;
     {
         std::lock_guard Lock(Mutex);
         if (Workers.empty() && !bStopping)
@@ -159,14 +160,20 @@ void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
         {
             Queue.push_front(Job);
         }
+        NumWorkers = int32(Workers.size());
     }
-    if (Count == 1)
+    // Only as many workers as there are copies are woken: a wake costs the caller a few
+    // microseconds a worker, and one woken for nothing finds the queue empty and sleeps again.
+    if (Count >= NumWorkers)
     {
-        WorkAvailable.notify_one();
+        WorkAvailable.notify_all();
     }
     else
     {
-        WorkAvailable.notify_all();
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            WorkAvailable.notify_one();
+        }
     }
 }
 
