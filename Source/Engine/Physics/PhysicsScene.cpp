@@ -10,6 +10,7 @@
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
@@ -483,7 +484,13 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
 // rests on it. A kinematic body here is still.
 //
 // Its islands are solved side by side on the workers when the scene has an island solver that
-// shares them out (FConcurrentIslandSolver), and by the library's own pass otherwise.
+// shares them out (FConcurrentIslandSolver), and by the library's own pass otherwise. With that
+// solver the islands are also found without the library's walks of every collision object: it
+// numbers the moving bodies and marks every other object as in no island, twice a step, and a
+// site has hundreds of static chunk colliders whose marks never change while they are in the
+// world. Those are marked once when they go in, and the step walks only the bodies that are not
+// static. The moving bodies are numbered in the order they went in rather than the world's: the
+// islands found are the same, only their numbers differ, and nothing is solved by the numbers.
 class FSceneDynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
@@ -491,8 +498,91 @@ public:
 
     FConcurrentIslandSolver* IslandSolver = nullptr;
 
+    void addCollisionObject(btCollisionObject* Object, int Group, int Mask) override
+    {
+        btDiscreteDynamicsWorld::addCollisionObject(Object, Group, Mask);
+        if (Object->isStaticObject())
+        {
+            // The library's island pass leaves a static object in no island and unsolved.
+            Object->setIslandTag(-1);
+            Object->setCompanionId(-2);
+            Object->setHitFraction(btScalar(1));
+        }
+        else
+        {
+            NotStatic.push_back(Object);
+        }
+    }
+    void removeCollisionObject(btCollisionObject* Object) override
+    {
+        Forget(Object);
+        btDiscreteDynamicsWorld::removeCollisionObject(Object);
+    }
+    void removeRigidBody(btRigidBody* Body) override
+    {
+        Forget(Body);
+        btDiscreteDynamicsWorld::removeRigidBody(Body);
+    }
+
 protected:
     void saveKinematicState(btScalar) override {}
+
+    void calculateSimulationIslands() override
+    {
+        if (!IslandSolver || !IslandSolver->IsConcurrent())
+        {
+            btDiscreteDynamicsWorld::calculateSimulationIslands();
+            return;
+        }
+        // The library's pass (its island manager's activation state and the joints' and
+        // predictive contacts' unions) over the bodies that are not static.
+        btSimulationIslandManager& Islands = *m_islandManager;
+        int Index = 0;
+        for (btCollisionObject* Object : NotStatic)
+        {
+            if (!Object->isStaticOrKinematicObject())
+            {
+                Object->setIslandTag(Index++);
+            }
+            Object->setCompanionId(-1);
+            Object->setHitFraction(btScalar(1));
+        }
+        Islands.initUnionFind(Index);
+        Islands.findUnions(getDispatcher(), this);
+        const auto Unite = [&Islands](const btCollisionObject* A, const btCollisionObject* B) {
+            if (A && !A->isStaticOrKinematicObject() && B && !B->isStaticOrKinematicObject())
+            {
+                Islands.getUnionFind().unite(A->getIslandTag(), B->getIslandTag());
+            }
+        };
+        for (int I = 0; I < m_predictiveManifolds.size(); ++I)
+        {
+            Unite(m_predictiveManifolds[I]->getBody0(), m_predictiveManifolds[I]->getBody1());
+        }
+        for (int I = 0; I < m_constraints.size(); ++I)
+        {
+            if (m_constraints[I]->isEnabled())
+            {
+                Unite(&m_constraints[I]->getRigidBodyA(), &m_constraints[I]->getRigidBodyB());
+            }
+        }
+        Index = 0;
+        for (btCollisionObject* Object : NotStatic)
+        {
+            if (!Object->isStaticOrKinematicObject())
+            {
+                Object->setIslandTag(Islands.getUnionFind().find(Index));
+                Islands.getUnionFind().getElement(Index).m_sz = Object->getWorldArrayIndex();
+                Object->setCompanionId(-1);
+                ++Index;
+            }
+            else
+            {
+                Object->setIslandTag(-1);
+                Object->setCompanionId(-2);
+            }
+        }
+    }
 
     void solveConstraints(btContactSolverInfo& Info) override
     {
@@ -501,6 +591,21 @@ protected:
             btDiscreteDynamicsWorld::solveConstraints(Info);
         }
     }
+
+private:
+    void Forget(btCollisionObject* Object)
+    {
+        const auto It = std::find(NotStatic.begin(), NotStatic.end(), Object);
+        if (It != NotStatic.end())
+        {
+            *It = NotStatic.back();
+            NotStatic.pop_back();
+        }
+    }
+
+    /// The objects in the world that are not static, in the order they went in (the last moved
+    /// into the place of one taken out).
+    TArray<btCollisionObject*> NotStatic;
 };
 
 struct FPhysicsSceneImpl

@@ -1140,11 +1140,13 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
     // Eight heaps of balls and boxes tipped down the bumpy slope, each an island of its own
     // until they run into each other. Across their way lie kinematic bars: three still (as
     // resting piles are) and one pushed along a little every step (as a machine placed by code),
-    // each touched by several islands at once. Two boxes of one heap are joined, and a box hangs
-    // by a joint from the pushed bar: the batch the library solves that heap in gets the joint's
-    // passes for all its islands.
+    // each touched by several islands at once. Two boxes of one heap are joined (the library
+    // gives every island solved with them the joint's passes), a box hangs by a joint from the
+    // pushed bar, and two balls lying apart are one island only through the joint holding them.
+    // During the run bodies are dropped in, taken away, put to rest (kinematic) and woken again,
+    // so that islands are made and unmade and the bodies that are not static change.
     constexpr int32 Steps = 240;
-    constexpr size_t PerStep = 8 * 14;
+    constexpr size_t PerStep = 8 * 14 + 2 + 1 + 12;
     TArray<FTransform> Paths[2];
     int64 Shared[2] = {0, 0};
     for (int32 Run = 0; Run < 2; ++Run)
@@ -1187,6 +1189,20 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
         Pair.BodyB = Bodies[2 * 14 + 1];
         Pair.FrameWorld = FTransform(Scene.GetBodyTransform(Pair.BodyA).Translation);
         ASSERT_TRUE(Scene.CreateConstraint(Pair).IsSet());
+        // Two balls held apart by a joint, touching nothing but the ground: only the joint
+        // makes them one island.
+        for (const double Y : {-40.0, 40.0})
+        {
+            FPhysicsBodyDesc D = ItemDesc(FVector(250.0, Y, 40.0));
+            D.Shape = FPhysicsShapeDesc::MakeSphere(12.0);
+            D.bUseCCD = false;
+            Bodies.push_back(Scene.CreateBody(D));
+        }
+        FPhysicsConstraintDesc Bell;
+        Bell.BodyA = Bodies[Bodies.size() - 2];
+        Bell.BodyB = Bodies.back();
+        Bell.FrameWorld = FTransform(FVector(250.0, 0.0, 40.0));
+        ASSERT_TRUE(Scene.CreateConstraint(Bell).IsSet());
         FPhysicsBodyDesc Hanging = ItemDesc(PushedFrom + FVector(0, 100, -30));
         Hanging.bUseCCD = false;
         Bodies.push_back(Scene.CreateBody(Hanging));
@@ -1197,23 +1213,41 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
         ASSERT_TRUE(Scene.CreateConstraint(Hook).IsSet());
         for (int32 Step = 0; Step < Steps; ++Step)
         {
+            if (Step == 60)
+            {
+                for (int32 I = 0; I < 12; ++I)
+                {
+                    FPhysicsBodyDesc D = ItemDesc(FVector(-280.0 + 40.0 * double(I % 6), I < 6 ? -60.0 : 60.0, 200.0));
+                    D.Shape = FPhysicsShapeDesc::MakeSphere(9.0);
+                    D.bUseCCD = false;
+                    Bodies.push_back(Scene.CreateBody(D));
+                }
+            }
+            for (size_t I = 3; I < 8 * 14; I += 9)
+            {
+                if (Step == 120 && I % 2 == 0)
+                {
+                    Scene.DestroyBody(Bodies[I]);
+                }
+                Scene.SetSimulatePhysics(Bodies[I], Step < 150 || Step >= 200);
+            }
             Scene.SetBodyTransform(Pushed, FTransform(FQuat::Identity, PushedFrom + FVector(0.5 * double(Step), 0, -0.2 * double(Step))));
             Scene.Step(1.0 / 60.0);
-            for (size_t I = 0; I < PerStep + 1; ++I)
+            for (size_t I = 0; I < PerStep; ++I)
             {
-                Paths[Run].push_back(Scene.GetBodyTransform(Bodies[I]));
+                Paths[Run].push_back(I < Bodies.size() && Scene.IsValid(Bodies[I]) ? Scene.GetBodyTransform(Bodies[I]) : FTransform());
             }
         }
         Shared[Run] = Scene.GetNumConcurrentIslands();
     }
     // The same motion, step by step, whichever lanes solved which islands.
-    EXPECT_TRUE(SamePaths(Paths[0], Paths[1], PerStep + 1));
+    EXPECT_TRUE(SamePaths(Paths[0], Paths[1], PerStep));
     // Every step shared out several islands; the comparison run shared none.
     EXPECT_GT(Shared[0], int64(Steps) * 4);
     EXPECT_EQ(Shared[1], 0);
     // The heaps did land and run down the slope: the first heap's first ball, put at
     // (-324, -102, 225), for one.
-    const FVector End = Paths[0][Paths[0].size() - (PerStep + 1)].Translation;
+    const FVector End = Paths[0][Paths[0].size() - PerStep].Translation;
     EXPECT_GT(End.X, -324.0 + 40.0);
     EXPECT_LT(End.Z, 225.0 - 60.0);
 }
