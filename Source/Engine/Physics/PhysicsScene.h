@@ -185,9 +185,9 @@ struct FPhysicsSceneSettings
     /// Shares them out on every step with enough pairs, even when the workers have been slower
     /// than the stepping thread alone (which otherwise keeps them there for a while).
     bool bAlwaysShareContacts = false;
-    /// The step's islands of touching bodies are solved side by side on the engine's workers.
-    /// Every motion is the same either way; false leaves them to the library's own pass (for
-    /// comparison).
+    /// The step's islands of touching bodies are found walking only the bodies that are not
+    /// static, and solved side by side on the engine's workers. Every motion is the same either
+    /// way; false leaves both to the library's own passes (for comparison).
     bool bConcurrentIslands = true;
     /// Shares them out on every step with enough contacts, whatever each way has been costing.
     bool bAlwaysShareIslands = false;
