@@ -44,7 +44,6 @@ struct FConcurrentIslandSolver::FIsland
     int32 NumBodies = 0;
     int32 FirstManifold = 0;
     int32 NumManifolds = 0;
-    /// Its joints: a run of the sorted list.
     int32 FirstJoint = 0;
     int32 NumJoints = 0;
     int64 Cost = 0;
@@ -60,7 +59,9 @@ struct FConcurrentIslandSolver::FLane
     TArray<btTypedConstraint*> Joints;
 };
 
-// Keeps each island the library hands over, with its joints as the library finds them.
+// Keeps each island the library hands over, with its joints as the library finds them, split
+// into the parts whose bodies touch: the library's islands join bodies whose bounds merely
+// overlap, and bodies joined by no contact and no joint share no row of the solver.
 class FConcurrentIslandSolver::FGather : public btSimulationIslandManager::IslandCallback
 {
 public:
@@ -68,38 +69,135 @@ public:
 
     void processIsland(btCollisionObject** Bodies, int NumBodies, btPersistentManifold** Manifolds, int NumManifolds, int IslandId) override
     {
-        FIsland Island;
-        Island.FirstBody = int32(Owner.IslandBodies.size());
-        Island.NumBodies = NumBodies;
-        Owner.IslandBodies.insert(Owner.IslandBodies.end(), Bodies, Bodies + NumBodies);
-        Island.FirstManifold = int32(Owner.IslandManifolds.size());
-        Island.NumManifolds = NumManifolds;
-        Owner.IslandManifolds.insert(Owner.IslandManifolds.end(), Manifolds, Manifolds + NumManifolds);
         const btAlignedObjectArray<btTypedConstraint*>& Sorted = Owner.Sorted;
-        int First = 0;
-        while (First < Sorted.size() && IslandOf(Sorted[First]) != IslandId)
+        int FirstJoint = 0;
+        while (FirstJoint < Sorted.size() && IslandOf(Sorted[FirstJoint]) != IslandId)
         {
-            ++First;
+            ++FirstJoint;
         }
-        int Count = 0;
-        for (int I = First; I < Sorted.size(); ++I)
+        Joints.clear();
+        for (int I = FirstJoint; I < Sorted.size(); ++I)
         {
-            Count += IslandOf(Sorted[I]) == IslandId ? 1 : 0;
+            if (IslandOf(Sorted[I]) == IslandId)
+            {
+                Joints.push_back(Sorted[I]);
+            }
         }
-        Island.FirstJoint = First;
-        Island.NumJoints = Count;
-        int64 Points = 0;
+
+        // The island's bodies are numbered through their solver marks, which the solver clears
+        // before it uses them; static and kinematic bodies are marked below zero.
+        Parent.resize(size_t(NumBodies));
+        for (int B = 0; B < NumBodies; ++B)
+        {
+            Bodies[B]->setCompanionId(B);
+            Parent[size_t(B)] = B;
+        }
+        const auto Find = [this](int X) {
+            while (Parent[size_t(X)] != X)
+            {
+                X = Parent[size_t(X)] = Parent[size_t(Parent[size_t(X)])];
+            }
+            return X;
+        };
+        const auto Join = [&](const btCollisionObject* A, const btCollisionObject* B) {
+            const int IA = A->getCompanionId();
+            const int IB = B->getCompanionId();
+            if (IA >= 0 && IB >= 0)
+            {
+                Parent[size_t(Find(IA))] = Find(IB);
+            }
+        };
         for (int M = 0; M < NumManifolds; ++M)
         {
-            Points += Manifolds[M]->getNumContacts();
+            Join(Manifolds[M]->getBody0(), Manifolds[M]->getBody1());
         }
-        Island.Cost = Points + NumBodies + JointCost * Count;
-        Owner.Contacts += Points;
-        Owner.IslandsFound.push_back(Island);
+        for (const btTypedConstraint* Joint : Joints)
+        {
+            Join(&Joint->getRigidBodyA(), &Joint->getRigidBodyB());
+        }
+        // Each part numbered in the order of its first body; its bodies, manifolds and joints
+        // keep the island's order.
+        Part.resize(size_t(NumBodies));
+        const int32 First = int32(Owner.IslandsFound.size());
+        for (int B = 0; B < NumBodies; ++B)
+        {
+            const int Root = Find(B);
+            if (Root == B)
+            {
+                Part[size_t(B)] = int32(Owner.IslandsFound.size()) - First;
+                Owner.IslandsFound.emplace_back();
+            }
+        }
+        for (int B = 0; B < NumBodies; ++B)
+        {
+            Part[size_t(B)] = Part[size_t(Find(B))];
+        }
+        const auto PartOf = [&](const btCollisionObject* A, const btCollisionObject* B) {
+            return Part[size_t(A->getCompanionId() >= 0 ? A->getCompanionId() : B->getCompanionId())];
+        };
+        const int32 NumParts = int32(Owner.IslandsFound.size()) - First;
+        Bucket(Owner.IslandBodies, First, NumParts, NumBodies, [&](int B) { return Bodies[B]; },
+               [&](int B) { return Part[size_t(B)]; }, &FIsland::FirstBody, &FIsland::NumBodies);
+        Bucket(Owner.IslandManifolds, First, NumParts, NumManifolds, [&](int M) { return Manifolds[M]; },
+               [&](int M) { return PartOf(Manifolds[M]->getBody0(), Manifolds[M]->getBody1()); }, &FIsland::FirstManifold,
+               &FIsland::NumManifolds);
+        Bucket(Owner.IslandJoints, First, NumParts, int(Joints.size()), [&](int J) { return Joints[size_t(J)]; },
+               [&](int J) { return PartOf(&Joints[size_t(J)]->getRigidBodyA(), &Joints[size_t(J)]->getRigidBodyB()); },
+               &FIsland::FirstJoint, &FIsland::NumJoints);
+        for (int B = 0; B < NumBodies; ++B)
+        {
+            Bodies[B]->setCompanionId(-1);
+        }
+        for (int32 P = First; P < First + NumParts; ++P)
+        {
+            FIsland& Island = Owner.IslandsFound[size_t(P)];
+            int64 Points = 0;
+            for (int32 M = 0; M < Island.NumManifolds; ++M)
+            {
+                Points += Owner.IslandManifolds[size_t(Island.FirstManifold + M)]->getNumContacts();
+            }
+            Island.Cost = Points + Island.NumBodies + JointCost * Island.NumJoints;
+            Owner.Contacts += Points;
+        }
     }
 
 private:
+    // Appends Count items to Out grouped by part, each part's in their order, and gives each
+    // part its run.
+    template <typename T, typename FItem, typename FPart>
+    void Bucket(TArray<T>& Out, int32 First, int32 NumParts, int Count, FItem&& Item, FPart&& PartOfItem, int32 FIsland::*Start,
+                int32 FIsland::*Size)
+    {
+        for (int32 P = 0; P < NumParts; ++P)
+        {
+            Owner.IslandsFound[size_t(First + P)].*Size = 0;
+        }
+        for (int I = 0; I < Count; ++I)
+        {
+            ++(Owner.IslandsFound[size_t(First + PartOfItem(I))].*Size);
+        }
+        int32 At = int32(Out.size());
+        for (int32 P = 0; P < NumParts; ++P)
+        {
+            FIsland& Island = Owner.IslandsFound[size_t(First + P)];
+            Island.*Start = At;
+            At += Island.*Size;
+        }
+        Out.resize(size_t(At));
+        Fill.assign(size_t(NumParts), 0);
+        for (int I = 0; I < Count; ++I)
+        {
+            const int32 P = PartOfItem(I);
+            const FIsland& Island = Owner.IslandsFound[size_t(First + P)];
+            Out[size_t(Island.*Start + Fill[size_t(P)]++)] = Item(I);
+        }
+    }
+
     FConcurrentIslandSolver& Owner;
+    TArray<btTypedConstraint*> Joints;
+    TArray<int> Parent;
+    TArray<int32> Part;
+    TArray<int32> Fill;
 };
 
 FConcurrentIslandSolver::FConcurrentIslandSolver(FMakeSolver InMakeSolver) : MakeSolver(std::move(InMakeSolver)) {}
@@ -135,6 +233,7 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     IslandsFound.clear();
     IslandBodies.clear();
     IslandManifolds.clear();
+    IslandJoints.clear();
     Contacts = 0;
     FGather Gather(*this);
     Islands.buildAndProcessIslands(World.getDispatcher(), &World, &Gather);
@@ -215,7 +314,7 @@ bool FConcurrentIslandSolver::HandOverKinematicBodies()
             }
             for (int32 J = 0; J < Island.NumJoints; ++J)
             {
-                const btTypedConstraint* Joint = Sorted[Island.FirstJoint + J];
+                const btTypedConstraint* Joint = IslandJoints[size_t(Island.FirstJoint + J)];
                 for (const btCollisionObject* Object : {static_cast<const btCollisionObject*>(&Joint->getRigidBodyA()),
                                                         static_cast<const btCollisionObject*>(&Joint->getRigidBodyB())})
                 {
@@ -289,7 +388,7 @@ void FConcurrentIslandSolver::RunLane(int32 LaneIndex, const btContactSolverInfo
         Lane.Manifolds.insert(Lane.Manifolds.end(), Manifolds, Manifolds + Island.NumManifolds);
         for (int32 J = 0; J < Island.NumJoints; ++J)
         {
-            Lane.Joints.push_back(Sorted[Island.FirstJoint + J]);
+            Lane.Joints.push_back(IslandJoints[size_t(Island.FirstJoint + J)]);
         }
     }
     if (!Lane.Islands.empty())

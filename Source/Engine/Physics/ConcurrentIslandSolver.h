@@ -6,9 +6,11 @@
 // batches, one after another, on the stepping thread. No moving body is in two islands, and the
 // solver's passes over one island touch only that island's bodies, contacts and joints; the
 // passes a joint asks for beyond the contacts' own solve only joints' rows, each for as many as
-// its joint asks. So an island comes out the same whichever islands share its solver's call:
-// the islands are shared out, the costliest first, over as many lanes as there are threads,
-// each lane solving its islands in one call of its own solver.
+// its joint asks. So an island comes out the same whichever islands share its solver's call.
+// The library's islands are also wider than they need be (it joins bodies whose bounds merely
+// overlap): each is split into the parts joined by contacts or joints, which share no row. The
+// parts are shared out, the costliest first, over as many lanes as there are threads, each lane
+// solving its parts in one call of its own solver.
 //
 // What islands do share is a kinematic body that several of them touch (a resting pile, a
 // machine placed by code): the solver takes each body it meets up in its own list and marks the
@@ -61,7 +63,8 @@ public:
     }
     bool IsConcurrent() const { return bConcurrent; }
 
-    /// Islands shared out to be solved side by side, summed over the steps.
+    /// Islands (their parts joined by contacts or joints) shared out to be solved side by side,
+    /// summed over the steps.
     int64 GetNumConcurrentIslands() const { return ConcurrentIslands; }
     /// The lanes' solvers made so far (each made by the function given).
     int32 GetNumLaneSolvers() const { return int32(Lanes.size()); }
@@ -104,6 +107,7 @@ private:
     TArray<FIsland> IslandsFound;
     TArray<btCollisionObject*> IslandBodies;
     TArray<btPersistentManifold*> IslandManifolds;
+    TArray<btTypedConstraint*> IslandJoints;
     /// Contact points in the step's islands.
     int64 Contacts = 0;
     TArray<int32> Order;

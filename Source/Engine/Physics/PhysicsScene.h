@@ -345,8 +345,8 @@ public:
     int64 GetNumEmptyManifoldsSolved() const;
     /// How many pairs' contacts have been shared out to run side by side, over all steps.
     int64 GetNumConcurrentContactPairs() const;
-    /// How many islands (or batches of islands with a joint) have been shared out to be solved
-    /// side by side, over all steps.
+    /// How many islands (their parts joined by contacts or joints) have been shared out to be
+    /// solved side by side, over all steps.
     int64 GetNumConcurrentIslands() const;
 
 private:
