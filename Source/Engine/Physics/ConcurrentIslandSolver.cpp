@@ -254,12 +254,13 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     }
     const int32 Useful = int32(std::min<int64>((Total + Costliest - 1) / Costliest + 1, MaxLanes));
     const bool bHandedOver = HandOverKinematicBodies();
-    const int32 NumLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, Useful}) : 1;
-    PlanLanes(NumLanes);
-    // Each lane solves the same islands in the same calls whether the lanes run side by side
-    // or one after another, so the choice changes nothing of the motion.
-    const bool bWorthSharing = NumLanes > 1 && Contacts >= MinConcurrentContacts;
+    const int32 MostLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, Useful}) : 1;
+    const bool bWorthSharing = MostLanes > 1 && Contacts >= MinConcurrentContacts;
     const bool bShare = bWorthSharing && (bAlways || Chooser.ShouldShare());
+    // The islands a call holds change nothing of their motion: a step not shared out solves
+    // them all in one.
+    const int32 NumLanes = bShare ? MostLanes : 1;
+    PlanLanes(NumLanes);
     ConcurrentIslands += bShare ? int64(IslandsFound.size()) : 0;
     btDispatcher* Dispatcher = World.getDispatcher();
     const auto Start = std::chrono::steady_clock::now();

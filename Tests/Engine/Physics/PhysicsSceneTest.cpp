@@ -1147,13 +1147,15 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
     // so that islands are made and unmade and the bodies that are not static change.
     constexpr int32 Steps = 240;
     constexpr size_t PerStep = 8 * 14 + 2 + 1 + 12;
-    TArray<FTransform> Paths[2];
-    int64 Shared[2] = {0, 0};
-    for (int32 Run = 0; Run < 2; ++Run)
+    // Run 0 shares the islands out on every step, run 1 leaves them to the library, and run 2
+    // shares them out on the steps where that has been cheaper, solving the rest in one call.
+    TArray<FTransform> Paths[3];
+    int64 Shared[3] = {0, 0, 0};
+    for (int32 Run = 0; Run < 3; ++Run)
     {
         FPhysicsSceneSettings Settings;
         Settings.bConcurrentContacts = false;
-        Settings.bConcurrentIslands = Run == 0;
+        Settings.bConcurrentIslands = Run != 1;
         Settings.bAlwaysShareIslands = Run == 0;
         FPhysicsScene Scene(Settings);
         AddBumpyGround(Scene);
@@ -1242,6 +1244,7 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
     }
     // The same motion, step by step, whichever lanes solved which islands.
     EXPECT_TRUE(SamePaths(Paths[0], Paths[1], PerStep));
+    EXPECT_TRUE(SamePaths(Paths[2], Paths[1], PerStep));
     // Every step shared out several islands; the comparison run shared none.
     EXPECT_GT(Shared[0], int64(Steps) * 4);
     EXPECT_EQ(Shared[1], 0);
