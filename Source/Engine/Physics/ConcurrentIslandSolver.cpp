@@ -223,11 +223,7 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     {
         return false;
     }
-    Sorted.resize(Constraints.size());
-    for (int I = 0; I < Constraints.size(); ++I)
-    {
-        Sorted[I] = Constraints[I];
-    }
+    Sorted.copyFromArray(Constraints);
     Sorted.quickSort(FByIsland());
 
     IslandsFound.clear();
@@ -253,13 +249,16 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
         Costliest = std::max(Costliest, Island.Cost);
     }
     const int32 Useful = int32(std::min<int64>((Total + Costliest - 1) / Costliest + 1, MaxLanes));
-    const bool bHandedOver = HandOverKinematicBodies();
-    const int32 MostLanes = bHandedOver ? std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, Useful}) : 1;
+    const int32 MostLanes = AnyKinematicMoves() ? 1 : std::min({int32(IslandsFound.size()), FTaskPool::Get().GetNumWorkers() + 1, Useful});
     const bool bWorthSharing = MostLanes > 1 && Contacts >= MinConcurrentContacts;
     const bool bShare = bWorthSharing && (bAlways || Chooser.ShouldShare());
     // The islands a call holds change nothing of their motion: a step not shared out solves
-    // them all in one.
+    // them all in one, where the kinematic bodies can keep their marks.
     const int32 NumLanes = bShare ? MostLanes : 1;
+    if (bShare)
+    {
+        HandOverKinematicBodies();
+    }
     PlanLanes(NumLanes);
     ConcurrentIslands += bShare ? int64(IslandsFound.size()) : 0;
     btDispatcher* Dispatcher = World.getDispatcher();
@@ -274,18 +273,45 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     return true;
 }
 
-bool FConcurrentIslandSolver::HandOverKinematicBodies()
+bool FConcurrentIslandSolver::VisitTouchedBodies(const TFunction<bool(const btCollisionObject*)>& Visit) const
+{
+    for (const FIsland& Island : IslandsFound)
+    {
+        for (int32 M = 0; M < Island.NumManifolds; ++M)
+        {
+            const btPersistentManifold* Manifold = IslandManifolds[size_t(Island.FirstManifold + M)];
+            if (!Visit(Manifold->getBody0()) || !Visit(Manifold->getBody1()))
+            {
+                return false;
+            }
+        }
+        for (int32 J = 0; J < Island.NumJoints; ++J)
+        {
+            const btTypedConstraint* Joint = IslandJoints[size_t(Island.FirstJoint + J)];
+            if (!Visit(&Joint->getRigidBodyA()) || !Visit(&Joint->getRigidBodyB()))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool FConcurrentIslandSolver::AnyKinematicMoves() const
+{
+    // The scene's kinematic bodies never move of themselves (placing one sets no speed), but
+    // should one have a speed, every lane would need its own entry for it.
+    return !VisitTouchedBodies([](const btCollisionObject* Object) {
+        const btRigidBody* Rigid = btRigidBody::upcast(Object);
+        return !(Rigid && Object->isKinematicObject() &&
+                 (Rigid->getInvMass() != btScalar(0) || !Rigid->getLinearVelocity().isZero() || !Rigid->getAngularVelocity().isZero()));
+    });
+}
+
+void FConcurrentIslandSolver::HandOverKinematicBodies()
 {
     HandedOver.clear();
-    // The scene's kinematic bodies never move of themselves (placing one sets no speed), but
-    // should one have a speed, every lane would need its own entry for it: the step is then
-    // solved on one lane.
-    const auto Moves = [](const btCollisionObject* Object) {
-        const btRigidBody* Rigid = btRigidBody::upcast(Object);
-        return Rigid && Object->isKinematicObject() &&
-               (Rigid->getInvMass() != btScalar(0) || !Rigid->getLinearVelocity().isZero() || !Rigid->getAngularVelocity().isZero());
-    };
-    const auto HandOver = [this](const btCollisionObject* Object) {
+    VisitTouchedBodies([this](const btCollisionObject* Object) {
         if (Object->isKinematicObject() && btRigidBody::upcast(Object))
         {
             // Unmarked, it is no longer kinematic when met again.
@@ -293,45 +319,8 @@ bool FConcurrentIslandSolver::HandOverKinematicBodies()
             HandedOver.push_back(Still);
             Still->setCollisionFlags(Still->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         }
-    };
-    for (const bool bHand : {false, true})
-    {
-        for (const FIsland& Island : IslandsFound)
-        {
-            for (int32 M = 0; M < Island.NumManifolds; ++M)
-            {
-                const btPersistentManifold* Manifold = IslandManifolds[size_t(Island.FirstManifold + M)];
-                for (const btCollisionObject* Object : {Manifold->getBody0(), Manifold->getBody1()})
-                {
-                    if (!bHand && Moves(Object))
-                    {
-                        return false;
-                    }
-                    if (bHand)
-                    {
-                        HandOver(Object);
-                    }
-                }
-            }
-            for (int32 J = 0; J < Island.NumJoints; ++J)
-            {
-                const btTypedConstraint* Joint = IslandJoints[size_t(Island.FirstJoint + J)];
-                for (const btCollisionObject* Object : {static_cast<const btCollisionObject*>(&Joint->getRigidBodyA()),
-                                                        static_cast<const btCollisionObject*>(&Joint->getRigidBodyB())})
-                {
-                    if (!bHand && Moves(Object))
-                    {
-                        return false;
-                    }
-                    if (bHand)
-                    {
-                        HandOver(Object);
-                    }
-                }
-            }
-        }
-    }
-    return true;
+        return true;
+    });
 }
 
 void FConcurrentIslandSolver::RestoreKinematicBodies()

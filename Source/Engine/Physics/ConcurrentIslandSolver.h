@@ -16,8 +16,8 @@
 // machine placed by code): the solver takes each body it meets up in its own list and marks the
 // body with its place there, and two lanes would mark one body at once. A kinematic body that is
 // still (no speed, and it has no mass) gives the solver the same numbers as a static one, so for
-// the solve it loses its kinematic mark and is handed over as a fixed body, which the solver
-// takes up in no list (should one have a speed, the step is solved on one lane). Such a body is
+// a shared-out solve it loses its kinematic mark and is handed over as a fixed body, which the
+// solver takes up in no list (should one have a speed, the step is not shared out). Such a body is
 // then neither static nor kinematic, and without mass (IsHandedOver). Every motion is then the
 // same whichever lanes solve it, shared out or not, as with the library's own pass. Whether a
 // step shares its islands out at all is chosen by what each way has been costing
@@ -70,7 +70,8 @@ public:
     int32 GetNumLaneSolvers() const { return int32(Lanes.size()); }
     btConstraintSolver& GetLaneSolver(int32 Lane) const;
 
-    /// Fewest contact points worth sharing out: below this every lane runs on the calling thread.
+    /// Fewest contact points worth sharing out: below this the step is solved in one call on the
+    /// calling thread.
     static constexpr int32 MinConcurrentContacts = 64;
     /// Most lanes a step is spread over.
     static constexpr int32 MaxLanes = 8;
@@ -92,9 +93,13 @@ private:
 
     void PlanLanes(int32 NumLanes);
     void RunLane(int32 Lane, const btContactSolverInfo& Info, btIDebugDraw* Draw, btDispatcher* Dispatcher);
-    /// Hands the kinematic bodies the islands touch over as fixed for the solve; false (and
-    /// none handed over) when one of them moves.
-    bool HandOverKinematicBodies();
+    /// Calls Visit with every body the step's islands' manifolds and joints touch, until it
+    /// returns false; false when it did.
+    bool VisitTouchedBodies(const TFunction<bool(const btCollisionObject*)>& Visit) const;
+    /// Whether a kinematic body the islands touch has a speed (or a mass).
+    bool AnyKinematicMoves() const;
+    /// Hands the kinematic bodies the islands touch over as fixed for the solve.
+    void HandOverKinematicBodies();
     void RestoreKinematicBodies();
 
     FMakeSolver MakeSolver;

@@ -862,6 +862,17 @@ struct FPhysicsSceneImpl
 
     void ApplyHandles(double Dt);
     void CollectContacts();
+
+    /// A solver's count summed over the world's solver and the island lanes' own.
+    int64 SumOverSolvers(int64 FCappedPushSolver::*Count) const
+    {
+        int64 Sum = Solver.*Count;
+        for (int32 Lane = 0; Lane < IslandSolver.GetNumLaneSolvers(); ++Lane)
+        {
+            Sum += static_cast<const FCappedPushSolver&>(IslandSolver.GetLaneSolver(Lane)).*Count;
+        }
+        return Sum;
+    }
 };
 
 double PushCapOf(const FPhysicsSceneImpl& Scene, const btCollisionObject& Body)
@@ -2422,20 +2433,10 @@ int64 FPhysicsScene::GetNumConcurrentIslands() const
 
 int64 FPhysicsScene::GetNumResistanceRows() const
 {
-    int64 Rows = Impl->Solver.ResistanceRows;
-    for (int32 Lane = 0; Lane < Impl->IslandSolver.GetNumLaneSolvers(); ++Lane)
-    {
-        Rows += static_cast<const FCappedPushSolver&>(Impl->IslandSolver.GetLaneSolver(Lane)).ResistanceRows;
-    }
-    return Rows;
+    return Impl->SumOverSolvers(&FCappedPushSolver::ResistanceRows);
 }
 
 int64 FPhysicsScene::GetNumEmptyManifoldsSolved() const
 {
-    int64 Empty = Impl->Solver.EmptyManifolds;
-    for (int32 Lane = 0; Lane < Impl->IslandSolver.GetNumLaneSolvers(); ++Lane)
-    {
-        Empty += static_cast<const FCappedPushSolver&>(Impl->IslandSolver.GetLaneSolver(Lane)).EmptyManifolds;
-    }
-    return Empty;
+    return Impl->SumOverSolvers(&FCappedPushSolver::EmptyManifolds);
 }
