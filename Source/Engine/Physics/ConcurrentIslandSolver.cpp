@@ -6,6 +6,9 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btUnionFind.h>
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
 #include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
@@ -48,6 +51,27 @@ struct FConcurrentIslandSolver::FIsland
     int32 NumJoints = 0;
     int64 Cost = 0;
 };
+
+// A manifold that goes to an island, with what the island pass sorts it by read once: its
+// island, then its two bodies' ids. The library reads them through the bodies again at each of
+// the sort's comparisons.
+struct FConcurrentIslandSolver::FKeyedManifold
+{
+    int Island = 0;
+    int First = 0;
+    int Second = 0;
+    btPersistentManifold* Manifold = nullptr;
+};
+
+namespace
+{
+// The island a manifold goes to: its first body's, or its second's when the first is in none.
+int IslandOf(const btPersistentManifold* Manifold)
+{
+    const int A = Manifold->getBody0()->getIslandTag();
+    return A >= 0 ? A : Manifold->getBody1()->getIslandTag();
+}
+} // namespace
 
 struct FConcurrentIslandSolver::FLane
 {
@@ -232,7 +256,7 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     IslandJoints.clear();
     Contacts = 0;
     FGather Gather(*this);
-    Islands.buildAndProcessIslands(World.getDispatcher(), &World, &Gather);
+    FindIslands(World, Islands, Gather);
     if (IslandsFound.empty())
     {
         return true;
@@ -271,6 +295,125 @@ bool FConcurrentIslandSolver::Solve(btCollisionWorld& World, btSimulationIslandM
     }
     RestoreKinematicBodies();
     return true;
+}
+
+void FConcurrentIslandSolver::FindIslands(btCollisionWorld& World, btSimulationIslandManager& Islands, FGather& Gather)
+{
+    btUnionFind& Union = Islands.getUnionFind();
+    const btCollisionObjectArray& Objects = World.getCollisionObjectArray();
+    Union.sortIslands();
+    const int NumElements = Union.getNumElements();
+    const auto ObjectAt = [&](int Element) { return Objects[Union.getElement(Element).m_sz]; };
+
+    // An island whose bodies all wait to sleep falls asleep; in one that stays awake, a sleeping
+    // body wakes to wait again.
+    for (int Start = 0, End = 0; Start < NumElements; Start = End)
+    {
+        const int Id = Union.getElement(Start).m_id;
+        for (End = Start + 1; End < NumElements && Union.getElement(End).m_id == Id; ++End)
+        {
+        }
+        bool bAllSleeping = true;
+        for (int E = Start; E < End && bAllSleeping; ++E)
+        {
+            const btCollisionObject* Object = ObjectAt(E);
+            bAllSleeping = Object->getIslandTag() != Id ||
+                           (Object->getActivationState() != ACTIVE_TAG && Object->getActivationState() != DISABLE_DEACTIVATION);
+        }
+        for (int E = Start; E < End; ++E)
+        {
+            btCollisionObject* Object = ObjectAt(E);
+            if (Object->getIslandTag() != Id)
+            {
+                continue;
+            }
+            if (bAllSleeping)
+            {
+                Object->setActivationState(ISLAND_SLEEPING);
+            }
+            else if (Object->getActivationState() == ISLAND_SLEEPING)
+            {
+                Object->setActivationState(WANTS_DEACTIVATION);
+                Object->setDeactivationTime(0.f);
+            }
+        }
+    }
+
+    // The manifolds of bodies not all asleep that answer, in the library's sort: a kinematic body
+    // awake wakes what it touches, and merges no islands.
+    btDispatcher& Dispatcher = *World.getDispatcher();
+    const bool bByBodies = World.getDispatchInfo().m_deterministicOverlappingPairs;
+    Keyed.resize(0);
+    for (int I = 0; I < Dispatcher.getNumManifolds(); ++I)
+    {
+        btPersistentManifold* Manifold = Dispatcher.getManifoldByIndexInternal(I);
+        if (bByBodies && Manifold->getNumContacts() == 0)
+        {
+            continue;
+        }
+        const btCollisionObject* A = Manifold->getBody0();
+        const btCollisionObject* B = Manifold->getBody1();
+        if (A->getActivationState() == ISLAND_SLEEPING && B->getActivationState() == ISLAND_SLEEPING)
+        {
+            continue;
+        }
+        if (A->isKinematicObject() && A->getActivationState() != ISLAND_SLEEPING && A->hasContactResponse())
+        {
+            B->activate();
+        }
+        if (B->isKinematicObject() && B->getActivationState() != ISLAND_SLEEPING && B->hasContactResponse())
+        {
+            A->activate();
+        }
+        if (Dispatcher.needsResponse(A, B))
+        {
+            FKeyedManifold Key;
+            Key.Island = IslandOf(Manifold);
+            Key.First = bByBodies ? A->getBroadphaseHandle()->m_uniqueId : 0;
+            Key.Second = bByBodies ? B->getBroadphaseHandle()->m_uniqueId : 0;
+            Key.Manifold = Manifold;
+            Keyed.push_back(Key);
+        }
+    }
+    // The library's own sort, with the same comparisons' outcomes: manifolds of one pair of
+    // bodies (a compound's children) come out in the same order as from its pass.
+    Keyed.quickSort([](const FKeyedManifold& L, const FKeyedManifold& R) {
+        return L.Island < R.Island || (L.Island == R.Island && (L.First < R.First || (L.First == R.First && L.Second < R.Second)));
+    });
+    KeyedManifolds.resize(size_t(Keyed.size()));
+    for (int I = 0; I < Keyed.size(); ++I)
+    {
+        KeyedManifolds[size_t(I)] = Keyed[I].Manifold;
+    }
+
+    // Each island awake, in the order of its id, with its bodies and its run of manifolds.
+    int NextManifold = 0;
+    for (int Start = 0, End = 0; Start < NumElements; Start = End)
+    {
+        const int Id = Union.getElement(Start).m_id;
+        bool bSleeping = true;
+        FoundBodies.clear();
+        for (End = Start; End < NumElements && Union.getElement(End).m_id == Id; ++End)
+        {
+            btCollisionObject* Object = ObjectAt(End);
+            FoundBodies.push_back(Object);
+            bSleeping = bSleeping && !Object->isActive();
+        }
+        int NumManifolds = 0;
+        if (NextManifold < Keyed.size() && Keyed[NextManifold].Island == Id)
+        {
+            while (NextManifold + NumManifolds < Keyed.size() && Keyed[NextManifold + NumManifolds].Island == Id)
+            {
+                ++NumManifolds;
+            }
+        }
+        if (!bSleeping)
+        {
+            Gather.processIsland(FoundBodies.data(), int(FoundBodies.size()), NumManifolds ? KeyedManifolds.data() + NextManifold : nullptr,
+                                 NumManifolds, Id);
+        }
+        NextManifold += NumManifolds;
+    }
 }
 
 bool FConcurrentIslandSolver::VisitTouchedBodies(const TFunction<bool(const btCollisionObject*)>& Visit) const

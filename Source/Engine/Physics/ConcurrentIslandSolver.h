@@ -23,6 +23,11 @@
 // step shares its islands out at all is chosen by what each way has been costing
 // (FContactShareChooser), as for the contacts.
 //
+// The islands are found as the library's island pass finds them, step for step, but its sort of
+// the step's manifolds compares keys read once from each, where the library reads them again
+// through both bodies at every comparison; the sort itself is the library's, so the manifolds of
+// one pair of bodies come out in its order.
+//
 // Scene internals (PhysicsScene.cpp makes one for each scene's world).
 
 #include "Engine/Core/CoreTypes.h"
@@ -89,7 +94,12 @@ public:
 private:
     struct FIsland;
     struct FLane;
+    struct FKeyedManifold;
     class FGather;
+
+    /// The library's island pass (buildAndProcessIslands), step for step, handing Gather the
+    /// islands that are awake.
+    void FindIslands(btCollisionWorld& World, btSimulationIslandManager& Islands, FGather& Gather);
 
     void PlanLanes(int32 NumLanes);
     void RunLane(int32 Lane, const btContactSolverInfo& Info, btIDebugDraw* Draw, btDispatcher* Dispatcher);
@@ -109,6 +119,9 @@ private:
     FContactShareChooser Chooser;
 
     btAlignedObjectArray<btTypedConstraint*> Sorted;
+    btAlignedObjectArray<FKeyedManifold> Keyed;
+    TArray<btPersistentManifold*> KeyedManifolds;
+    TArray<btCollisionObject*> FoundBodies;
     TArray<FIsland> IslandsFound;
     TArray<btCollisionObject*> IslandBodies;
     TArray<btPersistentManifold*> IslandManifolds;

@@ -954,6 +954,22 @@ void AddBumpyGround(FPhysicsScene& Scene)
         AddGround(Scene, FPhysicsTriangleMesh::Build(M.Positions, M.Indices), Chunk + 1);
     }
 }
+
+/// Three plates placed as copies of one mesh (a compound of meshes), lying side by side down the
+/// bumpy slope at Y: a body on two of them at once has a manifold with each, for the same pair
+/// of bodies.
+void AddPlatesDownTheSlope(FPhysicsScene& Scene, double Y)
+{
+    const FTestGridMesh Plate = MakeGridMesh(2, 30.0, FVector::ZeroVector, [](double, double) { return 0.0; });
+    const TSharedPtr<const FPhysicsTriangleMesh> Part = FPhysicsTriangleMesh::Build(Plate.Positions, Plate.Indices);
+    TArray<FTransform> Places;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const double X = -236.0 + 60.0 * std::cos(std::atan(0.25)) * double(I);
+        Places.push_back(FTransform(FQuat(FVector(0, 1, 0), std::atan(0.25)), FVector(X, Y, 70.0 - 0.25 * (X + 236.0))));
+    }
+    AddGround(Scene, FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places), 3);
+}
 } // namespace
 
 TEST(PhysicsScene, KeptMeshTrianglesGiveTheContactsOfATreeWalkEveryStep)
@@ -1084,18 +1100,7 @@ TEST(PhysicsScene, ContactsSharedOutOverTheWorkersGiveTheMotionOfContactsMadeOne
         Settings.bAlwaysShareContacts = Run == 0;
         FPhysicsScene Scene(Settings);
         AddBumpyGround(Scene);
-        // Three plates placed as copies of one mesh (a compound of meshes), lying down the slope
-        // side by side: a body on two of them at once has a manifold with each, for the same
-        // pair of bodies.
-        const FTestGridMesh Plate = MakeGridMesh(2, 30.0, FVector::ZeroVector, [](double, double) { return 0.0; });
-        const TSharedPtr<const FPhysicsTriangleMesh> Part = FPhysicsTriangleMesh::Build(Plate.Positions, Plate.Indices);
-        TArray<FTransform> Places;
-        for (int32 I = 0; I < 3; ++I)
-        {
-            const double X = -236.0 + 60.0 * std::cos(std::atan(0.25)) * double(I);
-            Places.push_back(FTransform(FQuat(FVector(0, 1, 0), std::atan(0.25)), FVector(X, -4.0, 70.0 - 0.25 * (X + 236.0))));
-        }
-        AddGround(Scene, FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places), 3);
+        AddPlatesDownTheSlope(Scene, -4.0);
         TArray<FPhysicsBodyHandle> Bodies;
         for (int32 I = 0; I < 128; ++I)
         {
@@ -1159,6 +1164,10 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
         Settings.bAlwaysShareIslands = Run == 0;
         FPhysicsScene Scene(Settings);
         AddBumpyGround(Scene);
+        // Bodies lying across two plates have two manifolds for one pair, which the island pass
+        // must order as the library does.
+        AddPlatesDownTheSlope(Scene, -90.0);
+        AddPlatesDownTheSlope(Scene, 90.0);
         const auto Bar = [&](const FVector& At, double Yaw) {
             FPhysicsBodyDesc D = ItemDesc(At);
             D.Shape = FPhysicsShapeDesc::MakeBox(FVector(12, 170, 6));
