@@ -489,8 +489,11 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
 // numbers the moving bodies and marks every other object as in no island, twice a step, and a
 // site has hundreds of static chunk colliders whose marks never change while they are in the
 // world. Those are marked once when they go in, and the step walks only the bodies that are not
-// static. The moving bodies are numbered in the order they went in rather than the world's: the
-// islands found are the same, only their numbers differ, and nothing is solved by the numbers.
+// static, as it does to refresh the bounds of those awake. It walks them in the world's own
+// order, as the library does: the islands' numbers decide the order of the joints of one island
+// and of its bodies (each sorted by island, with a sort that does not keep the order of equals),
+// and the order of the bounds' refreshes decides the broadphase's tree and the order of its
+// pairs, so anything else would round the motion another way.
 class FSceneDynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
@@ -515,13 +518,39 @@ public:
     }
     void removeCollisionObject(btCollisionObject* Object) override
     {
+        if (btRigidBody* Body = btRigidBody::upcast(Object))
+        {
+            removeRigidBody(Body);
+            return;
+        }
         Forget(Object);
-        btDiscreteDynamicsWorld::removeCollisionObject(Object);
+        btCollisionWorld::removeCollisionObject(Object);
     }
     void removeRigidBody(btRigidBody* Body) override
     {
         Forget(Body);
         btDiscreteDynamicsWorld::removeRigidBody(Body);
+    }
+
+    void updateAabbs() override
+    {
+        if (getForceUpdateAllAabbs() || !IslandSolver || !IslandSolver->IsConcurrent())
+        {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        // The library's pass looks at every object for the few awake, and a busy site's
+        // objects are mostly static chunk colliders, which never wake (placing a static body
+        // refreshes its bounds there and then). The others that are awake are refreshed in the
+        // world's order, as the library takes them: the broadphase's tree and its pairs come out
+        // the same.
+        for (btCollisionObject* Object : NotStatic)
+        {
+            if (Object->isActive())
+            {
+                updateSingleAabb(Object);
+            }
+        }
     }
 
 protected:
@@ -593,18 +622,34 @@ protected:
     }
 
 private:
+    // Takes Object out of NotStatic just before the world takes it out of its own list, where
+    // the world's last object moves into its place: NotStatic follows, so it stays in the
+    // world's order.
     void Forget(btCollisionObject* Object)
     {
-        const auto It = std::find(NotStatic.begin(), NotStatic.end(), Object);
-        if (It != NotStatic.end())
+        const int Index = Object->getWorldArrayIndex();
+        const int Count = m_collisionObjects.size();
+        if (Index < 0 || Index >= Count || m_collisionObjects[Index] != Object)
         {
-            *It = NotStatic.back();
+            NotStatic.erase(std::remove(NotStatic.begin(), NotStatic.end(), Object), NotStatic.end());
+            return;
+        }
+        const auto Before = [](const btCollisionObject* A, int At) { return A->getWorldArrayIndex() < At; };
+        const auto It = std::lower_bound(NotStatic.begin(), NotStatic.end(), Index, Before);
+        if (It != NotStatic.end() && *It == Object)
+        {
+            NotStatic.erase(It);
+        }
+        btCollisionObject* Last = m_collisionObjects[Count - 1];
+        if (Last != Object && !NotStatic.empty() && NotStatic.back() == Last)
+        {
             NotStatic.pop_back();
+            NotStatic.insert(std::lower_bound(NotStatic.begin(), NotStatic.end(), Index, Before), Last);
         }
     }
 
-    /// The objects in the world that are not static, in the order they went in (the last moved
-    /// into the place of one taken out).
+    /// The objects in the world that are not static, in the world's order (the library's passes
+    /// number and take them in that order).
     TArray<btCollisionObject*> NotStatic;
 };
 

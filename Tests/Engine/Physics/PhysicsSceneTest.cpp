@@ -958,7 +958,7 @@ void AddBumpyGround(FPhysicsScene& Scene)
 /// Three plates placed as copies of one mesh (a compound of meshes), lying side by side down the
 /// bumpy slope at Y: a body on two of them at once has a manifold with each, for the same pair
 /// of bodies.
-void AddPlatesDownTheSlope(FPhysicsScene& Scene, double Y)
+FPhysicsBodyHandle AddPlatesDownTheSlope(FPhysicsScene& Scene, double Y)
 {
     const FTestGridMesh Plate = MakeGridMesh(2, 30.0, FVector::ZeroVector, [](double, double) { return 0.0; });
     const TSharedPtr<const FPhysicsTriangleMesh> Part = FPhysicsTriangleMesh::Build(Plate.Positions, Plate.Indices);
@@ -968,7 +968,7 @@ void AddPlatesDownTheSlope(FPhysicsScene& Scene, double Y)
         const double X = -236.0 + 60.0 * std::cos(std::atan(0.25)) * double(I);
         Places.push_back(FTransform(FQuat(FVector(0, 1, 0), std::atan(0.25)), FVector(X, Y, 70.0 - 0.25 * (X + 236.0))));
     }
-    AddGround(Scene, FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places), 3);
+    return AddGround(Scene, FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places), 3);
 }
 } // namespace
 
@@ -1222,8 +1222,15 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
         Hook.BodyB = Pushed;
         Hook.FrameWorld = FTransform(PushedFrom + FVector(0, 100, -6));
         ASSERT_TRUE(Scene.CreateConstraint(Hook).IsSet());
+        // Ground put in after the bodies and taken out again (as chunk colliders are, all the
+        // time), which moves bodies about in the world's own list of its objects.
+        FPhysicsBodyHandle LatePlates;
         for (int32 Step = 0; Step < Steps; ++Step)
         {
+            if (Step == 30)
+            {
+                LatePlates = AddPlatesDownTheSlope(Scene, 0.0);
+            }
             if (Step == 60)
             {
                 for (int32 I = 0; I < 12; ++I)
@@ -1233,6 +1240,10 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
                     D.bUseCCD = false;
                     Bodies.push_back(Scene.CreateBody(D));
                 }
+            }
+            if (Step == 90)
+            {
+                Scene.DestroyBody(LatePlates);
             }
             for (size_t I = 3; I < 8 * 14; I += 9)
             {
