@@ -5,6 +5,7 @@
 #include "Engine/Physics/ConcurrentContactDispatcher.h"
 #include "Engine/Physics/ConcurrentIslandSolver.h"
 #include "Engine/Physics/MeshContactAlgorithm.h"
+#include "Engine/Physics/ProxyPairCache.h"
 #include "Engine/Physics/PhysicsSceneSweep.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
@@ -665,7 +666,8 @@ struct FPhysicsSceneImpl
     FMeshContactAlgorithm::FCreateFunc MeshContactMeshFirst;
     btDefaultCollisionConfiguration Config{SmallCollisionPools()};
     FConcurrentContactDispatcher Dispatcher{&Config};
-    btDbvtBroadphase Broadphase;
+    FProxyPairCache PairCache;
+    btDbvtBroadphase Broadphase{&PairCache};
     FCappedPushSolver Solver{*this};
     FConcurrentIslandSolver IslandSolver{[this] { return std::make_unique<FCappedPushSolver>(*this); }};
     FSceneDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
