@@ -33,6 +33,15 @@ void FProxyPairCache::GetPairPlaces(const btBroadphaseProxy* Proxy, TArray<int>&
     std::sort(OutPlaces.begin(), OutPlaces.end());
 }
 
+btBroadphasePair* FProxyPairCache::addOverlappingPair(btBroadphaseProxy* Proxy0, btBroadphaseProxy* Proxy1)
+{
+    if (btBroadphasePair* Held = findPair(Proxy0, Proxy1))
+    {
+        return Held;
+    }
+    return btHashedOverlappingPairCache::addOverlappingPair(Proxy0, Proxy1);
+}
+
 void FProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* Proxy, btDispatcher* Dispatcher)
 {
     // The library walks the pairs from the first and cleans those with Proxy where they stand.

@@ -26,6 +26,10 @@ public:
     FProxyPairCache(const FProxyPairCache&) = delete;
     FProxyPairCache& operator=(const FProxyPairCache&) = delete;
 
+    /// A pair already held is handed back without asking the filter: the filter only decides
+    /// whether a new pair goes in, and the library keeps a held pair whatever it answers. A
+    /// moved body's bounds meet mostly the pairs it has, and the filter looks up both bodies.
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* Proxy0, btBroadphaseProxy* Proxy1) override;
     void cleanProxyFromPairs(btBroadphaseProxy* Proxy, btDispatcher* Dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* Proxy, btDispatcher* Dispatcher) override;
     /// The callback is told of the pairs after the partners are (the cache has room for one).

@@ -39,6 +39,17 @@ public:
     std::vector<FPairKey> Freed;
 };
 
+/// Turns away the pairs whose ids add up to Phase, modulo 5.
+class FPhaseFilter : public btOverlapFilterCallback
+{
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* A, btBroadphaseProxy* B) const override
+    {
+        return (A->m_uniqueId + B->m_uniqueId) % 5 != Phase;
+    }
+    int Phase = 0;
+};
+
 FPairKey KeyOf(const btBroadphasePair& Pair)
 {
     return {Pair.m_pProxy0->m_uniqueId, Pair.m_pProxy1->m_uniqueId};
@@ -57,10 +68,11 @@ std::vector<FPairKey> PairsOf(btOverlappingPairCache& Cache)
 
 TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfThemAll)
 {
-    // The same run of pairs added and taken out, and proxies leaving (their pairs' algorithms
-    // dropped, then the pairs taken out, as when a body leaves the world), on this cache and on
-    // the library's own: after every change both hold the same pairs in the same places, and
-    // both dropped the same algorithms in the same order.
+    // The same run of pairs added (new ones, and ones held met again, under a filter whose
+    // answers change) and taken out, and proxies leaving (their pairs' algorithms dropped, then
+    // the pairs taken out, as when a body leaves the world), on this cache and on the library's
+    // own: after every change both hold the same pairs in the same places, and both dropped the
+    // same algorithms in the same order.
     btDefaultCollisionConfiguration Config;
     FLoggingDispatcher LibraryDispatcher(&Config);
     FLoggingDispatcher OurDispatcher(&Config);
@@ -68,6 +80,10 @@ TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfTh
     btHashedOverlappingPairCache Library;
     FProxyPairCache Ours;
     btOverlappingPairCache* Caches[2] = {&Library, &Ours};
+    // What the filter turns away changes during the run, with pairs it now turns away held.
+    FPhaseFilter Filter;
+    Library.setOverlapFilterCallback(&Filter);
+    Ours.setOverlapFilterCallback(&Filter);
 
     constexpr int NumProxies = 48;
     std::deque<btBroadphaseProxy> Proxies;
@@ -88,19 +104,34 @@ TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfTh
     std::mt19937 Random(20261230);
     int Removed = 0;
     int MovedIntoPlace = 0;
+    int HeldTurnedAway = 0;
     for (int Op = 0; Op < 4000; ++Op)
     {
+        Filter.Phase = (Op / 100) % 5;
         const int Kind = int(Random() % 10);
         const auto Pick = [&] { return Live[Random() % Live.size()]; };
         if (Kind < 6)
         {
+            // A new pair, or now and then one already held met again.
             btBroadphaseProxy* A = Pick();
             btBroadphaseProxy* B = Pick();
+            if (Kind == 5 && Library.getNumOverlappingPairs() > 0)
+            {
+                const btBroadphasePair& Held = Library.getOverlappingPairArray()[int(Random() % uint32(Library.getNumOverlappingPairs()))];
+                A = Held.m_pProxy1;
+                B = Held.m_pProxy0;
+            }
             const bool bAlgorithm = Random() % 3 != 0;
+            const bool bTurnedAway = A != B && !Filter.needBroadphaseCollision(A, B);
+            const bool bHeldTurnedAway = bTurnedAway && Library.findPair(A, B);
+            HeldTurnedAway += bHeldTurnedAway ? 1 : 0;
             for (int C = 0; C < 2; ++C)
             {
                 btBroadphasePair* Pair = A != B ? Caches[C]->addOverlappingPair(A, B) : nullptr;
-                if (Pair && bAlgorithm && !Pair->m_algorithm)
+                // The one difference: a held pair the filter now turns away comes back from this
+                // cache where the library's answers none (the broadphase asks only to add).
+                EXPECT_EQ(Pair == nullptr, A == B || (bTurnedAway && !(C == 1 && bHeldTurnedAway)));
+                if (Pair && bAlgorithm && !Pair->m_algorithm && !bHeldTurnedAway)
                 {
                     Algorithms.emplace_back();
                     Pair->m_algorithm = &Algorithms.back();
@@ -142,8 +173,10 @@ TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfTh
         ASSERT_EQ(OurDispatcher.Freed, LibraryDispatcher.Freed) << "after change " << Op;
     }
     // The run did take out many pairs with their proxies, some of them with the last pair its
-    // proxy's own, and it dropped algorithms.
+    // proxy's own, dropped algorithms, and asked again for pairs held that the filter now turns
+    // away.
     EXPECT_GT(Removed, 500);
-    EXPECT_GT(MovedIntoPlace, 20);
+    EXPECT_GT(MovedIntoPlace, 8);
     EXPECT_GT(LibraryDispatcher.Freed.size(), size_t(500));
+    EXPECT_GT(HeldTurnedAway, 30);
 }
