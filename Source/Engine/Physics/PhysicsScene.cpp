@@ -329,6 +329,20 @@ private:
 
 struct FPhysicsSceneImpl;
 /// The body's cap on the speed it is pushed out of another at, m/s (0: none).
+namespace
+{
+// Wakes a joint's body. A static one is left asleep: nothing puts a static body back to sleep
+// once woken, and the library would then refresh its bounds every step for as long as it lives
+// (the scene's own pass over the bounds looks only at bodies that are not static).
+void WakeUnlessStatic(btRigidBody& Body)
+{
+    if (!Body.isStaticObject())
+    {
+        Body.activate(true);
+    }
+}
+} // namespace
+
 double PushCapOf(const FPhysicsSceneImpl& Scene, const btCollisionObject& Body);
 
 /// The impulse solver with two additions. The push that moves interpenetrating bodies apart (the
@@ -542,7 +556,8 @@ public:
         }
         // The library's pass looks at every object for the few awake, and a busy site's
         // objects are mostly static chunk colliders, which never wake (placing a static body
-        // refreshes its bounds there and then). The others that are awake are refreshed in the
+        // refreshes its bounds there and then, and a joint's static body is left asleep: see
+        // WakeUnlessStatic). The others that are awake are refreshed in the
         // world's order, as the library takes them: the broadphase's tree and its pairs come out
         // the same.
         for (btCollisionObject* Object : NotStatic)
@@ -2319,10 +2334,10 @@ FPhysicsConstraintHandle FPhysicsScene::CreateConstraint(const FPhysicsConstrain
     }
     S.Constraint = std::move(C);
     Impl->World.addConstraint(S.Constraint.get(), Desc.bDisableCollision);
-    RA.activate(true);
+    WakeUnlessStatic(RA);
     if (B)
     {
-        RB.activate(true);
+        WakeUnlessStatic(RB);
     }
     return {Index, S.Generation};
 }
@@ -2339,7 +2354,7 @@ void FPhysicsScene::DestroyConstraint(FPhysicsConstraintHandle Constraint)
     {
         if (Body < Impl->Bodies.size() && Impl->Bodies[Body].bUsed)
         {
-            Impl->Bodies[Body].Rigid->activate(true);
+            WakeUnlessStatic(*Impl->Bodies[Body].Rigid);
         }
     }
     const uint32 NextGeneration = S.Generation + 1;
@@ -2373,8 +2388,8 @@ void FPhysicsScene::SetDriveTarget(FPhysicsConstraintHandle Constraint, const FV
     Six->setEquilibriumPoint(3, Roll);
     Six->setEquilibriumPoint(4, Pitch);
     Six->setEquilibriumPoint(5, Yaw);
-    Six->getRigidBodyA().activate(true);
-    Six->getRigidBodyB().activate(true);
+    WakeUnlessStatic(Six->getRigidBodyA());
+    WakeUnlessStatic(Six->getRigidBodyB());
 }
 
 // --- Physics handle ---

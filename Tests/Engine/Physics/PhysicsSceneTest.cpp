@@ -1151,7 +1151,7 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
     // During the run bodies are dropped in, taken away, put to rest (kinematic) and woken again,
     // so that islands are made and unmade and the bodies that are not static change.
     constexpr int32 Steps = 240;
-    constexpr size_t PerStep = 8 * 14 + 2 + 1 + 12;
+    constexpr size_t PerStep = 8 * 14 + 2 + 1 + 1 + 12;
     // Run 0 shares the islands out on every step, run 1 leaves them to the library, and run 2
     // shares them out on the steps where that has been cheaper, solving the rest in one call.
     TArray<FTransform> Paths[3];
@@ -1214,6 +1214,21 @@ TEST(PhysicsScene, IslandsSolvedSideBySideGiveTheMotionOfTheLibrarysOwnPass)
         Bell.BodyB = Bodies.back();
         Bell.FrameWorld = FTransform(FVector(250.0, 0.0, 40.0));
         ASSERT_TRUE(Scene.CreateConstraint(Bell).IsSet());
+        // A box hanging by a joint from a static beam: making and unmaking a joint wakes its
+        // bodies, and a static one must not stay awake for it.
+        FPhysicsBodyDesc Beam = ItemDesc(FVector(120.0, -150.0, 120.0));
+        Beam.Shape = FPhysicsShapeDesc::MakeBox(FVector(40, 6, 6));
+        Beam.bSimulatePhysics = false;
+        Beam.bStatic = true;
+        const FPhysicsBodyHandle BeamBody = Scene.CreateBody(Beam);
+        FPhysicsBodyDesc Swinging = ItemDesc(FVector(150.0, -150.0, 90.0));
+        Swinging.bUseCCD = false;
+        Bodies.push_back(Scene.CreateBody(Swinging));
+        FPhysicsConstraintDesc Swing;
+        Swing.BodyA = Bodies.back();
+        Swing.BodyB = BeamBody;
+        Swing.FrameWorld = FTransform(FVector(150.0, -150.0, 114.0));
+        ASSERT_TRUE(Scene.CreateConstraint(Swing).IsSet());
         FPhysicsBodyDesc Hanging = ItemDesc(PushedFrom + FVector(0, 100, -30));
         Hanging.bUseCCD = false;
         Bodies.push_back(Scene.CreateBody(Hanging));
