@@ -132,6 +132,11 @@ void UZorvCableComponent::BuildTube()
     const int32 Sides = std::max(NumSides, 3);
     const double Radius = std::max(double(CableWidth), 0.1) * 0.5;
     const FTransform& ToWorld = GetComponentTransform();
+    const FQuat& Turn = ToWorld.GetRotation();
+    const FVector& Origin = ToWorld.GetTranslation();
+    // The inverse's scale is the reciprocal the inverse transform takes of every axis: taken once
+    // a build rather than three divisions a vertex.
+    const FVector Shrink = ToWorld.Inverse().GetScale3D();
     // The tube goes straight into the section the renderer draws, in its own floats: no double
     // copy of every stream a frame to be converted afterwards.
     FRenderMeshSection Tube;
@@ -142,17 +147,18 @@ void UZorvCableComponent::BuildTube()
     {
         RingCosines.assign(size_t(Sides), 0.0);
         RingSines.assign(size_t(Sides), 0.0);
+        RingU.assign(size_t(Sides), 0.f);
         for (int32 S = 0; S < Sides; ++S)
         {
             const double A = 6.283185307179586 * double(S) / double(Sides);
             RingCosines[size_t(S)] = std::cos(A);
             RingSines[size_t(S)] = std::sin(A);
+            RingU[size_t(S)] = float(double(S) / double(Sides));
         }
     }
     Tube.Positions.reserve(Count * size_t(Sides));
     Tube.Normals.reserve(Count * size_t(Sides));
     Tube.UV[0].reserve(Count * size_t(Sides));
-    Tube.Triangles.reserve(Count * size_t(Sides) * 6);
     for (size_t I = 0; I < Count; ++I)
     {
         const FVector Along = (Particles[std::min(I + 1, Count - 1)] - Particles[I == 0 ? 0 : I - 1]).GetSafeNormal();
@@ -167,27 +173,38 @@ void UZorvCableComponent::BuildTube()
             Across = FVector::CrossProduct(Along, FVector(1.0, 0.0, 0.0)).GetSafeNormal();
         }
         Side = FVector::CrossProduct(Across, Along).GetSafeNormal();
+        const float V = float(double(I) / double(Count - 1));
         for (int32 S = 0; S < Sides; ++S)
         {
             const FVector Out = Side * RingCosines[size_t(S)] + Across * RingSines[size_t(S)];
-            const FVector P = ToWorld.InverseTransformPosition(Particles[I] + Out * Radius);
-            const FVector N = ToWorld.InverseTransformVectorNoScale(Out);
+            const FVector P = Turn.UnrotateVector(Particles[I] + Out * Radius - Origin) * Shrink;
+            const FVector N = Turn.UnrotateVector(Out);
             Tube.Positions.push_back({float(P.X), float(P.Y), float(P.Z)});
             Tube.Normals.push_back({float(N.X), float(N.Y), float(N.Z)});
-            Tube.UV[0].push_back({float(double(S) / double(Sides)), float(double(I) / double(Count - 1))});
+            Tube.UV[0].push_back({RingU[size_t(S)], V});
         }
     }
+    // The triangles depend only on how many rings stood and how many sides each has: the same
+    // list every frame while neither changes.
     const uint32 Rings = uint32(Tube.Positions.size()) / uint32(Sides);
     const uint32 Around = uint32(Sides);
-    for (uint32 R = 0; R + 1 < Rings; ++R)
+    if (TubeRings != Rings || TubeSides != Around)
     {
-        for (uint32 S = 0; S < Around; ++S)
+        TubeRings = Rings;
+        TubeSides = Around;
+        TubeTriangles.clear();
+        TubeTriangles.reserve(size_t(Rings > 0 ? Rings - 1 : 0) * Around * 6);
+        for (uint32 R = 0; R + 1 < Rings; ++R)
         {
-            const uint32 A = R * Around + S, B = R * Around + (S + 1) % Around;
-            const uint32 C = A + Around, D = B + Around;
-            Tube.Triangles.insert(Tube.Triangles.end(), {A, C, B, B, C, D});
+            for (uint32 S = 0; S < Around; ++S)
+            {
+                const uint32 A = R * Around + S, B = R * Around + (S + 1) % Around;
+                const uint32 C = A + Around, D = B + Around;
+                TubeTriangles.insert(TubeTriangles.end(), {A, C, B, B, C, D});
+            }
         }
     }
+    Tube.Triangles = TubeTriangles;
     SetMeshSection(0, std::move(Tube), false);
 }
 

@@ -56,6 +56,11 @@ private:
     TWeakObjectPtr<USceneComponent> EndComponent;
     TArray<FVector> Particles;
     TArray<FVector> PreviousParticles;
-    /// The cosine and sine of each side's turn round the tube, for NumSides sides.
+    /// The cosine and sine of each side's turn round the tube and its U, for NumSides sides.
     TArray<double> RingCosines, RingSines;
+    TArray<float> RingU;
+    /// The tube's triangles for TubeRings rings of TubeSides sides, made again when either changes.
+    TArray<uint32> TubeTriangles;
+    uint32 TubeRings = 0;
+    uint32 TubeSides = 0;
 };

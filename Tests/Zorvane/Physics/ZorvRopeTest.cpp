@@ -193,3 +193,42 @@ TEST(ZorvCableComponent, ItsTubeIsARingOfSidesRoundEveryParticleInTheComponentsO
         EXPECT_EQ(Tube->Triangles[Tube->Triangles.size() - 6 + K], LastQuad[K]);
     }
 }
+
+TEST(ZorvCableComponent, ItsTubeIsMadeAgainWhenItsLinksOrSidesChange)
+{
+    FRopeWorld Site;
+    UZorvCableComponent* Cable = Site.Cable(FVector(0, 0, 1000));
+    Cable->EndLocation = FVector(200, 0, 0);
+    // One cable changed in turn: fewer links on as many sides, then fewer sides on as many links.
+    // The last quad closes the last but one ring onto the last.
+    struct FShape
+    {
+        int32 Links, Sides;
+        uint32 LastQuad[6];
+    };
+    const FShape Shapes[3] = {{8, 6, {47, 53, 42, 42, 53, 48}}, {4, 6, {23, 29, 18, 18, 29, 24}}, {4, 4, {15, 19, 12, 12, 19, 16}}};
+    for (const FShape& Shape : Shapes)
+    {
+        Cable->NumSegments = Shape.Links;
+        Cable->NumSides = Shape.Sides;
+        StepFrames(Cable, 10);
+        const FRenderMeshSection* Tube = Cable->GetProcMeshSection(0);
+        const size_t Sides = size_t(Shape.Sides);
+        ASSERT_EQ(Tube->Positions.size(), size_t(Shape.Links + 1) * Sides);
+        ASSERT_EQ(Tube->Triangles.size(), size_t(Shape.Links) * Sides * 6);
+        for (size_t K = 0; K < 6; ++K)
+        {
+            EXPECT_EQ(Tube->Triangles[Tube->Triangles.size() - 6 + K], Shape.LastQuad[K]) << Shape.Links << " " << Shape.Sides;
+        }
+        // Each side's U and each ring's V, and every corner a radius (1 cm) out from its particle.
+        const TArray<FVector>& P = Cable->GetParticles();
+        const FTransform& ToWorld = Cable->GetComponentTransform();
+        for (size_t V = 0; V < Tube->Positions.size(); ++V)
+        {
+            EXPECT_EQ(Tube->UV[0][V].X, float(double(V % Sides) / double(Sides))) << V;
+            EXPECT_EQ(Tube->UV[0][V].Y, float(double(V / Sides) / double(Shape.Links))) << V;
+            const FRenderVec3& At = Tube->Positions[V];
+            EXPECT_NEAR(FVector::Dist(ToWorld.TransformPosition(FVector(At.X, At.Y, At.Z)), P[V / Sides]), 1.0, 1e-3) << V;
+        }
+    }
+}
