@@ -185,12 +185,14 @@ void BuildPieces(const FZorvDressingInput& Input, TArray<FZorvDressingPiece>& Ou
         {
             continue;
         }
-        const FCorner V[3] = {Corner(IA), Corner(IB), Corner(IC)};
-        const float MeanDug = (V[0].Dug + V[1].Dug + V[2].Dug) / 3.f;
+        // Most of a dug chunk's triangles are still undug ground: they are turned away on their
+        // dug weights alone, before their corners are gathered.
+        const float MeanDug = (S->UV[1][IA].Y + S->UV[1][IB].Y + S->UV[1][IC].Y) / 3.f;
         if (MeanDug < 0.3f)
         {
             continue;
         }
+        const FCorner V[3] = {Corner(IA), Corner(IB), Corner(IC)};
         const FVector& A = V[0].P;
         const FVector& B = V[1].P;
         const FVector& C = V[2].P;
