@@ -6,10 +6,13 @@
 
 namespace ZorvFinds
 {
-float TotalPerCubicMetre(const TArray<FZorvDropEntry>& Drops)
+namespace
+{
+template <typename FDrop>
+float TotalOf(const TArray<FDrop>& Drops)
 {
     float Total = 0.f;
-    for (const FZorvDropEntry& Drop : Drops)
+    for (const FDrop& Drop : Drops)
     {
         if (Drop.Resource)
         {
@@ -19,13 +22,8 @@ float TotalPerCubicMetre(const TArray<FZorvDropEntry>& Drops)
     return Total;
 }
 
-float NodeChance(float TotalPerCubicMetre, float FindsFactor)
-{
-    const float Cap = FindsFactor > 1.f ? 0.92f : 0.85f;
-    return std::clamp(FindsFactor * TotalPerCubicMetre * 3.5f, 0.f, Cap);
-}
-
-int32 PickDrop(const TArray<FZorvDropEntry>& Drops, float Total, float PickRoll)
+template <typename FDrop>
+int32 PickOf(const TArray<FDrop>& Drops, float Total, float PickRoll)
 {
     float Left = Total * PickRoll;
     int32 Last = -1;
@@ -44,6 +42,32 @@ int32 PickDrop(const TArray<FZorvDropEntry>& Drops, float Total, float PickRoll)
     }
     return Last;
 }
+} // namespace
+
+float TotalPerCubicMetre(const TArray<FZorvDropEntry>& Drops) { return TotalOf(Drops); }
+
+float TotalPerCubicMetre(const TArray<FZorvResolvedDrop>& Drops) { return TotalOf(Drops); }
+
+TArray<FZorvResolvedDrop> Resolve(const TArray<FZorvDropEntry>& Drops)
+{
+    TArray<FZorvResolvedDrop> Out;
+    Out.reserve(Drops.size());
+    for (const FZorvDropEntry& Drop : Drops)
+    {
+        Out.push_back({Drop.Resource.Get(), Drop.ExpectedPerCubicMetre});
+    }
+    return Out;
+}
+
+float NodeChance(float TotalPerCubicMetre, float FindsFactor)
+{
+    const float Cap = FindsFactor > 1.f ? 0.92f : 0.85f;
+    return std::clamp(FindsFactor * TotalPerCubicMetre * 3.5f, 0.f, Cap);
+}
+
+int32 PickDrop(const TArray<FZorvDropEntry>& Drops, float Total, float PickRoll) { return PickOf(Drops, Total, PickRoll); }
+
+int32 PickResolvedDrop(const TArray<FZorvResolvedDrop>& Drops, float Total, float PickRoll) { return PickOf(Drops, Total, PickRoll); }
 
 float InstanceScale(bool bRareOrBetter, float SizeFactor, float MeshSideCm)
 {

@@ -93,6 +93,9 @@ struct FRolledNode
 {
     FZorvResourceNode Node;
     float Size = 1.f;
+    /// The node's resource, given to the node on the game thread: a resource reference reads the
+    /// game thread's object table.
+    UZorvResourceDef* Resource = nullptr;
 };
 
 /// What the site's rolls read: the same on every machine for the same seed and content.
@@ -100,6 +103,9 @@ struct FNodeRollInputs
 {
     const FZorvVoxelWorld* World = nullptr;
     const UZorvContentRegistry* Registry = nullptr;
+    /// Each geological material's drops (by its byte less one), looked up on the game thread:
+    /// none for a material without drops or without a definition.
+    TArray<TArray<FZorvResolvedDrop>> Drops;
     uint32 Seed = 0;
     int32 Candidates = 0;
     float FindsFactor = 1.f;
@@ -137,18 +143,19 @@ void RollChunkNodes(const FNodeRollInputs& In, const FIntVector& ChunkCoord, TAr
         int8 Density = 0;
         uint8 Material = 0;
         ZorvGroundQueries::SampleGeneratedVoxel(*In.World, X, Y, Z, Density, Material);
-        const UZorvGeoMaterial* Geo = Density >= NodeMinDensity ? In.Registry->GeoMaterialAt(Material) : nullptr;
-        if (!Geo || Geo->Drops.empty())
+        const TArray<FZorvResolvedDrop>* Drops =
+            Density >= NodeMinDensity && Material >= 1 && Material <= In.Drops.size() ? &In.Drops[size_t(Material - 1)] : nullptr;
+        if (!Drops || Drops->empty())
         {
             continue;
         }
-        const float Total = ZorvFinds::TotalPerCubicMetre(Geo->Drops);
+        const float Total = ZorvFinds::TotalPerCubicMetre(*Drops);
         if (!(Total > 0.f) || ChanceRoll > ZorvFinds::NodeChance(Total, In.FindsFactor))
         {
             continue;
         }
-        const int32 Pick = ZorvFinds::PickDrop(Geo->Drops, Total, PickRoll);
-        UZorvResourceDef* Resource = Pick >= 0 ? Geo->Drops[size_t(Pick)].Resource.Get() : nullptr;
+        const int32 Pick = ZorvFinds::PickResolvedDrop(*Drops, Total, PickRoll);
+        UZorvResourceDef* Resource = Pick >= 0 ? (*Drops)[size_t(Pick)].Resource : nullptr;
         if (!Resource)
         {
             continue;
@@ -157,7 +164,7 @@ void RollChunkNodes(const FNodeRollInputs& In, const FIntVector& ChunkCoord, TAr
         Rolled.Node.Position = FVector((X + JitterX) * 25.0, (Y + JitterY) * 25.0, (Z + JitterZ) * 25.0);
         Rolled.Node.Rotation = FRotator(Pitch, Yaw, Roll);
         Rolled.Node.Scale = Size * In.DisplayScale;
-        Rolled.Node.Resource = Resource;
+        Rolled.Resource = Resource;
         Rolled.Node.bInGround = true;
         Rolled.Size = Size;
         Out.push_back(Rolled);
@@ -181,6 +188,11 @@ FNodeRollInputs RollInputsOf(const FZorvVoxelWorld* World, const UZorvContentReg
     {
         for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
         {
+            // A voxel's material is a byte: the first 255 definitions are the ones it can name.
+            if (In.Drops.size() < 255)
+            {
+                In.Drops.push_back(Geo ? ZorvFinds::Resolve(Geo->Drops) : TArray<FZorvResolvedDrop>());
+            }
             In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
         }
     }
@@ -292,6 +304,7 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
         for (FRolledNode& R : Rolled[I])
         {
             R.Node.Size = R.Size;
+            R.Node.Resource = R.Resource;
             Nodes.push_back(R.Node);
         }
         if (FindChunkComponent(Fresh[I]))

@@ -67,6 +67,21 @@ TEST(ZorvFinds, PickWalksTheDropsWithAResource)
     EXPECT_EQ(ZorvFinds::PickDrop(Drops, Total, 0.76f), 2);
     EXPECT_EQ(ZorvFinds::PickDrop(Drops, Total, 0.9999f), 2);
     EXPECT_EQ(ZorvFinds::PickDrop({{nullptr, 1.f}}, 0.f, 0.5f), -1);
+    // The drops resolved for the workers' rolls walk the same way, a destroyed resource counting
+    // as none.
+    TArray<FZorvDropEntry> Gone = Drops;
+    UZorvResourceDef* C = NewObject<UZorvResourceDef>();
+    Gone.push_back({C, 0.02f});
+    C->MarkAsGarbage();
+    const TArray<FZorvResolvedDrop> Resolved = ZorvFinds::Resolve(Gone);
+    ASSERT_EQ(Resolved.size(), size_t(4));
+    EXPECT_EQ(Resolved[0].Resource, A);
+    EXPECT_EQ(Resolved[1].Resource, nullptr);
+    EXPECT_EQ(Resolved[3].Resource, nullptr);
+    EXPECT_NEAR(ZorvFinds::TotalPerCubicMetre(Resolved), 0.04f, 1e-7f);
+    EXPECT_EQ(ZorvFinds::PickResolvedDrop(Resolved, Total, 0.74f), 0);
+    EXPECT_EQ(ZorvFinds::PickResolvedDrop(Resolved, Total, 0.76f), 2);
+    EXPECT_EQ(ZorvFinds::PickResolvedDrop(Resolved, Total, 0.9999f), 2);
 }
 
 // The ground's height under a point: a line down from 50 m above it onto the terrain.
