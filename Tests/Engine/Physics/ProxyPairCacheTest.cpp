@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -99,7 +100,13 @@ TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfTh
     {
         Live.push_back(NewProxy());
     }
-    std::deque<FTagAlgorithm> Algorithms;
+    // The cache ends an algorithm it drops itself (its destructor, then the dispatcher's free),
+    // so each is made in storage of its own that the test only frees.
+    struct FAlgorithmStorage
+    {
+        alignas(FTagAlgorithm) unsigned char Bytes[sizeof(FTagAlgorithm)];
+    };
+    std::deque<FAlgorithmStorage> Algorithms;
 
     std::mt19937 Random(20261230);
     int Removed = 0;
@@ -134,8 +141,8 @@ TEST(ProxyPairCache, DropsAndTakesOutAProxysPairsInTheOrderOfTheLibrarysWalkOfTh
                 if (Pair && bAlgorithm && !Pair->m_algorithm && !bHeldTurnedAway)
                 {
                     Algorithms.emplace_back();
-                    Pair->m_algorithm = &Algorithms.back();
-                    Dispatchers[C]->PairOf[&Algorithms.back()] = KeyOf(*Pair);
+                    Pair->m_algorithm = new (Algorithms.back().Bytes) FTagAlgorithm();
+                    Dispatchers[C]->PairOf[Pair->m_algorithm] = KeyOf(*Pair);
                 }
             }
         }
