@@ -99,13 +99,11 @@ public:
         {
             ++FirstJoint;
         }
+        // Sorted by island, so the island's joints follow each other.
         Joints.clear();
-        for (int I = FirstJoint; I < Sorted.size(); ++I)
+        for (int I = FirstJoint; I < Sorted.size() && IslandOf(Sorted[I]) == IslandId; ++I)
         {
-            if (IslandOf(Sorted[I]) == IslandId)
-            {
-                Joints.push_back(Sorted[I]);
-            }
+            Joints.push_back(Sorted[I]);
         }
 
         // The island's bodies are numbered through their solver marks, which the solver clears

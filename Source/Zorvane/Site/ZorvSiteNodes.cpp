@@ -272,6 +272,11 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
             Fresh.push_back(Chunk);
         }
     }
+    // Every remeshed chunk asks; one whose finds are already placed needs no roll's inputs.
+    if (Fresh.empty())
+    {
+        return;
+    }
     const FNodeRollInputs In =
         RollInputsOf(VoxelWorld.get(), GetRegistry(), static_cast<uint32>(Config.Seed), NodeCandidatesPerChunk, FindsFactor, NodeDisplayScale);
     // The rolls only read; the mesh instances are made here, chunk by chunk in the given order,
